@@ -1,0 +1,233 @@
+// The job: the sheet and part tables as text, the settings, the language and
+// band tables, the job details and every record of the cutting result.
+// One instance lives in the main window; the core works on it directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/units.h"
+
+// A table of text cells addressed as cell(col, row), row 0 holding the headers.
+class TextGrid {
+public:
+    TextGrid(int cols, int rows) : cols_(cols), rows_(rows), cells_(size_t(cols) * rows) {}
+
+    int ColCount() const { return cols_; }
+    int RowCount() const { return rows_; }
+
+    std::string& cell(int col, int row) { return cells_[index(col, row)]; }
+    const std::string& cell(int col, int row) const { return cells_[index(col, row)]; }
+
+    // Empties every cell of one row, or of the whole grid.
+    void ClearRow(int row)
+    {
+        for (int c = 0; c < cols_; ++c)
+            cell(c, row).clear();
+    }
+    void Clear()
+    {
+        for (auto& s : cells_)
+            s.clear();
+    }
+
+private:
+    size_t index(int col, int row) const
+    {
+        if (col < 0 || col >= cols_ || row < 0 || row >= rows_)
+            throw std::out_of_range("grid cell out of range");
+        return size_t(row) * cols_ + col;
+    }
+
+    int cols_;
+    int rows_;
+    std::vector<std::string> cells_;
+};
+
+constexpr int kTableRows = 500;        // row 0 is the header row
+constexpr int kMaxTableDataRows = kTableRows - 1;
+constexpr int kSheetCols = 5;          // marker, length, width, quantity, description
+constexpr int kPartCols = 18;          // see PartColumn
+constexpr int kLanguageTexts = 400;
+constexpr int kBandTypes = 50;
+
+enum SheetColumn : int { scMarker = 0, scLength = 1, scWidth = 2, scQuantity = 3, scDescription = 4 };
+
+enum PartColumn : int {
+    pcMarker = 0, pcLength = 1, pcWidth = 2, pcQuantity = 3, pcInitials = 4, pcRotationLock = 5,
+    pcBandCode1 = 6,   // 6..9: band codes, two length edges then two width edges
+    pcBandThick1 = 10, // 10..13: their thicknesses
+    pcBandMark1 = 14,  // 14..17: their marks
+};
+
+// Capacities of the original record arrays; the vectors may grow past them.
+constexpr int kMaxSheetInstances = 5000;
+constexpr int kMaxOptimizerParts = 10000;
+constexpr int kMaxPlacedParts = 10000;
+constexpr int kMaxOffcuts = 10000;
+constexpr int kMaxLayouts = 10000;
+
+struct SheetInstance {
+    int32_t length = 0;
+    int32_t width = 0;
+    int32_t rowQuantity = 0;
+    int32_t sheetNumber = 0;  // 1-based running number
+    int32_t gridRow = 0;      // 1-based row of SheetTable
+};
+
+struct OptimizerPart {
+    int32_t length = 0;       // with kerf, less the width-edge bands
+    int32_t width = 0;        // with kerf, less the length-edge bands
+    int32_t quantity = 0;
+    int32_t gridRow = 0;      // 1-based row of PartTable
+    int32_t rotationLock = 0; // 1: keeps its orientation
+    int32_t spare[2] = {0, 0};
+};
+
+struct RemainingPart {
+    int32_t length = 0;
+    int32_t width = 0;
+    int32_t remaining = 0;
+    int32_t gridRow = 0;
+    int32_t rotationLock = 0;
+};
+
+struct PlacedPart {
+    int32_t sheet = 0;        // sheet number, 1-based
+    int32_t x0 = 0, y0 = 0;   // x along the sheet length, y along its width
+    int32_t x1 = 0, y1 = 0;   // exclusive far edges
+    int32_t rotated = 0;
+    int32_t gridRow = 0;      // 1-based row of PartTable
+};
+
+struct OffcutRect {
+    int32_t sheet = 0;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct LayoutGroup {
+    int32_t firstSheet = 0;   // first sheet number with this layout
+    int32_t multiplicity = 0;
+};
+
+struct BandType {
+    std::string code;
+    std::string thickness;
+    std::string mark;
+    std::string extraLength;  // extra length per edge
+    std::string price;
+};
+
+struct JobDetails {
+    std::string coverTitle;
+    std::string author;
+    std::string clientName;
+    std::string clientSurname;
+    std::string clientNote;
+    std::string address1;
+    std::string address2;
+    std::string address3;
+    std::string phone;
+};
+
+// The persistent settings, named after their stored values; defaults as on a
+// first start (the program folder parts are filled in by the window side).
+struct Settings {
+    std::string iLang;
+    std::string Jezik = "Srpski";
+    int32_t JedMere = 1;
+    int32_t AreaStyle = 1;
+    bool Zvuk = true;
+    std::string SoundPath;
+    std::string DefFont = "Arial";
+    int32_t StatFontSize = 8;
+    std::string ProjectPath;
+    bool PrintCover = false;
+    bool PrintReport = false;
+    bool PrintDuplicate = true;
+    bool ManualDuplicate = true;
+    uint16_t Testera = 4;     // saw kerf, tenths of a millimetre
+    bool Kantiranje = false;
+    int32_t PrnCounter = 1;
+    int32_t Visak = 60;
+    int32_t Visak2 = 60;
+    int32_t NADMERA = 40;
+    float CENA1 = 0;
+    float CENA2 = 0;
+    float CENA3 = 0;
+    float CENA4 = 0;
+    std::string CompanyName = "Quendix";
+    std::string CompanyDetails = " - Creator of the Brenvik";
+    std::string DateFormat = "dd/mm/yyyy";
+    int32_t LayoutSrafura = 30;
+    bool LoadSema = true;
+    bool LoadReport = true;
+    int32_t DefSheetWidth = 270;
+    int32_t DefSheetHeight = 190;
+    std::array<std::string, 5> rp;  // rp1..rp5, most recent first
+    bool XlConvComma = true;
+    int32_t XlAutoPref = 1;
+    bool XlAppend = true;
+    bool frmpos = true;
+    int32_t frmtop = 10;
+    int32_t frmleft = 10;
+    int32_t frmwidth = 0;
+    int32_t frmheight = 0;
+    int32_t frmstate = 0;
+    int32_t manparam = 2;
+    int32_t autoparam = 2;
+};
+
+class Job {
+public:
+    Job() = default;
+
+    // Tables as typed text.
+    TextGrid SheetTable{kSheetCols, kTableRows};
+    TextGrid PartTable{kPartCols, kTableRows};
+    int SheetRowCount = 0;
+    int PartRowCount = 0;
+    int64_t SheetQtyTotal = 0;
+    int64_t PartQtyTotal = 0;
+    std::string CellTextBeforeEdit;
+    int GrainToggleState = 1;
+
+    // Language texts, addressed by index.
+    std::array<std::string, kLanguageTexts> LanguageTable;
+    std::string LanguageName = "Srpski";
+    const std::string& Text(int index) const { return LanguageTable.at(size_t(index)); }
+
+    Settings settings;
+    JobDetails Details;
+    std::string CurrentProjectFile;
+
+    std::array<BandType, kBandTypes> BandTable;
+    int BandCount = 0;        // loaded band records
+
+    // Cutting result. The vectors' sizes are the counts.
+    std::vector<SheetInstance> SheetInstances;
+    std::vector<OptimizerPart> OptimizerParts;
+    std::vector<RemainingPart> RemainingParts;   // indexed by grid row - 1
+    std::vector<PlacedPart> PlacedParts;
+    std::vector<OffcutRect> Offcuts;
+    std::vector<LayoutGroup> LayoutTable;
+    std::vector<int32_t> SheetRowUsage;          // indexed by sheet grid row; [0] unused
+    int64_t OptimizerPartQtySum = 0;
+    int64_t PartQtySum = 0;
+    // A loaded project may set the part-row count without rebuilding the records.
+    int OptimizerPartCount = 0;
+    LengthTenths ManualSheetLength = 0;
+    LengthTenths ManualSheetWidth = 0;
+
+    int SheetInstanceCount() const { return int(SheetInstances.size()); }
+    int PlacedCount() const { return int(PlacedParts.size()); }
+    int OffcutCount() const { return int(Offcuts.size()); }
+    int LayoutCount() const { return int(LayoutTable.size()); }
+
+    // Diagram view selection (1-based offcut numbers, 0 = none).
+    int SelectedOffcut = 0;
+    int HoveredOffcut = 0;
+};

@@ -1,0 +1,54 @@
+// Lengths and areas: internal integers and the six display units of each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using LengthTenths = int32_t;     // tenths of a millimetre
+using AreaHundredths = int64_t;   // hundredths of a square millimetre
+
+enum LengthUnit : int {
+    luMillimetre = 0,
+    luCentimetre = 1,
+    luMetre = 2,
+    luInch = 3,
+    luInchFraction = 4,
+    luFeetInchFraction = 5,
+};
+
+enum AreaUnit : int {
+    auSquareMillimetre = 0,
+    auSquareCentimetre = 1,
+    auSquareMetre = 2,
+    auSquareInch = 3,
+    auSquareFoot = 4,
+    auSquareYard = 5,
+};
+
+// Typed text to tenths of a millimetre; -1 when the text is no valid length.
+LengthTenths ParseLength(int unit, std::string_view text);
+
+// Tenths of a millimetre as display text without a unit symbol.
+std::string FormatLength(int64_t value, int unit, int precision = 2);
+
+// Checks a typed length; on success writes the canonical form into
+// `canonical` and returns 0, else returns the language-text index of the error
+// and leaves `canonical` alone.
+int NormalizeLengthText(std::string_view text, std::string& canonical, int unit);
+
+// Feet/inch/fraction grammar of the fraction units.
+bool ParseFeetInches(std::string_view text, int& feet, int& inches, int& numerator,
+                     int& denominator, int& error);
+
+// Nearest fraction with denominator 2, 4, 8, 16, 32 or 64.
+void NearestFraction(double x, int& numerator, int& denominator);
+
+// Unit symbols. `LengthUnitSuffix` leaves `out` unchanged for a unit outside 0..5.
+std::string LengthUnitSuffix(int unit, bool omitForFractions);
+void LengthUnitSuffix(int unit, bool omitForFractions, std::string& out);
+std::string AreaUnitSuffix(int unit);
+
+std::string FormatArea(AreaHundredths value, int unit, bool withSymbol);
+
+double ToDisplayUnits(int64_t value, int unit);
