@@ -45,3 +45,11 @@ std::string FormatFloat(std::string_view pattern, double value);
 // m mm mmm mmmm, yy yyyy, h hh, n nn, s ss, z zzz; "/" is the date separator,
 // ":" the time separator; text in double or single quotes is literal.
 std::string FormatDateTime(std::string_view pattern, const std::tm& when);
+
+// The process-wide short date format ("ddddd" and "c" in patterns); starts as
+// "dd/mm/yyyy".
+void SetShortDateFormat(std::string_view pattern);
+std::string ShortDateFormat();
+// Short date; short date and long time ("hh:nn:ss"), the time left out at midnight.
+std::string DateToStr(const std::tm& when);
+std::string DateTimeToStr(const std::tm& when);
