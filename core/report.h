@@ -1,0 +1,104 @@
+// The report, the price bill and the statistics of a cutting result.
+//
+// The builder writes plain data: the window copies `report` into RichEdit1,
+// `bill` into RichEdit2 and the label texts into the named labels. A build that
+// fails half way (ConversionError from a band price or a part quantity) leaves
+// in the output what was written before the failure; the labels are only set
+// once the statistics section is complete.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/job.h"
+
+// One line of the report or the bill with the emphasis asked for it.
+struct ReportLine {
+    std::string text;
+    bool bold = false;
+    int heightDelta = 0;  // points added to the editor's font size for this line
+
+    bool operator==(const ReportLine&) const = default;
+};
+
+struct ReportOutput {
+    std::vector<ReportLine> report;  // RichEdit1
+    std::vector<ReportLine> bill;    // RichEdit2
+    // Texts of the statistics labels by label name: the values Label29-Label34,
+    // Label41, Label55 and the captions Label26-Label28, Label40, Label54.
+    // Empty until the statistics section is written.
+    std::map<std::string, std::string> labels;
+};
+
+namespace report {
+
+// The report builder, created for one acceptance of a result. It lives in a
+// namespace because POSIX declares a global `stat` (struct and function):
+// write `report::stat`.
+class stat {
+public:
+    stat(Job& job, ReportOutput& out);
+
+    void InitReport();
+    void AddReportLine(const std::string& text, bool bold = false, int heightDelta = 0);
+    void AddBillLine(const std::string& text, bool bold = false, int heightDelta = 0);
+
+    // Groups the layouts, writes the whole report, the bill and the labels.
+    void BuildReport();
+
+    void WriteReportHeader();
+    void CollectLayoutParts();
+    void CollectLayoutOffcuts();
+    void WriteLayoutSection();
+    void WriteSummaryAndBill();
+
+    // Figures collected by the build.
+    int PlacedTotal() const { return placedTotal_; }
+    int SheetsUsed() const { return sheetsUsed_; }
+    int64_t PartAreaTotal() const { return partAreaTotal_; }
+    int64_t UsefulOffcutArea() const { return usefulOffcutArea_; }
+    int64_t SheetArea() const { return sheetArea_; }
+    int64_t CutLengthTotal() const { return cutLengthTotal_; }
+    int64_t BandLengthTotal() const { return bandLengthTotal_; }
+    float FillSum() const { return fillSum_; }
+    float LastFill() const { return lastFill_; }
+
+private:
+    Job& job_;
+    ReportOutput& out_;
+
+    std::vector<std::string> partLines_;
+    std::vector<std::string> offcutLines_;
+    int layoutIndex_ = 0;
+    int placedTotal_ = 0;
+    int layoutPlaced_ = 0;
+    int firstSheet_ = 0;
+    int multiplicity_ = 0;
+    int64_t layoutPartArea_ = 0;
+    int64_t partAreaTotal_ = 0;
+    int layoutOffcutCount_ = 0;
+    // 64-bit: a large job overflows 32 bits in tenths of a millimetre.
+    int64_t perimeterSum_ = 0;
+    int64_t cutLengthTotal_ = 0;
+    int sheetsUsed_ = 0;
+    int64_t usefulOffcutArea_ = 0;
+    int64_t sheetArea_ = 0;
+    float fillSum_ = 0;
+    float lastFill_ = 0;
+    int64_t bandLengthTotal_ = 0;
+    int32_t sheetLength_ = 0;
+    int32_t sheetWidth_ = 0;
+    std::string indent_ = "  ";
+};
+
+} // namespace report
+
+// Pads the decimals of a column of number texts to the longest and
+// right-aligns them in the longest unpadded text + decimals + 1 characters.
+void AlignNumberColumn(std::vector<std::string>& texts);
+// Pads the decimals likewise, in a field one wider than the longest text.
+void AlignAreaColumn(std::vector<std::string>& texts);
+// Right-aligns `text` in `width` characters; a longer text is kept whole.
+std::string RightAlignText(const std::string& text, size_t width);

@@ -1,0 +1,111 @@
+#include "core/stock.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/units.h"
+
+namespace {
+
+// used[n]: sheet number n holds at least one placed part.
+std::vector<bool> UsedSheets(const Job& job)
+{
+    std::vector<bool> used(size_t(job.SheetInstanceCount()) + 1, false);
+    for (const PlacedPart& p : job.PlacedParts)
+        if (p.sheet >= 1 && p.sheet <= job.SheetInstanceCount())
+            used[size_t(p.sheet)] = true;
+    return used;
+}
+
+} // namespace
+
+std::string SheetTableCaption(const Job& job)
+{
+    return job.Text(130) + " (" + IntToStr(job.SheetQtyTotal) + ")";
+}
+
+StockResult AddUsableOffcutsToStock(Job& job)
+{
+    StockResult result;
+    const Settings& set = job.settings;
+    const int32_t kerf = set.Testera;
+    for (const OffcutRect& o : job.Offcuts) {
+        if (o.sheet < 1 || o.sheet > job.SheetInstanceCount())
+            continue;
+        const SheetInstance& s = job.SheetInstances[size_t(o.sheet - 1)];
+        // The kerf of the cut along the far edges is lost, except where the
+        // offcut reaches the sheet's own edge.
+        int64_t length = int64_t(o.x1) - o.x0 - kerf;
+        if (o.x1 == s.length)
+            length += kerf;
+        int64_t width = int64_t(o.y1) - o.y0 - kerf;
+        if (o.y1 == s.width)
+            width += kerf;
+        if (length < set.Visak || width < set.Visak2)
+            continue;
+        if (job.SheetRowCount >= kMaxTableDataRows) {
+            result.message = kTextSheetTableFull;
+            continue;
+        }
+        const int row = ++job.SheetRowCount;
+        job.SheetTable.cell(scMarker, row).clear();
+        job.SheetTable.cell(scLength, row) = FormatLength(length, set.JedMere, 2);
+        job.SheetTable.cell(scWidth, row) = FormatLength(width, set.JedMere, 2);
+        job.SheetTable.cell(scQuantity, row) = "1";
+        job.SheetTable.cell(scDescription, row) = job.Text(21);
+        ++result.rowsChanged;
+    }
+    job.SheetQtyTotal += result.rowsChanged;
+    result.label15 = SheetTableCaption(job);
+    return result;
+}
+
+StockResult SubtractUsedSheets(Job& job)
+{
+    StockResult result;
+    TextGrid& t = job.SheetTable;
+    const int unit = job.settings.JedMere;
+    job.SheetRowCount = std::clamp(job.SheetRowCount, 0, kMaxTableDataRows);
+
+    const std::vector<bool> used = UsedSheets(job);
+    for (size_t i = 0; i < job.SheetInstances.size(); ++i) {
+        if (!used[i + 1])
+            continue;
+        const SheetInstance& s = job.SheetInstances[i];
+        for (int r = 1; r <= job.SheetRowCount; ++r) {
+            if (ParseLength(unit, t.cell(scLength, r)) != s.length ||
+                ParseLength(unit, t.cell(scWidth, r)) != s.width)
+                continue;
+            const int32_t qty = StrToInt(t.cell(scQuantity, r));
+            if (qty <= 0)
+                continue;
+            t.cell(scQuantity, r) = IntToStr(qty - 1);
+            break;
+        }
+    }
+
+    // Close up the rows that ran out; the marker column stays where it is.
+    for (;;) {
+        int empty = 0;
+        for (int r = 1; r <= job.SheetRowCount && empty == 0; ++r)
+            if (StrToInt(t.cell(scQuantity, r)) == 0)
+                empty = r;
+        if (empty == 0)
+            break;
+        for (int r = empty; r < job.SheetRowCount; ++r)
+            for (int c = scLength; c <= scDescription; ++c)
+                t.cell(c, r) = t.cell(c, r + 1);
+        for (int c = scLength; c <= scDescription; ++c)
+            t.cell(c, job.SheetRowCount).clear();
+        --job.SheetRowCount;
+        ++result.rowsChanged;
+    }
+
+    int64_t total = 0;
+    for (int r = 1; r <= job.SheetRowCount; ++r)
+        total += StrToInt(t.cell(scQuantity, r));
+    job.SheetQtyTotal = total;
+    result.label15 = SheetTableCaption(job);
+    return result;
+}
