@@ -227,7 +227,7 @@ public:
     int OffcutCount() const { return int(Offcuts.size()); }
     int LayoutCount() const { return int(LayoutTable.size()); }
 
-    // Diagram view selection (1-based offcut numbers, 0 = none).
-    int SelectedOffcut = 0;
-    int HoveredOffcut = 0;
+    // Diagram view join state: offcut indices, -1 for a part, 99999 or more for none.
+    int SelectedOffcut = 99999;
+    int HoveredOffcut = 99999;
 };

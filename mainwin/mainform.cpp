@@ -1,11 +1,32 @@
 #include "mainwin/mainform.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <algorithm>
+
+#include "core/units.h"
+#include "mainwin/folders.h"
+#include "mainwin/loadlanguage.h"
+#include "mainwin/settings.h"
+#include "mainwin/settings_store.h"
 
 TMainForm* MainForm = nullptr;
 
+namespace {
+constexpr int kMinWidth = 795;
+constexpr int kMinHeight = 590;
+}  // namespace
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 {
+    // Handlers reached during construction already find the window here.
+    MainForm = this;
+
+    // 1. The window and its controls.
     setObjectName("MainForm");
     setWindowTitle("Brenvik");
     PageControl1 = new QTabWidget(this);
@@ -21,5 +42,169 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     addPage(pag4, "pag4");
     addPage(Arhiva, "Arhiva");
     setCentralWidget(PageControl1);
-    setMinimumSize(795, 590);
+    setMinimumSize(kMinWidth, kMinHeight);
+    resize(kMinWidth, kMinHeight);
+    BuildInputPages();   // input page, tables, report page (inputpage.cpp)
+    BuildManualPage();   // manual page (manualpage_ui.cpp)
+    BuildDiagramPage();  // diagram page (diagrampage.cpp)
+    BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
+
+    // 2. Number text always uses "." (core/convert.h); nothing to switch.
+
+    // 3. The manual and diagram pages appear when a run gives them something to show.
+    PageControl1->setTabVisible(PageControl1->indexOf(pag2), false);
+    PageControl1->setTabVisible(PageControl1->indexOf(pag3), false);
+    PageControl1->setCurrentWidget(pag1);
+
+    // 4.-5. The settings, the language first: a bad language file ends the start here.
+    SettingsStore& store = settingsStore();
+    job.LanguageName = ReadLanguageHandOff(store, job.settings);
+    LoadLanguage(job.LanguageName, 1, this);
+
+    // 6. Every other setting, with the side effects that follow some of them.
+    SettingsFolderDefaults folders;
+    folders.soundPath = ProgramFolder() + "sound.wav";
+    folders.projectPath = UserFolder() + "Projects/";
+    ReadSettings(store, job.settings, folders, [this](const std::string& name) {
+        if (name == "StatFontSize") {
+            for (const char* box : {"RichEdit1", "RichEdit2"})
+                if (auto* w = FindControl<QWidget>(this, box); w && job.settings.StatFontSize > 0) {
+                    QFont f = w->font();
+                    f.setPointSize(job.settings.StatFontSize);
+                    w->setFont(f);
+                }
+        } else if (name == "Kantiranje") {
+            ApplyBandingEnabled();
+        } else if (name == "frmstate") {
+            ApplyWindowPlacement();
+        }
+    });
+    job.CurrentProjectFile = job.settings.ProjectPath;
+
+    // 7. Empty tables.
+    job.SheetRowCount = 0;
+    job.PartRowCount = 0;
+    job.PartQtyTotal = 0;
+    job.SheetQtyTotal = 0;
+
+    // 8. Caption (the file commands add the project file later).
+    setWindowTitle(QString::fromStdString("Brenvik - " + job.Text(248)));
+
+    // 9. No result yet. The manual page resets its own state and reads its
+    //    target fill from Edit15 when it is built.
+    job.PlacedParts.clear();
+    job.Offcuts.clear();
+    job.SheetInstances.clear();
+    job.SelectedOffcut = 0;
+    job.HoveredOffcut = 0;
+
+    // 10. The stock buttons wait for an accepted complete result.
+    for (const char* button : {"BitBtn15", "TableMinus"})
+        if (auto* w = FindControl<QWidget>(this, button))
+            w->setEnabled(false);
+
+    // 11.
+    job.GrainToggleState = 1;
+
+    // 12. A project named on the command line opens here, before the band table
+    //     (OpenProject in command-line mode, with the file commands).
+
+    // 13. The band table; an unreadable band file ends the start.
+    LoadBands();
+
+    // 14. The default sheet size in the sheet entry boxes.
+    ShowDefaultSheetSize();
+
+    // 15. The recent-file menu (UpdateRecentMenu, with the file commands).
+
+    // 16. Part entry panel (the archive grid's layout comes with the archive page).
+    LayoutPartPanel();
+}
+
+TMainForm::~TMainForm()
+{
+    // The pages' widgets read the job while they are hidden and destroyed:
+    // remove them before the job goes.
+    delete PageControl1;
+    PageControl1 = nullptr;
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::FormCreate()
+{
+    // Tool tips (hints) are on in Qt already.
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::FormClose()
+{
+    Settings& s = job.settings;
+    s.Jezik = job.LanguageName;
+    s.ProjectPath = job.CurrentProjectFile;
+    StoreWindowPlacement();
+    WriteSettings(settingsStore(), s);
+}
+
+void TMainForm::Exit1Click()
+{
+    // Ends the run without closing the window: no setting is written.
+    QCoreApplication::exit(0);
+}
+
+void TMainForm::ApplyWindowPlacement()
+{
+    const Settings& s = job.settings;
+    if (!s.frmpos)
+        return;
+    if (s.frmstate != 2)
+        setGeometry(s.frmleft, s.frmtop, std::max(s.frmwidth, kMinWidth),
+                    std::max(s.frmheight, kMinHeight));
+    switch (s.frmstate) {
+    case 1: setWindowState(Qt::WindowMinimized); break;
+    case 2: setWindowState(Qt::WindowMaximized); break;
+    default: setWindowState(Qt::WindowNoState); break;
+    }
+}
+
+void TMainForm::StoreWindowPlacement()
+{
+    Settings& s = job.settings;
+    const QRect g = geometry();
+    s.frmtop = g.top();
+    s.frmleft = g.left();
+    s.frmwidth = g.width();
+    s.frmheight = g.height();
+    s.frmstate = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+}
+
+void TMainForm::ShowDefaultSheetSize()
+{
+    const Settings& s = job.settings;
+    if (auto* e = FindControl<QLineEdit>(this, "Edit2"))
+        e->setText(QString::fromStdString(FormatLength(s.DefSheetWidth, s.JedMere, 2)));
+    if (auto* e = FindControl<QLineEdit>(this, "Edit3"))
+        e->setText(QString::fromStdString(FormatLength(s.DefSheetHeight, s.JedMere, 2)));
+}
+
+void TMainForm::ApplyMainCaptions()
+{
+    ApplyCaptions(job.LanguageTable, 1, this, &job);
+}
+
+void TMainForm::ApplyBandingEnabled()
+{
+    for (const char* box : {"Edit16", "Edit17", "ComboBox2"})
+        if (auto* w = FindControl<QWidget>(this, box))
+            w->setEnabled(job.settings.Kantiranje);
+}
+
+void TMainForm::StoreUnitNow()
+{
+    WriteSetting(settingsStore(), job.settings, "JedMere");
 }

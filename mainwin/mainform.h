@@ -1,17 +1,43 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "core/diagram.h"
 #include "core/job.h"
+#include "core/manualpage.h"
 
 class QTabWidget;
 class QWidget;
+class QLineEdit;
+class QComboBox;
+class QTextEdit;
+class QPushButton;
+class SettingsStore;
+class TPaintBox;
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QSoundEffect;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QFrame;
+class QPrinter;
+class TStringGrid;
 
 // The main window: the user's workspace and the owner of the job.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
+    // Reads the settings from the application's store (settingsStore()) and
+    // the first command-line argument. Throws when the start fails.
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     Job job;
 
@@ -21,6 +47,185 @@ public:
     QWidget* pag3 = nullptr;    // cutting diagrams
     QWidget* pag4 = nullptr;    // report and bill
     QWidget* Arhiva = nullptr;  // archive
+
+    // Start-up and shutdown.
+    void FormCreate();
+    void Exit1Click();
+    // Writes every setting back to the store (also used by the close event).
+    void FormClose();
+    // Applies the six window-placement values of the settings.
+    void ApplyWindowPlacement();
+    // Stores the current window placement into the settings.
+    void StoreWindowPlacement();
+    // Puts the default sheet size into the sheet entry boxes.
+    void ShowDefaultSheetSize();
+    // Sets the caption of every main-window control from LanguageTable.
+    void ApplyMainCaptions();
+    // Enables the band entry boxes exactly when edge banding is on.
+    void ApplyBandingEnabled();
+    // Writes JedMere at once, so the stored unit always matches the band file.
+    void StoreUnitNow();
+
+    // Builders and start-up steps called from the constructor; each lives in
+    // the file of its page (empty stand-ins in mainform_hooks.cpp until then).
+    void BuildInputPages();
+    void BuildManualPage();
+    void BuildDiagramPage();
+    void BuildMenus();
+    void LoadBands();
+    void LayoutPartPanel();
+
+    // Font names set by the language file: printed output (113), diagram view (114).
+    std::string PrintFontName;
+    std::string ViewFontName;
+
+    // -- input page, tables and report page --
+    TStringGrid* StringGrid1 = nullptr;   // sheets
+    TStringGrid* StringGrid2 = nullptr;   // parts
+    QWidget* panMainSheet = nullptr;
+    QWidget* panMainPart = nullptr;
+    QLineEdit* Edit1 = nullptr;           // sheet description
+    QLineEdit* Edit2 = nullptr;           // sheet length
+    QLineEdit* Edit3 = nullptr;           // sheet width
+    QLineEdit* Edit4 = nullptr;           // sheet quantity
+    QLineEdit* Edit5 = nullptr;           // part initials
+    QLineEdit* Edit6 = nullptr;           // part length
+    QLineEdit* Edit7 = nullptr;           // part width
+    QLineEdit* Edit8 = nullptr;           // part quantity
+    QLineEdit* Edit16 = nullptr;          // banded length edges
+    QLineEdit* Edit17 = nullptr;          // banded width edges
+    QComboBox* ComboBox1 = nullptr;       // band cell editor over StringGrid2
+    QComboBox* ComboBox2 = nullptr;       // band of new parts
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label42 = nullptr;
+    QLabel* Label48 = nullptr;
+    QLabel* Label52 = nullptr;
+    QLabel* Label53 = nullptr;
+    QLabel* Image13 = nullptr;
+    QLabel* Label15 = nullptr;            // sheet table caption with total
+    QLabel* Label21 = nullptr;            // part table caption with total
+    QPushButton* BitBtn3 = nullptr;       // clear sheets
+    QPushButton* BitBtn4 = nullptr;       // clear parts
+    QPushButton* BitBtn16 = nullptr;      // rotation lock for all parts
+    QPushButton* Button4 = nullptr;       // automatic optimisation
+    QPushButton* Button1 = nullptr;       // manual optimisation
+    QPushButton* BitBtn15 = nullptr;      // usable offcuts into stock
+    QPushButton* TableMinus = nullptr;    // used sheets out of stock
+    QMenu* PopupMenu1 = nullptr;          // part table
+    QMenu* PopupMenu2 = nullptr;          // sheet table
+    QAction* Deleterow1 = nullptr;
+    QAction* Deleterow2 = nullptr;
+    // Statistics: captions Label23-Label28, Label40, Label54; values
+    // Label34 (entered) ... Label29 (last yield), Label41, Label55.
+    QLabel* StatLabels[16] = {};
+    // Report page.
+    QLabel* Panel4 = nullptr;
+    QLabel* Panel5 = nullptr;
+    QTextEdit* RichEdit1 = nullptr;       // report
+    QTextEdit* RichEdit2 = nullptr;       // price bill
+    QPushButton* BitBtn9 = nullptr;       // clear report
+    QPushButton* Stampaj = nullptr;       // print report
+    QPushButton* BitBtn19 = nullptr;      // clear bill
+    QPushButton* StampajCene = nullptr;   // print bill
+    // Replaces the print dialog (tests): returns true to print on `printer`.
+    std::function<bool(QPrinter& printer)> ExecPrintDialog;
+
+    void Button4Click();
+    // Report, bill and statistics from the result; pages and commands when complete.
+    void ShowOptimizationResult();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn16Click();
+    void BitBtn15Click();
+    void TableMinusClick();
+    void BitBtn9Click();
+    void BitBtn19Click();
+    void StampajClick();
+    void StampajCeneClick();
+    void Deleterow1Click();
+    void Deleterow2Click();
+    void ComboBox1Change(int index);
+    // Redraws both tables and their captions after their text was changed
+    // directly (project readers, imports, unit changes).
+    void RefreshTables();
+    void UpdateTableCaptions();
+    // Hides the diagram page: the result no longer matches the tables.
+    void HideResultPage();
+
+    // -- manual page --
+    ManualPageState manualPage;
+    TPaintBox* Image3 = nullptr;          // candidate preview
+    QFrame* Panel3 = nullptr;             // notice: the sheet is done
+    QPushButton* Prekini = nullptr;
+    QLabel* Label37 = nullptr;            // sheet number
+    QLabel* Label38 = nullptr;            // sheet length
+    QLabel* Label4 = nullptr;             // sheet width
+    QLineEdit* Edit12 = nullptr;          // alpha
+    QLineEdit* Edit13 = nullptr;          // combination limit (hidden)
+    QLineEdit* Edit14 = nullptr;          // candidate shown
+    QLineEdit* Edit15 = nullptr;          // target fill
+    QPushButton* BitBtn5 = nullptr;       // start
+    QPushButton* BitBtn6 = nullptr;       // stop
+    QPushButton* BitBtn7 = nullptr;       // O.K.
+    QPushButton* BitBtn12 = nullptr;      // alpha + 0.001
+    QPushButton* BitBtn13 = nullptr;      // alpha + 0.005
+    QPushButton* BitBtn14 = nullptr;      // alpha + 0.010
+    QScrollBar* ScrollBar1 = nullptr;     // candidate selector
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanels[5] = {};
+    QTimer* Timer1 = nullptr;
+    QSoundEffect* MediaPlayer1 = nullptr;
+    void Button1Click();                  // the input page's manual button
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void PrekiniClick();
+    void ScrollBar1Change();
+    void Timer1Timer();
+    // Mirrors manualPage into the controls.
+    void ShowManualState();
+    // Plays the end-of-search sound; text 8 and Zvuk off when it cannot.
+    void PlayManualSound(const std::string& file);
+
+    // -- diagram page --
+    DiagramView diagram{job};
+    TPaintBox* Image5 = nullptr;          // the cutting diagram
+    QScrollBar* ScrollBar2 = nullptr;     // layout selector
+    QLabel* Label7 = nullptr;             // sheet description
+    QLabel* Label39 = nullptr;            // layout number
+    QLabel* Label44 = nullptr;            // hover readout
+    QPushButton* BitBtn8 = nullptr;       // print
+    // A new layout or a new result: groups the layouts, sets the selector's
+    // range, clears the join selection and repaints. The acceptance step calls it.
+    void ScrollBar2Change();
+    void Image5Click();
+    void PageControl1Enter();
+
+    // -- menus and tool bar --
+    QAction* Print1 = nullptr;
+    QToolButton* ToolButton8 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    // Enables or disables the print command and its tool button together.
+    void SetPrintEnabled(bool on);
+    void Settings1Click();
+    void About1Click();
+    void Detalji1Click();
+    void Kantiranje1Click();
+    void Print1Click();
+    void PrinterSetup1Click();
+    void Ref1Click();
+    void Homepage1Click();
+    // Prints the cutting diagrams; empty until printing is built.
+    std::function<void()> PrintDiagrams;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
 extern TMainForm* MainForm;

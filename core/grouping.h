@@ -1,0 +1,8 @@
+// Groups identical sheet layouts of the current result.
+#pragma once
+
+#include "core/job.h"
+
+// Builds job.LayoutTable and job.SheetRowUsage from the placed parts and
+// offcuts; with PrintDuplicate off every sheet is a layout of its own.
+void GroupLayouts(Job& job);

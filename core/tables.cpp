@@ -1,0 +1,275 @@
+#include "core/tables.h"
+
+#include "core/convert.h"
+
+namespace {
+
+constexpr int kRotationCol = pcRotationLock;
+
+bool IsUsedRow(int row, int count) { return row >= 1 && row <= count; }
+
+// The checks shared by both entry rows: 0 when the row may be appended.
+int CheckEntry(int usedRows, const std::string& length, const std::string& width,
+               const std::string& quantity, int32_t& qty)
+{
+    if (usedRows >= kMaxTableDataRows)
+        return kMsgTableFull;
+    if (length.empty() || width.empty())
+        return kMsgEntryRefused;
+    double value = 0;
+    if (!TryStrToFloat(quantity, value))
+        return kMsgQuantityNotNumber;
+    if (value <= 0)
+        return kMsgEntryRefused;
+    if (!ParseQuantity(quantity, qty) || qty <= 0)
+        return kMsgQuantityNotNumber;
+    return 0;
+}
+
+int64_t SumQuantities(const TextGrid& grid, int count)
+{
+    int64_t total = 0;
+    for (int r = 1; r <= count && r < grid.RowCount(); ++r) {
+        int32_t q = 0;
+        if (ParseQuantity(grid.cell(3, r), q))
+            total += q;
+    }
+    return total;
+}
+
+// Writes the bands of two edges from a banded-edge count text.
+void WriteEdgeBands(Job& job, const std::string& count, int band, int firstCol, int row)
+{
+    if (count == "0") {
+        SetPartBand(job, firstCol, 0, row);
+        SetPartBand(job, firstCol + 1, 0, row);
+    } else if (count == "1") {
+        SetPartBand(job, firstCol, band, row);
+        SetPartBand(job, firstCol + 1, 0, row);
+    } else if (count == "2") {
+        SetPartBand(job, firstCol, band, row);
+        SetPartBand(job, firstCol + 1, band, row);
+    }
+}
+
+bool ValidateCell(Job& job, TextGrid& grid, int count, int64_t& total, int col, int row,
+                  int* message)
+{
+    if (message)
+        *message = 0;
+    if (!IsUsedRow(row, count) || col < 0 || col >= grid.ColCount())
+        return true;
+    std::string& text = grid.cell(col, row);
+    if (col == 1 || col == 2) {
+        std::string canonical;
+        int k = NormalizeLengthText(text, canonical, job.settings.JedMere);
+        if (k > 0) {
+            if (message)
+                *message = k;
+            text = job.CellTextBeforeEdit;
+            return false;
+        }
+        text = canonical;
+        return true;
+    }
+    if (col == 3) {
+        int32_t q = 0;
+        if (!ParseQuantity(text, q)) {
+            if (message)
+                *message = kMsgNotInteger;
+            text = job.CellTextBeforeEdit;
+            return false;
+        }
+        total = SumQuantities(grid, count);
+    }
+    return true;
+}
+
+bool DeleteRow(TextGrid& grid, int& count, int64_t& total, int row, int lastCol)
+{
+    if (!IsUsedRow(row, count))
+        return false;
+    for (int r = row; r <= count; ++r)
+        for (int c = 1; c <= lastCol; ++c)
+            grid.cell(c, r) = r + 1 < grid.RowCount() ? grid.cell(c, r + 1) : std::string();
+    --count;
+    total = SumQuantities(grid, count);
+    return true;
+}
+
+}  // namespace
+
+bool ParseQuantity(std::string_view text, int32_t& value)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return TryStrToInt(text, value);
+}
+
+int AppendSheetRow(Job& job, const SheetEntry& entry)
+{
+    int32_t qty = 0;
+    if (int k = CheckEntry(job.SheetRowCount, entry.length, entry.width, entry.quantity, qty))
+        return k;
+    int r = ++job.SheetRowCount;
+    job.SheetQtyTotal += qty;
+    auto& t = job.SheetTable;
+    t.cell(scLength, r) = entry.length;
+    t.cell(scWidth, r) = entry.width;
+    t.cell(scQuantity, r) = entry.quantity;
+    t.cell(scDescription, r) = entry.description;
+    return 0;
+}
+
+int AppendPartRow(Job& job, const PartEntry& entry)
+{
+    int32_t qty = 0;
+    if (int k = CheckEntry(job.PartRowCount, entry.length, entry.width, entry.quantity, qty))
+        return k;
+    int r = ++job.PartRowCount;
+    job.PartQtyTotal += qty;
+    auto& t = job.PartTable;
+    t.cell(pcLength, r) = entry.length;
+    t.cell(pcWidth, r) = entry.width;
+    t.cell(pcQuantity, r) = entry.quantity;
+    t.cell(pcInitials, r) = entry.initials;
+    t.cell(pcRotationLock, r) = "0";
+    WriteEdgeBands(job, entry.lengthEdges, entry.band, pcBandCode1, r);
+    WriteEdgeBands(job, entry.widthEdges, entry.band, pcBandCode1 + 2, r);
+    return 0;
+}
+
+void SetPartBand(Job& job, int col, int band, int row)
+{
+    static const BandType none;
+    const BandType& b = band >= 0 && band < job.BandCount ? job.BandTable[size_t(band)] : none;
+    job.PartTable.cell(col, row) = b.code;
+    job.PartTable.cell(col + 4, row) = b.thickness;
+    job.PartTable.cell(col + 8, row) = b.mark;
+}
+
+int CheckBandCount(std::string_view text)
+{
+    return text == "0" || text == "1" || text == "2" ? 0 : kMsgBandCount;
+}
+
+int NormalizeEntryBox(std::string& text, int unit)
+{
+    if (text.empty())
+        return 0;
+    std::string canonical;
+    int k = NormalizeLengthText(text, canonical, unit);
+    if (k > 0) {
+        text.clear();
+        return k;
+    }
+    text = canonical;
+    return 0;
+}
+
+bool ValidateSheetCell(Job& job, int col, int row, int* message)
+{
+    return ValidateCell(job, job.SheetTable, job.SheetRowCount, job.SheetQtyTotal, col, row, message);
+}
+
+bool ValidatePartCell(Job& job, int col, int row, int* message)
+{
+    return ValidateCell(job, job.PartTable, job.PartRowCount, job.PartQtyTotal, col, row, message);
+}
+
+CellSelection SelectSheetCell(Job& job, int col, int row, bool editorOpen, int curCol, int curRow)
+{
+    CellSelection s;
+    if (row > job.SheetRowCount) {
+        s.message = kMsgRowNotUsed;
+        return s;
+    }
+    if ((col == 1 || col == 2) && editorOpen && !ValidateSheetCell(job, curCol, curRow, &s.message))
+        return s;
+    s.allowed = true;
+    job.CellTextBeforeEdit = job.SheetTable.cell(col, row);
+    return s;
+}
+
+CellSelection SelectPartCell(Job& job, int col, int row, bool editorOpen, int curCol, int curRow,
+                             bool banding)
+{
+    CellSelection s;
+    if (row > job.PartRowCount) {
+        s.message = kMsgRowNotUsed;
+        return s;
+    }
+    if ((col == 1 || col == 2) && editorOpen && !ValidatePartCell(job, curCol, curRow, &s.message))
+        return s;
+    if (col == kRotationCol) {
+        std::string& cell = job.PartTable.cell(col, row);
+        cell = cell == "0" ? "1" : "0";
+        s.toggled = true;
+        return s;
+    }
+    s.allowed = true;
+    job.CellTextBeforeEdit = job.PartTable.cell(col, row);
+    s.bandEditor = banding && col >= pcBandCode1;
+    return s;
+}
+
+bool DeleteSheetRow(Job& job, int row)
+{
+    return DeleteRow(job.SheetTable, job.SheetRowCount, job.SheetQtyTotal, row, scDescription);
+}
+
+bool DeletePartRow(Job& job, int row)
+{
+    return DeleteRow(job.PartTable, job.PartRowCount, job.PartQtyTotal, row, kPartCols - 1);
+}
+
+void ClearSheetTable(Job& job)
+{
+    for (int r = 1; r <= job.SheetRowCount && r < kTableRows; ++r)
+        for (int c = 0; c < kSheetCols; ++c)
+            job.SheetTable.cell(c, r) = " ";
+    job.SheetRowCount = 0;
+    job.SheetQtyTotal = 0;
+}
+
+void ClearPartTable(Job& job)
+{
+    for (int r = 1; r <= job.PartRowCount && r < kTableRows; ++r)
+        for (int c = 1; c < kPartCols; ++c)
+            job.PartTable.cell(c, r).clear();
+    job.PartRowCount = 0;
+    job.PartQtyTotal = 0;
+}
+
+int ToggleAllGrain(Job& job)
+{
+    const bool lock = job.GrainToggleState != 0;
+    for (int r = 1; r <= job.PartRowCount && r < kTableRows; ++r)
+        job.PartTable.cell(kRotationCol, r) = lock ? "1" : "0";
+    job.GrainToggleState = lock ? 0 : 1;
+    return lock ? 11 : 10;
+}
+
+void RebuildSheetTotal(Job& job) { job.SheetQtyTotal = SumQuantities(job.SheetTable, job.SheetRowCount); }
+void RebuildPartTotal(Job& job) { job.PartQtyTotal = SumQuantities(job.PartTable, job.PartRowCount); }
+
+std::string PartTableCaption(const Job& job)
+{
+    return job.Text(131) + " (" + IntToStr(job.PartQtyTotal) + ")";
+}
+
+void SetTableTitles(Job& job)
+{
+    for (int c = 1; c <= 4; ++c)
+        job.SheetTable.cell(c, 0) = job.Text(101 + c);
+    for (int c = 1; c <= 5; ++c)
+        job.PartTable.cell(c, 0) = job.Text(105 + c);
+    for (int c = 6; c <= 9; ++c)
+        job.PartTable.cell(c, 0) = job.Text(178 + c);
+}

@@ -1,0 +1,105 @@
+// The sheet and part tables as data: appending from the entry boxes, the
+// cell checks, deleting and clearing rows, the totals and their captions.
+// Every operation returns 0 / true on success or the language-text index of
+// the message the window shows; a refused operation changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/job.h"
+
+// Language texts of the table messages.
+constexpr int kMsgEntryRefused = 2;      // length or width missing, quantity not above 0
+constexpr int kMsgRowNotUsed = 13;       // a row below the used rows
+constexpr int kMsgBandCount = 18;        // band count must be 0, 1 or 2
+constexpr int kMsgQuantityNotNumber = 207;
+constexpr int kMsgNotInteger = 272;
+constexpr int kMsgTableFull = 391;       // the table already holds 499 data rows
+
+// The texts of the sheet entry boxes (Edit1 description, Edit2 length,
+// Edit3 width, Edit4 quantity).
+struct SheetEntry {
+    std::string description;
+    std::string length;
+    std::string width;
+    std::string quantity;
+};
+
+// The texts of the part entry boxes (Edit5 initials, Edit6 length, Edit7
+// width, Edit8 quantity, Edit16/Edit17 banded edge counts) and the index of
+// the band chosen in ComboBox2 (-1 when none is chosen).
+struct PartEntry {
+    std::string initials;
+    std::string length;
+    std::string width;
+    std::string quantity;
+    std::string lengthEdges = "0";
+    std::string widthEdges = "0";
+    int band = 0;
+};
+
+// A quantity as the tables take it: an optional sign and decimal digits,
+// nothing else, within 32 bits.
+bool ParseQuantity(std::string_view text, int32_t& value);
+
+// Appends one row from the entry boxes. Returns 0, or 2, 207 or 391.
+int AppendSheetRow(Job& job, const SheetEntry& entry);
+int AppendPartRow(Job& job, const PartEntry& entry);
+
+// Writes band type k (code, thickness, mark) into part row `row` at edge
+// column `col` (6..9) and the two cells that belong to it. A band index
+// outside the loaded bands writes empty cells.
+void SetPartBand(Job& job, int col, int band, int row);
+
+// The banded-edge count of Edit16/Edit17 must be exactly "0", "1" or "2".
+// Returns 0 or 18.
+int CheckBandCount(std::string_view text);
+
+// Normalises a length entry box when it is left. An empty box stays empty;
+// a valid length becomes its canonical text (returns 0); an invalid one
+// empties the box and returns the message index.
+int NormalizeEntryBox(std::string& text, int unit);
+
+// Checks an edited cell; on failure restores job.CellTextBeforeEdit into the
+// cell and sets `message`. Length columns are normalised; a quantity cell
+// must be an integer and rebuilds the total.
+bool ValidateSheetCell(Job& job, int col, int row, int* message = nullptr);
+bool ValidatePartCell(Job& job, int col, int row, int* message = nullptr);
+
+// What a click or key move onto a table cell does.
+struct CellSelection {
+    bool allowed = false;      // the selection moves to the cell
+    int message = 0;           // language text to show, 0 for none
+    bool toggled = false;      // the rotation lock cell was flipped
+    bool bandEditor = false;   // lay the band choice over the target cell
+};
+// `editorOpen` with `curCol`/`curRow` describes the cell being edited.
+CellSelection SelectSheetCell(Job& job, int col, int row, bool editorOpen, int curCol, int curRow);
+CellSelection SelectPartCell(Job& job, int col, int row, bool editorOpen, int curCol, int curRow,
+                             bool banding);
+
+// Removes one used row, moving the rows below it up. False when `row` is no
+// used row.
+bool DeleteSheetRow(Job& job, int row);
+bool DeletePartRow(Job& job, int row);
+
+void ClearSheetTable(Job& job);
+void ClearPartTable(Job& job);
+
+// Sets or clears every rotation lock by GrainToggleState and flips the state.
+// Returns the image index the grain button shows next (11 or 10).
+int ToggleAllGrain(Job& job);
+
+// Totals rebuilt from the quantity column of the used rows.
+void RebuildSheetTotal(Job& job);
+void RebuildPartTotal(Job& job);
+
+// Captions of the two tables: title and total ("Sheets (12)"). The sheet
+// caption is defined with the stock commands, which rewrite it too.
+std::string SheetTableCaption(const Job& job);
+std::string PartTableCaption(const Job& job);
+
+// Fills row 0 of both tables with the column titles.
+void SetTableTitles(Job& job);

@@ -1,0 +1,46 @@
+// Re-expressing every stored length text in a new display unit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/job.h"
+
+// Language texts of a cell that is no valid length at a unit change.
+constexpr int kMsgUnitSheetCell = 293;
+constexpr int kMsgUnitPartCell = 294;
+constexpr int kMsgUnitBandCell = 295;
+
+// Texts of the setting boxes and the main window's sheet size boxes in the new unit.
+struct StoredLengthTexts {
+    std::string testera, minviska, minviska2, defwidth, defheight;
+    std::string edit2, edit3;  // the sheet entry boxes take the default size
+};
+
+// One cell that kept its text because it did not parse in the old unit.
+// `row` is the table row, or the band index for a band cell.
+struct UnitChangeWarning {
+    int message = 0;
+    int col = 0;
+    int row = 0;
+    bool operator==(const UnitChangeWarning&) const = default;
+};
+
+struct UnitChangeResult {
+    StoredLengthTexts texts;
+    std::vector<UnitChangeWarning> warnings;  // in conversion order
+};
+
+// Rewrites the length cells of both tables and the thickness and extra
+// length of the editable bands from `oldUnit` into `newUnit`, and returns the
+// setting texts to show. The bands are those of the band dialog's grid when
+// one is given (rows 2 .. bandGridRows - 1, row 1 being the fixed band 0),
+// else job.BandTable's records 1 .. BandCount - 1. Settings hold internal
+// lengths and do not change; neither does settings.JedMere. A cell that does
+// not parse keeps its text and is reported; the rest go on.
+UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit, TextGrid* bandGrid = nullptr,
+                                      int bandGridRows = 0);
+
+// One length text from one unit into another; false (text untouched) when
+// it does not parse.
+bool ConvertLengthText(std::string& text, int oldUnit, int newUnit);

@@ -1,0 +1,207 @@
+// The diagram page: one distinct layout at a time, the hover readout and the
+// offcut join. The geometry comes from core/diagram.h; this file only paints.
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/convert.h"
+#include "mainwin/loadlanguage.h"
+#include "mainwin/mainform.h"
+#include "mainwin/pagehooks.h"
+#include "mainwin/paintbox.h"
+
+namespace {
+
+QColor FrameQColor(FrameColour c)
+{
+    switch (c) {
+    case FrameColour::Red: return Qt::red;
+    case FrameColour::Blue: return Qt::blue;
+    default: return Qt::black;
+    }
+}
+
+// A one-pixel frame over the pixels left .. right - 1, top .. bottom - 1.
+void Frame(QPainter& p, const PixelRect& r, const QColor& colour)
+{
+    p.setPen(QPen(colour, 0));
+    p.setBrush(Qt::NoBrush);
+    if (r.right - r.left >= 1 && r.bottom - r.top >= 1)
+        p.drawRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
+}
+
+// Text with its top-left corner given, on a white ground.
+void TextOut(QPainter& p, const PlacedText& t)
+{
+    if (t.text.empty())
+        return;
+    p.setPen(Qt::black);
+    p.drawText(t.x, t.y + p.fontMetrics().ascent(), QString::fromStdString(t.text));
+}
+
+QFont DiagramFont(const Job& job, const QFont& base)
+{
+    QFont f = base;
+    if (!job.settings.DefFont.empty())
+        f.setFamily(QString::fromStdString(job.settings.DefFont));
+    f.setPointSize(kDiagramFontSize);
+    return f;
+}
+
+}  // namespace
+
+void TMainForm::BuildDiagramPage()
+{
+    auto* top = new QHBoxLayout;
+    Label39 = new QLabel("1", pag3);
+    Label39->setObjectName("Label39");
+    Label39->setTextFormat(Qt::PlainText);
+    Label39->setMinimumWidth(30);
+    ScrollBar2 = new QScrollBar(Qt::Horizontal, pag3);
+    ScrollBar2->setObjectName("ScrollBar2");
+    ScrollBar2->setRange(0, 0);
+    ScrollBar2->setPageStep(1);
+    ScrollBar2->setMinimumWidth(160);
+    Label7 = new QLabel(pag3);
+    Label7->setObjectName("Label7");
+    Label7->setTextFormat(Qt::PlainText);
+    BitBtn8 = new QPushButton(pag3);
+    BitBtn8->setObjectName("BitBtn8");
+    top->addWidget(Label39);
+    top->addWidget(ScrollBar2, 1);
+    top->addWidget(Label7, 2);
+    top->addWidget(BitBtn8);
+
+    Image5 = new TPaintBox(pag3);
+    Image5->setObjectName("Image5");
+    Image5->setMinimumSize(200, 150);
+    Label44 = new QLabel(pag3);
+    Label44->setObjectName("Label44");
+    Label44->setTextFormat(Qt::PlainText);
+
+    auto* box = new QVBoxLayout(pag3);
+    box->addLayout(top);
+    box->addWidget(Image5, 1);
+    box->addWidget(Label44);
+
+    connect(ScrollBar2, &QScrollBar::valueChanged, this, [this] { ScrollBar2Change(); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { Print1Click(); });
+
+    Image5->OnPaint = [this](QPainter& p) {
+        if (job.SheetRowCount <= 0)
+            return;
+        p.setFont(DiagramFont(job, Image5->font()));
+        const QFontMetrics fm = p.fontMetrics();
+        const DiagramScene sc = diagram.Scene(Image5->width(), Image5->height(), [&fm](const std::string& s) {
+            return fm.horizontalAdvance(QString::fromStdString(s));
+        });
+        if (!sc.drawable)
+            return;
+        p.fillRect(0, 0, Image5->width(), Image5->height(), Qt::white);
+        // Texts stand on white over the hatching, as on paper.
+        p.setBackground(Qt::white);
+        for (const DiagramPartItem& it : sc.parts) {
+            p.setBackgroundMode(Qt::OpaqueMode);
+            TextOut(p, it.top);
+            TextOut(p, it.side);
+            TextOut(p, it.initials);
+            Frame(p, it.rect, FrameQColor(diagram.FrameOf(true, it.index)));
+        }
+        const int spacing = job.settings.LayoutSrafura;
+        for (const DiagramOffcutItem& it : sc.offcuts) {
+            p.setBackgroundMode(Qt::TransparentMode);
+            p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+            for (const PixelLine& l : HatchRect(it.rect.left, it.rect.top, it.rect.right, it.rect.bottom, spacing))
+                p.drawLine(l.x1, l.y1, l.x2, l.y2);
+            Frame(p, it.rect, FrameQColor(diagram.FrameOf(false, it.index)));
+            if (it.showSizes) {
+                p.setBackgroundMode(Qt::OpaqueMode);
+                TextOut(p, it.length);
+                TextOut(p, it.width);
+            }
+        }
+    };
+    Image5->OnMouseMove = [this](int x, int y) {
+        if (diagram.MouseMove(x, y, Image5->width(), Image5->height())) {
+            Label44->setText(QString::fromStdString(diagram.Label44()));
+            Image5->update();
+        }
+    };
+    Image5->OnClick = [this] { Image5Click(); };
+
+    // The page control taking the focus drops a half-made join.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && (now == PageControl1 || now == PageControl1->tabBar()))
+            PageControl1Enter();
+    });
+}
+
+void TMainForm::ScrollBar2Change()
+{
+    const int pos = diagram.SetLayout(ScrollBar2->value());
+    {
+        const QSignalBlocker block(ScrollBar2);
+        ScrollBar2->setRange(0, diagram.LayoutMax());
+        ScrollBar2->setValue(pos);
+    }
+    const DiagramScene sc = diagram.Scene(std::max(1, Image5->width()), std::max(1, Image5->height()), {});
+    if (sc.drawable) {
+        Label39->setText(QString::fromStdString(sc.label39));
+        Label7->setText(QString::fromStdString(sc.label7));
+    }
+    Image5->update();
+}
+
+void TMainForm::Image5Click()
+{
+    const JoinOutcome outcome = diagram.Click();
+    if (outcome == JoinOutcome::Joined) {
+        ScrollBar2Change();
+        job.SelectedOffcut = kNoOffcut;
+        RebuildAcceptedResult(*this);
+    }
+    Image5->update();
+}
+
+void TMainForm::PageControl1Enter()
+{
+    diagram.FocusEntered();
+}
+
+// --- helpers shared with the other pages and the settings dialog ----------
+
+void RebuildAcceptedResult(TMainForm& form)
+{
+    form.ShowOptimizationResult();
+}
+
+bool ReportHasResult(TMainForm& form)
+{
+    QObject* box = FindFormControl(&form, "RichEdit1");
+    if (auto* rich = qobject_cast<QTextEdit*>(box))
+        return rich->document()->blockCount() > 1;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        return plain->document()->blockCount() > 1;
+    return false;
+}
+
+void SetPageVisible(TMainForm& form, QWidget* page, bool visible)
+{
+    const int i = form.PageControl1->indexOf(page);
+    if (i >= 0)
+        form.PageControl1->setTabVisible(i, visible);
+}
+
+bool PageVisible(TMainForm& form, QWidget* page)
+{
+    const int i = form.PageControl1->indexOf(page);
+    return i >= 0 && form.PageControl1->isTabVisible(i);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The about box: the program's picture, name and version.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+    ~TAboutBox() override;
+
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductName = nullptr;
+    QPushButton* OKButton = nullptr;
+
+protected:
+    // The caption follows the current language each time the box is shown.
+    void showEvent(QShowEvent* event) override;
+};
+
+extern TAboutBox* AboutBox;

@@ -1,0 +1,167 @@
+#include "mainwin/dlgBands.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <stdexcept>
+
+#include "mainwin/folders.h"
+#include "mainwin/loadlanguage.h"
+#include "mainwin/mainform.h"
+#include "mainwin/messages.h"
+#include "mainwin/model/bandfile.h"
+#include "mainwin/stringgrid.h"
+
+TBands* Bands = nullptr;
+
+namespace {
+
+const char* const kBandFile = "Config/bands.bvh";
+
+const std::string& LanguageText(int index)
+{
+    return CurrentLanguageTable()[size_t(index)];
+}
+
+int LengthUnitNow() { return MainForm ? MainForm->job.settings.JedMere : luCentimetre; }
+
+}  // namespace
+
+TBands::TBands(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("Bands");
+    setFixedSize(560, 330);
+
+    StringGrid1 = new TStringGrid(&BandGrid, this);
+    StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->SetFixedCols(0);
+    StringGrid1->SetFixedRows(2);
+    StringGrid1->SetRowHeight(16);
+    StringGrid1->setFont(QFont("Verdana", 8));
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    StringGrid1->setGeometry(8, 8, 544, 276);
+    const int widths[] = {83, 138, 130, 115, 61};
+    for (int c = 0; c < 5; ++c)
+        StringGrid1->SetColWidth(c, widths[c]);
+
+    btnBandSave = new QPushButton("OK", this);
+    btnBandSave->setObjectName("btnBandSave");
+    btnBandSave->setGeometry(452, 294, 100, 27);
+    connect(btnBandSave, &QPushButton::clicked, this, [this] {
+        if (btnBandSaveClick())
+            accept();
+    });
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Newbandtype1 = PopupMenu1->addAction("New band type");
+    Newbandtype1->setObjectName("Newbandtype1");
+    Deleterow1 = PopupMenu1->addAction("Delete row");
+    Deleterow1->setObjectName("Deleterow1");
+    connect(Newbandtype1, &QAction::triggered, this, [this] { Newbandtype1Click(); });
+    connect(Deleterow1, &QAction::triggered, this, [this] { Deleterow1Click(); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+
+    StringGrid1->OnSelectCell = [this](int col, int row) {
+        if ((col == 1 || col == 3) && StringGrid1->EditorOpen() &&
+            !ValidateBandCell(StringGrid1->Col(), StringGrid1->Row()))
+            return false;
+        TextBeforeEdit = BandGrid.cell(col, row);
+        return true;
+    };
+    StringGrid1->OnGetEditText = [this](int col, int row) { TextBeforeEdit = BandGrid.cell(col, row); };
+    StringGrid1->OnSetEditText = [this](int col, int row) { ValidateBandCell(col, row); };
+    StringGrid1->OnMouseDown = [this](Qt::MouseButton button, const QPoint& pos) {
+        if (button != Qt::RightButton)
+            return;
+        int col = 0, row = 0;
+        if (StringGrid1->MouseToCell(pos, col, row) && !StringGrid1->IsFixed(col, row))
+            StringGrid1->SelectCell(col, row);
+        PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(pos));
+    };
+
+    LoadGridFromFile();
+    LoadLanguage(CurrentLanguageName(), 9, this);
+}
+
+TBands::~TBands()
+{
+    if (Bands == this)
+        Bands = nullptr;
+}
+
+void TBands::showEvent(QShowEvent* event)
+{
+    if (QWidget* main = MainForm ? static_cast<QWidget*>(MainForm) : parentWidget()) {
+        const QPoint centre = main->geometry().center();
+        move(centre.x() - width() / 2, centre.y() - height() / 2);
+    }
+    QDialog::showEvent(event);
+}
+
+void TBands::LoadGridFromFile()
+{
+    std::vector<BandType> bands;
+    std::string error;
+    if (!ReadBandFile(DataFileForReading(kBandFile), bands, error))
+        throw std::runtime_error(error);
+    StringGrid1->SetRowCount(BandRowsToGrid(bands, BandGrid));
+    StringGrid1->SetFixedRows(2);
+    StringGrid1->Refresh();
+}
+
+bool TBands::ValidateBandCell(int col, int row)
+{
+    const int k = ::ValidateBandCell(BandGrid, col, row, TextBeforeEdit, LengthUnitNow());
+    StringGrid1->RefreshCell(col, row);
+    if (k == 0)
+        return true;
+    const QPoint at = QCursor::pos();
+    MessageDlgPos(LanguageText(k), MsgType::Error, mbOK, at.x(), at.y());
+    return false;
+}
+
+void TBands::PopupMenu1Popup() { Deleterow1->setEnabled(StringGrid1->RowCount() > 3); }
+
+void TBands::Newbandtype1Click()
+{
+    // The band table holds kBandTypes types: the grid has no room for more.
+    if (StringGrid1->RowCount() >= BandGrid.RowCount())
+        return;
+    BandGrid.ClearRow(StringGrid1->RowCount());
+    StringGrid1->SetRowCount(StringGrid1->RowCount() + 1);
+    StringGrid1->setFocus();
+}
+
+void TBands::Deleterow1Click()
+{
+    const int row = StringGrid1->Row();
+    if (row < 2 || row >= StringGrid1->RowCount() || BandGrid.cell(0, row).empty())
+        return;
+    const QPoint at = QCursor::pos();
+    if (MessageDlgPos(LanguageText(305), MsgType::Confirmation, mbYes | mbNo, at.x(), at.y()) != mrYes)
+        return;
+    auto rows = BandRowsFromGrid(BandGrid, StringGrid1->RowCount());
+    if (!DeleteBandRow(rows, row))
+        return;
+    StringGrid1->SetRowCount(BandRowsToGrid(rows, BandGrid));
+    StringGrid1->SetFixedRows(2);
+    StringGrid1->Refresh();
+}
+
+bool TBands::btnBandSaveClick()
+{
+    StringGrid1->CommitEditor();
+    const auto bands = BandsToSave(BandRowsFromGrid(BandGrid, StringGrid1->RowCount()));
+    std::string error;
+    if (!SaveBands(DataFileForWriting(kBandFile), bands, error)) {
+        ShowErrorBox(error);
+        return false;
+    }
+    LoadGridFromFile();
+    if (MainForm)
+        MainForm->LoadBands();
+    return true;
+}

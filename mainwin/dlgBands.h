@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "core/job.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+class TStringGrid;
+
+// The edge-band table dialog: one row per band type, row 1 being band 0.
+class TBands : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBands(QWidget* parent = nullptr);
+    ~TBands() override;
+
+    // The grid's text: row 0 titles, rows 1.. the band types (code,
+    // thickness, mark, extra length, price). Room for every band type.
+    TextGrid BandGrid{5, kBandTypes + 1};
+    TStringGrid* StringGrid1 = nullptr;
+    QPushButton* btnBandSave = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Newbandtype1 = nullptr;
+    QAction* Deleterow1 = nullptr;
+
+    // Reads the band file into the grid; throws when it cannot be read.
+    void LoadGridFromFile();
+    // Writes the grid to the band file, reloads the grid and the main
+    // window's band table. Returns false (after the error box) when the
+    // file could not be written.
+    bool btnBandSaveClick();
+    void Newbandtype1Click();
+    void Deleterow1Click();
+    void PopupMenu1Popup();
+    bool ValidateBandCell(int col, int row);
+
+    // Text of the cell being edited, put back when its check fails.
+    std::string TextBeforeEdit;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+extern TBands* Bands;

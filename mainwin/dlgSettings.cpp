@@ -1,0 +1,728 @@
+#include "mainwin/dlgSettings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "core/convert.h"
+#include "core/diagram.h"
+#include "core/unitchange.h"
+#include "core/units.h"
+#include "mainwin/dlgBands.h"
+#include "mainwin/folders.h"
+#include "mainwin/loadlanguage.h"
+#include "mainwin/mainform.h"
+#include "mainwin/messages.h"
+#include "mainwin/model/bandfile.h"
+#include "mainwin/pagehooks.h"
+#include "mainwin/paintbox.h"
+#include "mainwin/stringgrid.h"
+
+TFSettings* FSettings = nullptr;
+
+namespace {
+
+constexpr int kMsgNotValidSetting = 296;
+constexpr int kMsgNoSoundFile = 243;
+constexpr uint16_t kMaxKerf = 65535;
+
+const char* const kDatePatterns[] = {"dd/mm/yyyy", "ddd/mm/yyyy", "ddd/mmm/yyyy",
+                                     "mm/dd/yyyy", "mmm/dd/yyyy", "mmm/ddd/yyyy"};
+
+QLabel* NamedLabel(const char* name, QWidget* parent, const char* text = "")
+{
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+template <class W>
+W* Named(W* w, const char* name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+QGroupBox* Group(const char* name, QWidget* parent)
+{
+    return Named(new QGroupBox(parent), name);
+}
+
+QSlider* Slider(const char* name, QWidget* parent)
+{
+    auto* s = Named(new QSlider(Qt::Horizontal, parent), name);
+    s->setRange(0, 2);
+    s->setPageStep(1);
+    s->setTickPosition(QSlider::TicksBelow);
+    s->setTickInterval(1);
+    return s;
+}
+
+// A slider with its two labels under each end and the middle.
+QGroupBox* SliderGroup(const char* group, QSlider*& slider, const char* sliderName, const char* labels[6],
+                       QWidget* parent)
+{
+    QGroupBox* g = Group(group, parent);
+    slider = Slider(sliderName, g);
+    auto* grid = new QGridLayout(g);
+    grid->addWidget(slider, 0, 0, 1, 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* col = new QVBoxLayout;
+        col->addWidget(NamedLabel(labels[2 * i], g));
+        col->addWidget(NamedLabel(labels[2 * i + 1], g));
+        grid->addLayout(col, 1, i, i == 0 ? Qt::AlignLeft : i == 1 ? Qt::AlignHCenter : Qt::AlignRight);
+    }
+    return g;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void SetBoxText(QLineEdit* box, const std::string& text)
+{
+    const QSignalBlocker block(box);
+    box->setText(Q(text));
+}
+
+void RefreshTableViews()
+{
+    if (!MainForm)
+        return;
+    for (const char* name : {"StringGrid1", "StringGrid2"})
+        if (auto* g = FindControl<TStringGrid>(MainForm, name))
+            g->Refresh();
+}
+
+}  // namespace
+
+TFSettings::TFSettings(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("FSettings");
+    resize(560, 440);
+
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    TabSheet1 = Named(new QWidget, "TabSheet1");
+    TabSheet2 = Named(new QWidget, "TabSheet2");
+    TabSheet3 = Named(new QWidget, "TabSheet3");
+    TabSheet4 = Named(new QWidget, "TabSheet4");
+    PageControl1->addTab(TabSheet1, "General");
+    PageControl1->addTab(TabSheet2, "Layout details");
+    PageControl1->addTab(TabSheet3, "Save, load, import");
+    PageControl1->addTab(TabSheet4, "View and report");
+
+    // General.
+    {
+        auto* grid = new QGridLayout(TabSheet1);
+        RadioGroup2 = Group("RadioGroup2", TabSheet1);
+        RadioGroup2Buttons = new QButtonGroup(this);
+        auto* units = new QVBoxLayout(RadioGroup2);
+        for (int i = 0; i < 6; ++i) {
+            auto* b = new QRadioButton(RadioGroup2);
+            b->setObjectName(QString("RadioGroup2_%1").arg(i));
+            RadioGroup2Buttons->addButton(b, i);
+            units->addWidget(b);
+        }
+        grid->addWidget(RadioGroup2, 0, 0, 3, 1);
+
+        QGroupBox* g5 = Group("GroupBox5", TabSheet1);
+        auto* f5 = new QGridLayout(g5);
+        defwidth = Named(new QLineEdit(g5), "defwidth");
+        defheight = Named(new QLineEdit(g5), "defheight");
+        f5->addWidget(NamedLabel("Label10", g5), 0, 0);
+        f5->addWidget(defwidth, 0, 1);
+        f5->addWidget(NamedLabel("Label12", g5), 1, 0);
+        f5->addWidget(defheight, 1, 1);
+        grid->addWidget(g5, 0, 1);
+
+        QGroupBox* g10 = Group("GroupBox10", TabSheet1);
+        auto* f10 = new QHBoxLayout(g10);
+        testera = Named(new QLineEdit(g10), "testera");
+        f10->addWidget(testera);
+        grid->addWidget(g10, 1, 1);
+
+        QGroupBox* area = Group("areastyle", TabSheet1);
+        auto* fa = new QHBoxLayout(area);
+        areastyle_combo = Named(new QComboBox(area), "areastyle_combo");
+        for (const char* n : {"mm²", "cm²", "m²", "in²", "ft²", "yd²"})
+            areastyle_combo->addItem(QString::fromUtf8(n));
+        fa->addWidget(areastyle_combo);
+        grid->addWidget(area, 2, 1);
+
+        QGroupBox* g6 = Group("GroupBox6", TabSheet1);
+        auto* f6 = new QHBoxLayout(g6);
+        ComboBox1 = Named(new QComboBox(g6), "ComboBox1");
+        f6->addWidget(ComboBox1);
+        grid->addWidget(g6, 3, 0);
+
+        QGroupBox* g7 = Group("GroupBox7", TabSheet1);
+        auto* f7 = new QVBoxLayout(g7);
+        kantiranje = Named(new QCheckBox(g7), "kantiranje");
+        f7->addWidget(kantiranje);
+        QLabel* hidden = NamedLabel("Label61", g7);
+        hidden->hide();
+        f7->addWidget(hidden);
+        grid->addWidget(g7, 3, 1);
+
+        QGroupBox* g4 = Group("GroupBox4", TabSheet1);
+        auto* f4 = new QVBoxLayout(g4);
+        CheckBox1 = Named(new QCheckBox(g4), "CheckBox1");
+        f4->addWidget(CheckBox1);
+        grid->addWidget(g4, 4, 0, 1, 2);
+        grid->setRowStretch(5, 1);
+    }
+
+    // Layout details.
+    {
+        auto* box = new QVBoxLayout(TabSheet2);
+        const char* manualLabels[6] = {"Label1", "Label11", "Label14", "Label16", "Label15", "Label17"};
+        box->addWidget(SliderGroup("GroupBox11", TrackBar1, "TrackBar1", manualLabels, TabSheet2));
+        chk_manual_duplicate = Named(new QCheckBox(TabSheet2), "chk_manual_duplicate");
+        box->addWidget(chk_manual_duplicate);
+        zvuk = Named(new QCheckBox(TabSheet2), "zvuk");
+        box->addWidget(zvuk);
+        auto* sound = new QHBoxLayout;
+        SoundPath = Named(new QLineEdit(TabSheet2), "SoundPath");
+        BitBtn1 = Named(new QPushButton("...", TabSheet2), "BitBtn1");
+        BitBtn1->setFixedWidth(32);
+        sound->addWidget(SoundPath);
+        sound->addWidget(BitBtn1);
+        box->addLayout(sound);
+        const char* autoLabels[6] = {"Label18", "Label19", "Label21", "Label20", "Label22", "Label23"};
+        box->addWidget(SliderGroup("GroupBox12", TrackBar2, "TrackBar2", autoLabels, TabSheet2));
+        box->addStretch(1);
+    }
+
+    // Save, load, import.
+    {
+        auto* box = new QVBoxLayout(TabSheet3);
+        QGroupBox* g1 = Group("GroupBox1", TabSheet3);
+        auto* f1 = new QVBoxLayout(g1);
+        LoadSema = Named(new QCheckBox(g1), "LoadSema");
+        LoadReport = Named(new QCheckBox(g1), "LoadReport");
+        f1->addWidget(LoadSema);
+        f1->addWidget(LoadReport);
+        box->addWidget(g1);
+
+        QGroupBox* g2 = Group("GroupBox2", TabSheet3);
+        auto* f2 = new QVBoxLayout(g2);
+        CheckBox2 = Named(new QCheckBox(g2), "CheckBox2");
+        CheckBox3 = Named(new QCheckBox(g2), "CheckBox3");
+        f2->addWidget(CheckBox2);
+        f2->addWidget(CheckBox3);
+        RadioGroup1 = Group("RadioGroup1", g2);
+        RadioGroup1Buttons = new QButtonGroup(this);
+        auto* modes = new QVBoxLayout(RadioGroup1);
+        for (int i = 0; i < 3; ++i) {
+            auto* b = new QRadioButton(RadioGroup1);
+            b->setObjectName(QString("RadioGroup1_%1").arg(i));
+            RadioGroup1Buttons->addButton(b, i);
+            modes->addWidget(b);
+        }
+        f2->addWidget(RadioGroup1);
+        box->addWidget(g2);
+        box->addStretch(1);
+    }
+
+    // View and report.
+    {
+        auto* grid = new QGridLayout(TabSheet4);
+        QGroupBox* g8 = Group("GroupBox8", TabSheet4);
+        auto* f8 = new QGridLayout(g8);
+        cena1 = Named(new QLineEdit(g8), "cena1");
+        cena2 = Named(new QLineEdit(g8), "cena2");
+        f8->addWidget(NamedLabel("Label50", g8), 0, 0);
+        f8->addWidget(cena1, 0, 1);
+        f8->addWidget(NamedLabel("Label42", g8), 1, 0);
+        f8->addWidget(cena2, 1, 1);
+        grid->addWidget(g8, 0, 0);
+
+        QGroupBox* g9 = Group("GroupBox9", TabSheet4);
+        auto* f9 = new QGridLayout(g9);
+        minviska = Named(new QLineEdit(g9), "minviska");
+        minviska2 = Named(new QLineEdit(g9), "minviska2");
+        f9->addWidget(NamedLabel("Label2", g9), 0, 0);
+        f9->addWidget(minviska, 0, 1);
+        f9->addWidget(NamedLabel("Label3", g9), 1, 0);
+        f9->addWidget(minviska2, 1, 1);
+        grid->addWidget(g9, 0, 1);
+
+        QGroupBox* g3 = Group("GroupBox3", TabSheet4);
+        auto* f3 = new QGridLayout(g3);
+        CompanyName = Named(new QLineEdit(g3), "CompanyName");
+        CompanyDetails = Named(new QLineEdit(g3), "CompanyDetails");
+        ComboBox2 = Named(new QComboBox(g3), "ComboBox2");
+        ComboBox2->setEditable(true);
+        for (const char* p : kDatePatterns)
+            ComboBox2->addItem(p);
+        f3->addWidget(NamedLabel("Label6", g3), 0, 0);
+        f3->addWidget(CompanyName, 0, 1);
+        f3->addWidget(NamedLabel("Label7", g3), 1, 0);
+        f3->addWidget(CompanyDetails, 1, 1);
+        f3->addWidget(NamedLabel("Label8", g3), 2, 0);
+        f3->addWidget(ComboBox2, 2, 1);
+        f3->addWidget(NamedLabel("Label13", g3), 3, 0);
+        auto* hatch = new QHBoxLayout;
+        ScrollBar1 = Named(new QScrollBar(Qt::Horizontal, g3), "ScrollBar1");
+        ScrollBar1->setRange(kMinHatchSpacing, 50);
+        ScrollBar1->setPageStep(5);
+        Label9 = NamedLabel("Label9", g3);
+        Label9->setMinimumWidth(24);
+        Image1 = Named(new TPaintBox(g3), "Image1");
+        Image1->setFixedSize(60, 40);
+        hatch->addWidget(ScrollBar1, 1);
+        hatch->addWidget(Label9);
+        hatch->addWidget(Image1);
+        f3->addLayout(hatch, 3, 1);
+        grid->addWidget(g3, 1, 0, 1, 2);
+
+        Button2 = Named(new QPushButton(TabSheet4), "Button2");
+        lbl_font = NamedLabel("lbl_font", TabSheet4);
+        grid->addWidget(Button2, 2, 0);
+        grid->addWidget(lbl_font, 2, 1);
+        chk_print_duplicate = Named(new QCheckBox(TabSheet4), "chk_print_duplicate");
+        grid->addWidget(chk_print_duplicate, 3, 0, 1, 2);
+        grid->setRowStretch(4, 1);
+    }
+
+    Button1 = Named(new QPushButton("O.K.", this), "Button1");
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(PageControl1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(Button1);
+    main->addLayout(bottom);
+    // Enter in a box checks the box; it must not close the dialog.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    // Handlers.
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    for (QLineEdit* box : {testera, minviska, minviska2, defwidth, defheight, SoundPath}) {
+        box->installEventFilter(this);
+        if (box != SoundPath)
+            connect(box, &QLineEdit::returnPressed, this, [this, box] { LengthBoxExit(box); });
+    }
+    connect(SoundPath, &QLineEdit::returnPressed, this, [this] { SoundPathExit(); });
+    connect(RadioGroup2Buttons, &QButtonGroup::idClicked, this, [this](int id) { RadioGroup2Click(id); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { job().settings.frmpos = on; });
+    connect(ComboBox1, &QComboBox::activated, this,
+            [this](int i) { ComboBox1Change(ComboBox1->itemText(i).toStdString()); });
+    connect(kantiranje, &QCheckBox::toggled, this, [this] { kantiranjeClick(); });
+    connect(areastyle_combo, &QComboBox::activated, this, [this](int i) { areastyle_comboChange(i); });
+    connect(TrackBar1, &QSlider::valueChanged, this, [this](int v) { job().settings.manparam = v; });
+    connect(TrackBar2, &QSlider::valueChanged, this, [this](int v) { job().settings.autoparam = v; });
+    connect(chk_manual_duplicate, &QCheckBox::toggled, this, [this](bool on) { job().settings.ManualDuplicate = on; });
+    connect(zvuk, &QCheckBox::toggled, this, [this](bool on) { job().settings.Zvuk = on; });
+    connect(SoundPath, &QLineEdit::textChanged, this,
+            [this](const QString& t) { job().settings.SoundPath = t.toStdString(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(LoadSema, &QCheckBox::toggled, this, [this](bool on) { job().settings.LoadSema = on; });
+    connect(LoadReport, &QCheckBox::toggled, this, [this](bool on) { job().settings.LoadReport = on; });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { job().settings.XlConvComma = on; });
+    connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) { job().settings.XlAppend = on; });
+    connect(RadioGroup1Buttons, &QButtonGroup::idClicked, this, [this](int id) { job().settings.XlAutoPref = id; });
+    connect(cena1, &QLineEdit::textChanged, this, [this] { PriceChange(cena1); });
+    connect(cena2, &QLineEdit::textChanged, this, [this] { PriceChange(cena2); });
+    connect(CompanyName, &QLineEdit::textChanged, this,
+            [this](const QString& t) { job().settings.CompanyName = t.toStdString(); });
+    connect(CompanyDetails, &QLineEdit::textChanged, this,
+            [this](const QString& t) { job().settings.CompanyDetails = t.toStdString(); });
+    connect(ComboBox2, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { job().settings.DateFormat = t.toStdString(); });
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
+        if (PageControl1->widget(i) == TabSheet4)
+            ScrollBar1Change();
+    });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(chk_print_duplicate, &QCheckBox::toggled, this, [this](bool on) { job().settings.PrintDuplicate = on; });
+
+    Image1->OnPaint = [this](QPainter& p) {
+        const int w = Image1->width(), h = Image1->height();
+        p.fillRect(0, 0, w, h, Qt::white);
+        p.setPen(QPen(Qt::black, 0));
+        p.drawRect(0, 0, w - 1, h - 1);
+        p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        for (const PixelLine& l : HatchPreviewLines(w, h, ScrollBar1->value()))
+            p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    };
+
+    LoadLanguage(CurrentLanguageName(), 2, this);
+}
+
+TFSettings::~TFSettings()
+{
+    if (FSettings == this)
+        FSettings = nullptr;
+}
+
+Job& TFSettings::job() const
+{
+    return MainForm->job;
+}
+
+void TFSettings::showEvent(QShowEvent* event)
+{
+    if (MainForm)
+        FormActivate();
+    QDialog::showEvent(event);
+}
+
+bool TFSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn && box != SoundPath)
+        LengthBoxEnter(box);
+    else if (box && event->type() == QEvent::FocusOut) {
+        if (box == SoundPath)
+            SoundPathExit();
+        else
+            LengthBoxExit(box);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFSettings::Message(int textIndex, int type)
+{
+    MessageDlgPos(job().Text(textIndex), MsgType(type), mbOK, kMessageX, kMessageY);
+}
+
+void TFSettings::ShowLengthSettings(int unit)
+{
+    const Settings& s = job().settings;
+    SetBoxText(testera, FormatLength(s.Testera, unit, 2));
+    SetBoxText(minviska, FormatLength(s.Visak, unit, 2));
+    SetBoxText(minviska2, FormatLength(s.Visak2, unit, 2));
+    SetBoxText(defwidth, FormatLength(s.DefSheetWidth, unit, 2));
+    SetBoxText(defheight, FormatLength(s.DefSheetHeight, unit, 2));
+}
+
+void TFSettings::FormActivate()
+{
+    filling_ = true;
+    Job& j = job();
+    Settings& s = j.settings;
+    const QList<QWidget*> controls = findChildren<QWidget*>();
+    std::vector<std::unique_ptr<QSignalBlocker>> blocks;
+    for (QWidget* w : controls)
+        blocks.push_back(std::make_unique<QSignalBlocker>(w));
+    blocks.push_back(std::make_unique<QSignalBlocker>(RadioGroup1Buttons));
+    blocks.push_back(std::make_unique<QSignalBlocker>(RadioGroup2Buttons));
+
+    // 1. The languages there are.
+    ComboBox1->clear();
+    QStringList files = QDir(Q(ProgramFolder() + "Lang")).entryList({"*.bvl"}, QDir::Files, QDir::Name);
+    files.sort();
+    for (const QString& f : files)
+        ComboBox1->addItem(f.left(f.size() - 4));
+    ComboBox1->setCurrentIndex(ComboBox1->findText(Q(j.LanguageName), Qt::MatchExactly));
+
+    // 2.-3.
+    setWindowTitle(Q(j.Text(49)));
+    if (QAbstractButton* b = RadioGroup2Buttons->button(s.JedMere))
+        b->setChecked(true);
+    areastyle_combo->setCurrentIndex(s.AreaStyle);
+
+    // 4.-5.
+    ShowLengthSettings(s.JedMere);
+    zvuk->setChecked(s.Zvuk);
+    // The prices are kept as shown: six significant digits.
+    cena1->setText(Q(FloatToStrG(s.CENA1, 6)));
+    cena2->setText(Q(FloatToStrG(s.CENA2, 6)));
+    s.CENA1 = float(StrToFloat(cena1->text().toStdString()));
+    s.CENA2 = float(StrToFloat(cena2->text().toStdString()));
+
+    // 6.-8.
+    TrackBar1->setValue(s.manparam);
+    TrackBar2->setValue(s.autoparam);
+    kantiranje->setChecked(s.Kantiranje);
+    LoadSema->setChecked(s.LoadSema);
+    LoadReport->setChecked(s.LoadReport);
+    chk_print_duplicate->setChecked(s.PrintDuplicate);
+    chk_manual_duplicate->setChecked(s.ManualDuplicate);
+    lbl_font->setText(Q(s.DefFont + " " + IntToStr(s.StatFontSize) + " pt"));
+    CompanyName->setText(Q(s.CompanyName));
+    CompanyDetails->setText(Q(s.CompanyDetails));
+    ComboBox2->setEditText(Q(s.DateFormat));
+    ScrollBar1->setValue(s.LayoutSrafura);
+    Label9->setText(Q(IntToStr(ScrollBar1->value())));
+    Image1->update();
+
+    // 9.
+    if (MainForm)
+        move(MainForm->geometry().topLeft() + QPoint(100, 100));
+
+    // 10.
+    CheckBox2->setChecked(s.XlConvComma);
+    if (QAbstractButton* b = RadioGroup1Buttons->button(s.XlAutoPref))
+        b->setChecked(true);
+    CheckBox3->setChecked(s.XlAppend);
+    SoundPath->setText(Q(s.SoundPath));
+    CheckBox1->setChecked(s.frmpos);
+    filling_ = false;
+}
+
+void TFSettings::LengthBoxEnter(QLineEdit* box)
+{
+    textBeforeEdit_ = box->text().toStdString();
+}
+
+void TFSettings::LengthBoxExit(QLineEdit* box)
+{
+    if (checking_ || filling_)
+        return;
+    checking_ = true;
+    Job& j = job();
+    const int unit = j.settings.JedMere;
+    std::string canonical;
+    const int err = NormalizeLengthText(box->text().toStdString(), canonical, unit);
+    if (err != 0) {
+        Message(err, int(MsgType::Error));
+        SetBoxText(box, textBeforeEdit_);
+        checking_ = false;
+        return;
+    }
+    SetBoxText(box, canonical);
+    const LengthTenths v = ParseLength(unit, canonical);
+    // A negative length, or a kerf past its 16 bits, is refused like a non-number.
+    if (v < 0 || (box == testera && v > kMaxKerf)) {
+        Message(kMsgNotValidSetting, int(MsgType::Warning));
+        SetBoxText(box, textBeforeEdit_);
+        checking_ = false;
+        return;
+    }
+    Settings& s = j.settings;
+    if (box == testera)
+        s.Testera = uint16_t(v);
+    else if (box == minviska)
+        s.Visak = v;
+    else if (box == minviska2)
+        s.Visak2 = v;
+    else if (box == defwidth)
+        s.DefSheetWidth = v;
+    else if (box == defheight)
+        s.DefSheetHeight = v;
+    textBeforeEdit_ = canonical;
+    checking_ = false;
+}
+
+void TFSettings::PriceChange(QLineEdit* box)
+{
+    if (filling_ || checking_)
+        return;
+    float& price = box == cena1 ? job().settings.CENA1 : job().settings.CENA2;
+    double v = 0;
+    if (TryStrToFloat(box->text().toStdString(), v)) {
+        price = float(v);
+        return;
+    }
+    checking_ = true;
+    Message(kMsgNotValidSetting, int(MsgType::Warning));
+    SetBoxText(box, FloatToStrG(price, 6));
+    checking_ = false;
+}
+
+void TFSettings::SoundPathExit()
+{
+    if (checking_ || filling_)
+        return;
+    if (QFileInfo::exists(SoundPath->text()))
+        return;
+    checking_ = true;
+    Message(kMsgNoSoundFile, int(MsgType::Warning));
+    const std::string fallback = ShippedSoundFile();
+    SetBoxText(SoundPath, fallback);
+    job().settings.SoundPath = fallback;
+    checking_ = false;
+}
+
+void TFSettings::BitBtn1Click()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QString(), SoundPath->text(), "Sound files (*.wav)");
+    if (!file.isEmpty())
+        SoundPath->setText(file);
+}
+
+void TFSettings::ScrollBar1Change()
+{
+    Label9->setText(Q(IntToStr(ScrollBar1->value())));
+    Image1->update();
+    if (!filling_)
+        job().settings.LayoutSrafura = ScrollBar1->value();
+}
+
+void TFSettings::Button2Click()
+{
+    const Settings& s = job().settings;
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, QFont(Q(s.DefFont), s.StatFontSize), this);
+    if (ok)
+        ApplyFont(chosen);
+}
+
+void TFSettings::ApplyFont(const QFont& font)
+{
+    Settings& s = job().settings;
+    s.DefFont = font.family().toStdString();
+    if (font.pointSize() > 0)
+        s.StatFontSize = font.pointSize();
+    if (MainForm) {
+        if (MainForm->Image5) {
+            QFont f = MainForm->Image5->font();
+            f.setFamily(font.family());
+            MainForm->Image5->setFont(f);
+        }
+        for (const char* name : {"RichEdit1", "RichEdit2"})
+            if (auto* w = FindControl<QWidget>(MainForm, name)) {
+                QFont f = w->font();
+                f.setPointSize(s.StatFontSize);
+                w->setFont(f);
+            }
+        if (ReportHasResult(*MainForm))
+            RebuildAcceptedResult(*MainForm);
+    }
+    lbl_font->setText(Q(s.DefFont + " " + IntToStr(s.StatFontSize) + " pt"));
+}
+
+void TFSettings::RebuildResultKeepingDiagramPage()
+{
+    const bool diagramShown = PageVisible(*MainForm, MainForm->pag3);
+    RebuildAcceptedResult(*MainForm);
+    SetPageVisible(*MainForm, MainForm->pag3, diagramShown);
+}
+
+void TFSettings::RadioGroup2Click(int unit)
+{
+    Job& j = job();
+    const int old = j.settings.JedMere;
+    if (unit == old || unit < luMillimetre || unit > luFeetInchFraction)
+        return;
+
+    // Kept to undo everything when the band file cannot be written: the unit,
+    // the tables and the file must always agree.
+    const TextGrid sheets = j.SheetTable, parts = j.PartTable;
+    const auto bandTable = j.BandTable;
+    const int bandCount = j.BandCount;
+    TextGrid* grid = Bands ? &Bands->BandGrid : nullptr;
+    std::optional<TextGrid> gridBefore;
+    if (grid)
+        gridBefore = *grid;
+
+    const UnitChangeResult r =
+        ConvertStoredLengths(j, old, unit, grid, Bands && Bands->StringGrid1 ? Bands->StringGrid1->RowCount() : 0);
+    for (const UnitChangeWarning& w : r.warnings)
+        Message(w.message, int(MsgType::Warning));
+
+    bool saved = false;
+    if (Bands) {
+        saved = Bands->btnBandSaveClick();
+    } else {
+        std::string error;
+        std::vector<BandType> bands(j.BandTable.begin(), j.BandTable.begin() + std::clamp(bandCount, 0, kBandTypes));
+        saved = SaveBands(DataFileForWriting("Config/bands.bvh"), bands, error);
+        if (!saved)
+            ShowErrorBox(error);
+    }
+    if (!saved) {
+        j.SheetTable = sheets;
+        j.PartTable = parts;
+        j.BandTable = bandTable;
+        j.BandCount = bandCount;
+        if (grid) {
+            *grid = *gridBefore;
+            if (Bands->StringGrid1)
+                Bands->StringGrid1->Refresh();
+        }
+        RefreshTableViews();
+        const QSignalBlocker block(RadioGroup2Buttons);
+        if (QAbstractButton* b = RadioGroup2Buttons->button(old))
+            b->setChecked(true);
+        return;
+    }
+    try {
+        MainForm->LoadBands();
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+    }
+
+    SetBoxText(testera, r.texts.testera);
+    SetBoxText(minviska, r.texts.minviska);
+    SetBoxText(minviska2, r.texts.minviska2);
+    SetBoxText(defwidth, r.texts.defwidth);
+    SetBoxText(defheight, r.texts.defheight);
+    if (auto* e = FindControl<QLineEdit>(MainForm, "Edit2"))
+        e->setText(Q(r.texts.edit2));
+    if (auto* e = FindControl<QLineEdit>(MainForm, "Edit3"))
+        e->setText(Q(r.texts.edit3));
+    RefreshTableViews();
+
+    j.settings.JedMere = unit;
+    MainForm->StoreUnitNow();
+    if (ReportHasResult(*MainForm))
+        RebuildResultKeepingDiagramPage();
+}
+
+void TFSettings::areastyle_comboChange(int index)
+{
+    if (index < auSquareMillimetre || index > auSquareYard)
+        return;
+    job().settings.AreaStyle = index;
+    // Without a reported result there is nothing to rebuild (and nothing to show).
+    if (ReportHasResult(*MainForm))
+        RebuildResultKeepingDiagramPage();
+}
+
+void TFSettings::ComboBox1Change(const std::string& languageName)
+{
+    Job& j = job();
+    try {
+        LoadLanguage(languageName, 1, MainForm);
+        const std::string len = LengthUnitSuffix(j.settings.JedMere, false);
+        SetCaption(MainForm, "Label26", j.Text(53) + " (" + AreaUnitSuffix(j.settings.AreaStyle) + ")");
+        SetCaption(MainForm, "Label27", j.Text(54) + " (%)");
+        SetCaption(MainForm, "Label28", j.Text(55) + " (%)");
+        SetCaption(MainForm, "Label40", j.Text(56) + " (" + len + ")");
+        SetCaption(MainForm, "Label54", j.Text(57) + " (" + len + ")");
+        SetCaption(MainForm, "Label15", j.Text(130) + " (" + IntToStr(j.SheetQtyTotal) + ")");
+        SetCaption(MainForm, "Label21", j.Text(131) + " (" + IntToStr(j.PartQtyTotal) + ")");
+        LoadLanguage(languageName, 2, this);
+        {
+            const QSignalBlocker block(areastyle_combo);
+            areastyle_combo->setCurrentIndex(j.settings.AreaStyle);
+        }
+        for (int form : {3, 5, 6, 7, 8, 9, 10, 11, 12, 13})
+            LoadLanguage(languageName, form);
+        j.LanguageName = languageName;
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+    }
+}
+
+void TFSettings::kantiranjeClick()
+{
+    if (filling_)
+        return;
+    job().settings.Kantiranje = kantiranje->isChecked();
+    MainForm->ApplyBandingEnabled();
+    MainForm->LayoutPartPanel();
+}

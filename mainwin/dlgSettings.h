@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QTabWidget;
+class TPaintBox;
+class Job;
+
+// The settings dialog. Every control writes its setting into the main
+// window's job at once; there is no cancel.
+class TFSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFSettings(QWidget* parent = nullptr);
+    ~TFSettings() override;
+
+    // Where every message of the dialog puts its top-left corner.
+    static constexpr int kMessageX = 635;
+    static constexpr int kMessageY = 389;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;  // general
+    QWidget* TabSheet2 = nullptr;  // layout details
+    QWidget* TabSheet3 = nullptr;  // save, load, import
+    QWidget* TabSheet4 = nullptr;  // view and report
+
+    QGroupBox* RadioGroup2 = nullptr;  // length unit
+    QButtonGroup* RadioGroup2Buttons = nullptr;
+    QCheckBox* CheckBox1 = nullptr;    // frmpos
+    QLineEdit* defwidth = nullptr;
+    QLineEdit* defheight = nullptr;
+    QComboBox* ComboBox1 = nullptr;    // language
+    QCheckBox* kantiranje = nullptr;
+    QLineEdit* testera = nullptr;
+    QComboBox* areastyle_combo = nullptr;
+
+    QSlider* TrackBar1 = nullptr;      // manparam
+    QCheckBox* chk_manual_duplicate = nullptr;
+    QCheckBox* zvuk = nullptr;
+    QLineEdit* SoundPath = nullptr;
+    QPushButton* BitBtn1 = nullptr;    // sound file dialog
+    QSlider* TrackBar2 = nullptr;      // autoparam
+
+    QCheckBox* LoadSema = nullptr;
+    QCheckBox* LoadReport = nullptr;
+    QCheckBox* CheckBox2 = nullptr;    // XlConvComma
+    QCheckBox* CheckBox3 = nullptr;    // XlAppend
+    QGroupBox* RadioGroup1 = nullptr;  // XlAutoPref
+    QButtonGroup* RadioGroup1Buttons = nullptr;
+
+    QLineEdit* cena1 = nullptr;
+    QLineEdit* cena2 = nullptr;
+    QLineEdit* minviska = nullptr;
+    QLineEdit* minviska2 = nullptr;
+    QLineEdit* CompanyName = nullptr;
+    QLineEdit* CompanyDetails = nullptr;
+    QComboBox* ComboBox2 = nullptr;    // DateFormat
+    QScrollBar* ScrollBar1 = nullptr;  // LayoutSrafura
+    QLabel* Label9 = nullptr;
+    TPaintBox* Image1 = nullptr;       // hatch preview
+    QPushButton* Button2 = nullptr;    // font
+    QLabel* lbl_font = nullptr;
+    QCheckBox* chk_print_duplicate = nullptr;
+    QPushButton* Button1 = nullptr;    // O.K.
+
+    // Fills every control from the settings (each time the dialog is shown).
+    void FormActivate();
+
+    // Length boxes: entering remembers the text, leaving checks it.
+    void LengthBoxEnter(QLineEdit* box);
+    void LengthBoxExit(QLineEdit* box);
+    void PriceChange(QLineEdit* box);
+    void SoundPathExit();
+    void BitBtn1Click();
+    void ScrollBar1Change();
+    void Button2Click();
+    // Picks a font without the font dialog (the dialog's answer).
+    void ApplyFont(const QFont& font);
+    void RadioGroup2Click(int unit);
+    void areastyle_comboChange(int index);
+    void ComboBox1Change(const std::string& languageName);
+    void kantiranjeClick();
+
+private:
+    Job& job() const;
+    void RebuildResultKeepingDiagramPage();
+    void Message(int textIndex, int type);
+    void ShowLengthSettings(int unit);
+
+    std::string textBeforeEdit_;
+    bool filling_ = false;
+    bool checking_ = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+extern TFSettings* FSettings;

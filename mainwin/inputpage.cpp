@@ -1,0 +1,887 @@
+// The input page (sheet and part tables with their entry boxes, the
+// statistics and the optimisation buttons) and the report page.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "core/autorun.h"
+#include "core/convert.h"
+#include "core/prepare.h"
+#include "core/report.h"
+#include "core/stock.h"
+#include "core/tables.h"
+#include "mainwin/Progress.h"
+#include "mainwin/folders.h"
+#include "mainwin/mainform.h"
+#include "mainwin/messages.h"
+#include "mainwin/model/bandfile.h"
+#include "mainwin/stringgrid.h"
+
+namespace {
+
+// Runs a handler for chosen events of one widget.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* target, std::function<bool(QEvent*)> handler)
+        : QObject(target), handler_(std::move(handler))
+    {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override { return handler_(event); }
+
+private:
+    std::function<bool(QEvent*)> handler_;
+};
+
+// Enter, or the control character 20 some keyboards send for it.
+bool IsEnterKey(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->text() == QString(QChar(20));
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// Our own pictures: grain lines (the part keeps its direction) and a turning
+// arrow (the part may be rotated).
+QPixmap GrainPixmap(bool locked)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (locked) {
+        p.setPen(QPen(QColor(140, 90, 40), 1.4));
+        for (int y : {4, 8, 12}) {
+            QPainterPath path;
+            path.moveTo(1, y);
+            path.cubicTo(5, y - 2, 10, y + 2, 15, y);
+            p.drawPath(path);
+        }
+    } else {
+        p.setPen(QPen(QColor(30, 110, 40), 1.6));
+        p.drawArc(QRectF(2.5, 2.5, 11, 11), 30 * 16, 280 * 16);
+        p.setBrush(QColor(30, 110, 40));
+        const QPointF head[] = {{11.5, 1.5}, {15.0, 5.5}, {10.0, 6.5}};
+        p.drawPolygon(head, 3);
+    }
+    return pm;
+}
+
+QPixmap TimesPixmap()
+{
+    QPixmap pm(12, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkGray, 1.5));
+    p.drawLine(QPointF(2.5, 6.5), QPointF(9.5, 13.5));
+    p.drawLine(QPointF(9.5, 6.5), QPointF(2.5, 13.5));
+    return pm;
+}
+
+QIcon PrinterIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 8, 6);
+    p.setBrush(QColor(120, 120, 120));
+    p.drawRect(1, 6, 14, 6);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 8, 5);
+    return QIcon(pm);
+}
+
+QIcon ClearIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(190, 30, 30), 2.2));
+    p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+    p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+    return QIcon(pm);
+}
+
+const char* const kStatNames[16] = {"Label23", "Label24", "Label25", "Label26", "Label27", "Label28",
+                                    "Label40", "Label54", "Label34", "Label33", "Label32", "Label31",
+                                    "Label30", "Label29", "Label41", "Label55"};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = {})
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const QString& text)
+{
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text = {})
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QTextEdit* MakeReportBox(QWidget* parent, const char* name)
+{
+    auto* box = new QTextEdit(parent);
+    box->setObjectName(name);
+    box->setAcceptRichText(false);
+    box->setLineWrapMode(QTextEdit::NoWrap);
+    QFont f("Courier New", 8);
+    f.setStyleHint(QFont::TypeWriter);
+    box->setFont(f);
+    return box;
+}
+
+// Writes report lines into a box: plain text, with bold and larger headings.
+void FillReportBox(QTextEdit* box, const std::vector<ReportLine>& lines)
+{
+    box->clear();
+    const QFont base = box->font();
+    QTextCursor cursor(box->document());
+    bool first = true;
+    for (const auto& line : lines) {
+        QTextCharFormat format;
+        format.setFontFamilies({base.family()});
+        format.setFontFixedPitch(true);
+        const qreal size = base.pointSizeF() > 0 ? base.pointSizeF() : 8;
+        format.setFontPointSize(size + line.heightDelta);
+        format.setFontWeight(line.bold ? QFont::Bold : QFont::Normal);
+        if (!first)
+            cursor.insertBlock();
+        cursor.setCharFormat(format);
+        cursor.insertText(Q(line.text), format);
+        first = false;
+    }
+    box->moveCursor(QTextCursor::Start);
+}
+
+}  // namespace
+
+// --- building ------------------------------------------------------------
+
+void TMainForm::BuildInputPages()
+{
+    // Input page: sheets on the left, parts on the right, buttons below.
+    auto* pageLayout = new QVBoxLayout(pag1);
+    pageLayout->setContentsMargins(4, 4, 4, 4);
+    auto* tables = new QHBoxLayout;
+    pageLayout->addLayout(tables, 1);
+
+    panMainSheet = new QWidget(pag1);
+    panMainSheet->setObjectName("panMainSheet");
+    panMainSheet->setFixedWidth(268);
+    tables->addWidget(panMainSheet);
+    auto* sheetLayout = new QVBoxLayout(panMainSheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    auto* sheetBoxes = new QGridLayout;
+    sheetLayout->addLayout(sheetBoxes);
+    Label1 = MakeLabel(panMainSheet, "Label1", "Description");
+    Label2 = MakeLabel(panMainSheet, "Label2", "Length");
+    Label6 = MakeLabel(panMainSheet, "Label6", "Width");
+    Label3 = MakeLabel(panMainSheet, "Label3", "Qty");
+    Edit1 = MakeEdit(panMainSheet, "Edit1", 20, "");
+    Edit2 = MakeEdit(panMainSheet, "Edit2", 20, "275");
+    Edit3 = MakeEdit(panMainSheet, "Edit3", 20, "207");
+    Edit4 = MakeEdit(panMainSheet, "Edit4", 4, "1");
+    sheetBoxes->addWidget(Label2, 0, 0);
+    sheetBoxes->addWidget(Label6, 0, 1);
+    sheetBoxes->addWidget(Label3, 0, 2);
+    sheetBoxes->addWidget(Edit2, 1, 0);
+    sheetBoxes->addWidget(Edit3, 1, 1);
+    sheetBoxes->addWidget(Edit4, 1, 2);
+    sheetBoxes->addWidget(Label1, 2, 0, 1, 3);
+    sheetBoxes->addWidget(Edit1, 3, 0, 1, 3);
+    sheetBoxes->setColumnStretch(0, 3);
+    sheetBoxes->setColumnStretch(1, 3);
+    sheetBoxes->setColumnStretch(2, 1);
+    auto* sheetTitle = new QHBoxLayout;
+    sheetLayout->addLayout(sheetTitle);
+    Label15 = MakeLabel(panMainSheet, "Label15", "Sheets");
+    QFont bold = Label15->font();
+    bold.setBold(true);
+    Label15->setFont(bold);
+    BitBtn3 = MakeButton(panMainSheet, "BitBtn3");
+    BitBtn3->setIcon(ClearIcon());
+    BitBtn3->setFixedSize(24, 22);
+    sheetTitle->addWidget(Label15, 1);
+    sheetTitle->addWidget(BitBtn3);
+    StringGrid1 = new TStringGrid(&job.SheetTable, panMainSheet);
+    StringGrid1->setObjectName("StringGrid1");
+    const int sheetWidths[] = {2, 70, 68, 32, 69};
+    for (int c = 0; c < kSheetCols; ++c)
+        StringGrid1->SetColWidth(c, sheetWidths[c]);
+    sheetLayout->addWidget(StringGrid1, 1);
+
+    // Statistics under the sheet table.
+    auto* stats = new QGridLayout;
+    stats->setVerticalSpacing(1);
+    sheetLayout->addLayout(stats);
+    const char* statCaptions[8] = {"Parts entered", "Parts placed", "Sheets used", "Area",
+                                   "Average yield (%)", "Last sheet yield (%)", "Cut length", "Banding"};
+    for (int i = 0; i < 16; ++i) {
+        StatLabels[i] = MakeLabel(panMainSheet, kStatNames[i], i < 8 ? statCaptions[i] : "0");
+        if (i < 8) {
+            stats->addWidget(StatLabels[i], i, 0);
+        } else {
+            StatLabels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            StatLabels[i]->setFont(bold);
+            stats->addWidget(StatLabels[i], i - 8, 1);
+        }
+    }
+
+    // Parts.
+    panMainPart = new QWidget(pag1);
+    panMainPart->setObjectName("panMainPart");
+    tables->addWidget(panMainPart, 1);
+    Label10 = MakeLabel(panMainPart, "Label10", "Initials");
+    Label11 = MakeLabel(panMainPart, "Label11", "Length");
+    Label48 = MakeLabel(panMainPart, "Label48", "KD");
+    Label52 = MakeLabel(panMainPart, "Label52", "Width");
+    Label53 = MakeLabel(panMainPart, "Label53", "KV");
+    Label12 = MakeLabel(panMainPart, "Label12", "Qty");
+    Label42 = MakeLabel(panMainPart, "Label42", "Band");
+    Edit5 = MakeEdit(panMainPart, "Edit5", 6, " ");
+    Edit6 = MakeEdit(panMainPart, "Edit6", 20, "");
+    Edit16 = MakeEdit(panMainPart, "Edit16", 2, "0");
+    Edit7 = MakeEdit(panMainPart, "Edit7", 20, "");
+    Edit17 = MakeEdit(panMainPart, "Edit17", 2, "0");
+    Edit8 = MakeEdit(panMainPart, "Edit8", 4, "1");
+    Image13 = MakeLabel(panMainPart, "Image13");
+    Image13->setPixmap(TimesPixmap());
+    Image13->setFixedSize(12, 16);
+    ComboBox2 = new QComboBox(panMainPart);
+    ComboBox2->setObjectName("ComboBox2");
+    ComboBox2->setEditable(false);
+    Label21 = MakeLabel(panMainPart, "Label21", "Parts");
+    Label21->setFont(bold);
+    BitBtn4 = MakeButton(panMainPart, "BitBtn4");
+    BitBtn4->setIcon(ClearIcon());
+    BitBtn16 = MakeButton(panMainPart, "BitBtn16");
+    BitBtn16->setIcon(QIcon(GrainPixmap(true)));
+    StringGrid2 = new TStringGrid(&job.PartTable, panMainPart);
+    StringGrid2->setObjectName("StringGrid2");
+    StringGrid2->SetColWidth(0, 2);
+    ComboBox1 = new QComboBox(StringGrid2->viewport());
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setEditable(false);
+    ComboBox1->hide();
+    Edit5->move(0, 16);
+    new EventHook(panMainPart, [this](QEvent* e) {
+        if (e->type() == QEvent::Resize)
+            LayoutPartPanel();
+        return false;
+    });
+
+    // Buttons under the tables.
+    auto* buttons = new QHBoxLayout;
+    pageLayout->addLayout(buttons);
+    Button4 = MakeButton(pag1, "Button4", "AUTOMATSKI ");
+    Button1 = MakeButton(pag1, "Button1", "MANUELNO");
+    BitBtn15 = MakeButton(pag1, "BitBtn15", "DOBAR VISAK");
+    TableMinus = MakeButton(pag1, "TableMinus", "ODUZIMANJE TABLI");
+    for (auto* b : {Button4, Button1, BitBtn15, TableMinus}) {
+        b->setMinimumHeight(30);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    BitBtn15->setEnabled(false);
+    TableMinus->setEnabled(false);
+
+    // Table pop-up menus.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Deleterow1 = PopupMenu1->addAction("Delete row");
+    Deleterow1->setObjectName("Deleterow1");
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    Deleterow2 = PopupMenu2->addAction("Delete row");
+    Deleterow2->setObjectName("Deleterow2");
+
+    // Report page: the report on the left, the price bill on the right.
+    auto* reportLayout = new QHBoxLayout(pag4);
+    auto addPanel = [&](QLabel*& title, const char* titleName, const char* titleText, QTextEdit*& box,
+                        const char* boxName, QPushButton*& clear, const char* clearName,
+                        QPushButton*& print, const char* printName, int stretch) {
+        auto* column = new QVBoxLayout;
+        auto* head = new QHBoxLayout;
+        title = MakeLabel(pag4, titleName, titleText);
+        title->setFont(bold);
+        clear = MakeButton(pag4, clearName);
+        clear->setIcon(ClearIcon());
+        print = MakeButton(pag4, printName);
+        print->setIcon(PrinterIcon());
+        head->addWidget(title, 1);
+        head->addWidget(clear);
+        head->addWidget(print);
+        column->addLayout(head);
+        box = MakeReportBox(pag4, boxName);
+        column->addWidget(box, 1);
+        reportLayout->addLayout(column, stretch);
+    };
+    addPanel(Panel4, "Panel4", "Report", RichEdit1, "RichEdit1", BitBtn9, "BitBtn9", Stampaj, "Stampaj", 3);
+    addPanel(Panel5, "Panel5", "Price", RichEdit2, "RichEdit2", BitBtn19, "BitBtn19", StampajCene,
+             "StampajCene", 2);
+
+    // --- events ---
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(BitBtn16, &QPushButton::clicked, this, [this] { BitBtn16Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
+    connect(TableMinus, &QPushButton::clicked, this, [this] { TableMinusClick(); });
+    connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
+    connect(BitBtn19, &QPushButton::clicked, this, [this] { BitBtn19Click(); });
+    connect(Stampaj, &QPushButton::clicked, this, [this] { StampajClick(); });
+    connect(StampajCene, &QPushButton::clicked, this, [this] { StampajCeneClick(); });
+    connect(Deleterow1, &QAction::triggered, this, [this] { Deleterow1Click(); });
+    connect(Deleterow2, &QAction::triggered, this, [this] { Deleterow2Click(); });
+    connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1Change(index); });
+
+    // The sheet length box is typed in upper case (feet and inch marks stay as typed).
+    connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int pos = Edit2->cursorPosition();
+            Edit2->setText(upper);
+            Edit2->setCursorPosition(pos);
+        }
+    });
+
+    // Entry boxes: the keyboard path and the checks when a box is left.
+    auto keyHook = [this](QLineEdit* box, std::function<bool(QKeyEvent*)> onKey) {
+        new EventHook(box, [onKey](QEvent* e) {
+            return e->type() == QEvent::KeyPress && onKey(static_cast<QKeyEvent*>(e));
+        });
+    };
+    auto moveOnEnter = [](QLineEdit* next) {
+        return [next](QKeyEvent* k) {
+            if (!IsEnterKey(k))
+                return false;
+            next->setFocus();
+            return true;
+        };
+    };
+    keyHook(Edit1, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k) && k->key() != Qt::Key_CapsLock)
+            return false;
+        Edit2->setFocus();
+        return true;
+    });
+    for (auto [box, next] : {std::pair{Edit2, Edit3}, {Edit3, Edit4}})
+        keyHook(box, [this, next = next, enter = moveOnEnter(next)](QKeyEvent* k) {
+            if (k->key() == Qt::Key_Down) {
+                Edit5->setFocus();
+                return true;
+            }
+            return enter(k);
+        });
+    auto appendSheet = [this] {
+        const SheetEntry entry{S(Edit1->text()), S(Edit2->text()), S(Edit3->text()), S(Edit4->text())};
+        if (int k = AppendSheetRow(job, entry)) {
+            const QPoint at = geometry().topLeft() + Edit4->mapTo(this, QPoint(0, 0));
+            MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x() - 90, at.y() + 120);
+            return;
+        }
+        StringGrid1->RefreshCell(1, job.SheetRowCount);
+        StringGrid1->Refresh();
+        UpdateTableCaptions();
+        Edit4->setText("1");
+        Edit2->setFocus();
+        HideResultPage();
+    };
+    keyHook(Edit4, [appendSheet](QKeyEvent* k) {
+        if (!IsEnterKey(k))
+            return false;
+        appendSheet();
+        return true;
+    });
+    keyHook(Edit5, moveOnEnter(Edit6));
+    keyHook(Edit6, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k))
+            return false;
+        (job.settings.Kantiranje ? Edit16 : Edit7)->setFocus();
+        return true;
+    });
+    keyHook(Edit7, [this](QKeyEvent* k) {
+        if (!IsEnterKey(k))
+            return false;
+        (job.settings.Kantiranje ? Edit17 : Edit8)->setFocus();
+        return true;
+    });
+    for (auto [box, next] : {std::pair{Edit16, Edit7}, {Edit17, Edit8}})
+        keyHook(box, [this, box = box, next = next](QKeyEvent* k) {
+            if (!IsEnterKey(k))
+                return false;
+            if (CheckBandCount(S(box->text())) != 0) {
+                MessageDlg(job.Text(kMsgBandCount), MsgType::Information, mbOK);
+                box->clear();
+                box->setFocus();
+            } else {
+                next->setFocus();
+            }
+            return true;
+        });
+    auto appendPart = [this] {
+        const PartEntry entry{S(Edit5->text()), S(Edit6->text()),  S(Edit7->text()),
+                              S(Edit8->text()), S(Edit16->text()), S(Edit17->text()),
+                              ComboBox2->currentIndex()};
+        if (int k = AppendPartRow(job, entry)) {
+            const QPoint at = QCursor::pos();
+            MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x() - 200, at.y());
+            return;
+        }
+        StringGrid2->Refresh();
+        UpdateTableCaptions();
+        Edit8->setText("1");
+        Edit6->setFocus();
+        HideResultPage();
+    };
+    keyHook(Edit8, [appendPart](QKeyEvent* k) {
+        if (!IsEnterKey(k) && k->key() != Qt::Key_Tab)
+            return false;
+        appendPart();
+        return true;
+    });
+    for (QLineEdit* box : {Edit2, Edit3, Edit6, Edit7}) {
+        new EventHook(box, [this, box](QEvent* e) {
+            if (e->type() != QEvent::FocusOut || static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
+                return false;
+            std::string text = S(box->text());
+            const int k = NormalizeEntryBox(text, job.settings.JedMere);
+            box->setText(Q(text));
+            if (k > 0) {
+                QPoint at = QCursor::pos();
+                if (box == Edit2 || box == Edit3)
+                    at = geometry().topLeft() + box->mapTo(this, QPoint(0, 0)) + QPoint(-80, 120);
+                // Deferred: a box shown while the focus is moving would fight over it.
+                QTimer::singleShot(0, this, [this, box, k, at] {
+                    MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x(), at.y());
+                    box->setFocus();
+                });
+            }
+            return false;
+        });
+    }
+
+    // Grids.
+    for (TStringGrid* grid : {StringGrid1, StringGrid2}) {
+        const bool parts = grid == StringGrid2;
+        grid->OnSelectCell = [this, grid, parts](int col, int row) {
+            const bool editing = grid->EditorOpen();
+            const CellSelection s =
+                parts ? SelectPartCell(job, col, row, editing, grid->Col(), grid->Row(), job.settings.Kantiranje)
+                      : SelectSheetCell(job, col, row, editing, grid->Col(), grid->Row());
+            if (s.message == kMsgRowNotUsed) {
+                const QPoint at = geometry().topLeft() + grid->mapTo(this, QPoint(0, 0));
+                MessageDlgPos(job.Text(s.message), MsgType::Error, mbOK, at.x() + 100, at.y() + 150);
+            } else if (s.message) {
+                const QPoint at = QCursor::pos();
+                MessageDlgPos(job.Text(s.message), MsgType::Error, mbOK, at.x(), at.y());
+            }
+            if (s.toggled)
+                grid->RefreshCell(col, row);
+            UpdateTableCaptions();
+            if (parts) {
+                ComboBox1->hide();
+                if (s.bandEditor)
+                    QTimer::singleShot(0, this, [this, col, row] {
+                        StringGrid2->PlaceOverCell(ComboBox1, col, row);
+                        ComboBox1->setCurrentIndex(ComboBox1->findText(Q(job.PartTable.cell(col, row))));
+                        ComboBox1->show();
+                        ComboBox1->raise();
+                        ComboBox1->setFocus();
+                    });
+            }
+            return s.allowed;
+        };
+        grid->OnGetEditText = [this, grid](int col, int row) {
+            job.CellTextBeforeEdit = grid->Grid()->cell(col, row);
+        };
+        grid->OnSetEditText = [this, parts](int col, int row) {
+            if ((parts ? job.PartRowCount : job.SheetRowCount) < 1)
+                return;
+            int k = 0;
+            const bool ok = parts ? ValidatePartCell(job, col, row, &k) : ValidateSheetCell(job, col, row, &k);
+            if (!ok) {
+                const QPoint at = QCursor::pos();
+                MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x(), at.y());
+            }
+            UpdateTableCaptions();
+            if (parts)
+                HideResultPage();
+        };
+        grid->OnMouseDown = [this, grid, parts](Qt::MouseButton button, const QPoint& pos) {
+            const int used = parts ? job.PartRowCount : job.SheetRowCount;
+            if (button == Qt::RightButton && used >= 1) {
+                int col = 0, row = 0;
+                if (grid->MouseToCell(pos, col, row))
+                    grid->SelectCell(col, row);
+                (parts ? PopupMenu1 : PopupMenu2)->popup(grid->viewport()->mapToGlobal(pos));
+            }
+            if (used == 0)
+                (parts ? Edit6 : Edit2)->setFocus();
+        };
+    }
+    StringGrid2->OnDrawCell = [this](QPainter* p, const QRect& rect, int col, int row) {
+        if (col != pcRotationLock || row < 1)
+            return false;
+        p->fillRect(rect, StringGrid2->palette().base());
+        const std::string& text = job.PartTable.cell(col, row);
+        if (text == "0" || text == "1")
+            p->drawPixmap(rect.left() + 4, rect.top(), GrainPixmap(text == "1"));
+        return true;
+    };
+    StringGrid2->OnTopLeftChanged = [this] {
+        ComboBox1->hide();
+        if (StringGrid2->horizontalScrollBar()->value() != 0)
+            StringGrid2->horizontalScrollBar()->setValue(0);
+    };
+    new EventHook(ComboBox1, [this](QEvent* e) {
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            ComboBox1->hide();
+        return false;
+    });
+}
+
+// --- tables --------------------------------------------------------------
+
+void TMainForm::UpdateTableCaptions()
+{
+    if (Label15)
+        Label15->setText(Q(SheetTableCaption(job)));
+    if (Label21)
+        Label21->setText(Q(PartTableCaption(job)));
+}
+
+void TMainForm::RefreshTables()
+{
+    if (StringGrid1)
+        StringGrid1->Refresh();
+    if (StringGrid2)
+        StringGrid2->Refresh();
+    UpdateTableCaptions();
+}
+
+void TMainForm::HideResultPage()
+{
+    PageControl1->setTabVisible(PageControl1->indexOf(pag3), false);
+}
+
+void TMainForm::BitBtn3Click()
+{
+    const QPoint at = geometry().topLeft() + BitBtn3->mapTo(this, QPoint(0, 0));
+    if (MessageDlgPos(job.Text(289), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x() - 200, at.y() + 80) !=
+        mrYes)
+        return;
+    ClearSheetTable(job);
+    RefreshTables();
+}
+
+void TMainForm::BitBtn4Click()
+{
+    const QPoint at = QCursor::pos();
+    if (MessageDlgPos(job.Text(290), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x() - 220, at.y()) != mrYes)
+        return;
+    ClearPartTable(job);
+    ComboBox1->hide();
+    RefreshTables();
+    // The result's part rows are gone.
+    HideResultPage();
+}
+
+void TMainForm::Deleterow2Click()
+{
+    const int row = StringGrid1->Row();
+    if (row < 1 || row > job.SheetRowCount)
+        return;
+    const QPoint at = QCursor::pos();
+    if (MessageDlgPos(job.Text(14), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x(), at.y()) != mrYes)
+        return;
+    DeleteSheetRow(job, row);
+    RefreshTables();
+}
+
+void TMainForm::Deleterow1Click()
+{
+    const int row = StringGrid2->Row();
+    if (row < 1 || row > job.PartRowCount)
+        return;
+    const QPoint at = QCursor::pos();
+    if (MessageDlgPos(job.Text(14), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x(), at.y()) != mrYes)
+        return;
+    DeletePartRow(job, row);
+    ComboBox1->hide();
+    RefreshTables();
+    // The result's row numbers would now name other parts.
+    HideResultPage();
+}
+
+void TMainForm::BitBtn16Click()
+{
+    const int image = ToggleAllGrain(job);
+    BitBtn16->setIcon(QIcon(GrainPixmap(image == 10)));
+    StringGrid2->Refresh();
+}
+
+void TMainForm::ComboBox1Change(int index)
+{
+    int col = 0, row = 0;
+    if (index < 0 || !StringGrid2->MouseToCell(ComboBox1->pos() + QPoint(1, 1), col, row))
+        return;
+    // Only the four code columns own a thickness and a mark to their right.
+    if (col < pcBandCode1 || col >= pcBandThick1 || row < 1 || row > job.PartRowCount)
+        return;
+    job.PartTable.cell(col, row) = S(ComboBox1->itemText(index));
+    const BandType& band = job.BandTable[size_t(std::min(index, kBandTypes - 1))];
+    job.PartTable.cell(col + 4, row) = band.thickness;
+    job.PartTable.cell(col + 8, row) = band.mark;
+    StringGrid2->Refresh();
+    HideResultPage();
+}
+
+void TMainForm::LoadBands()
+{
+    std::string error;
+    if (!::LoadBands(job, DataFileForReading("Config/bands.bvh"), error))
+        throw std::runtime_error(error);
+    for (QComboBox* box : {ComboBox1, ComboBox2}) {
+        if (!box)
+            continue;
+        box->clear();
+        for (int k = 0; k < job.BandCount; ++k)
+            box->addItem(Q(job.BandTable[size_t(k)].code));
+    }
+    if (ComboBox2)
+        ComboBox2->setCurrentIndex(ComboBox2->count() > 0 ? 0 : -1);
+}
+
+void TMainForm::LayoutPartPanel()
+{
+    if (!panMainPart)
+        return;
+    const bool banding = job.settings.Kantiranje;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label48, Edit16, Label53, Edit17, Label42, ComboBox2})
+        w->setVisible(banding);
+
+    // The part grid and its caption fill the panel under the entry row.
+    const int panelWidth = panMainPart->width();
+    const int boxTop = 16;
+    const int boxHeight = Edit5->sizeHint().height();
+    const int captionTop = boxTop + boxHeight + 6;
+    const int captionHeight = 24;
+    Label21->setGeometry(0, captionTop, std::max(0, panelWidth - 60), captionHeight);
+    BitBtn16->setGeometry(panelWidth - 56, captionTop, 26, captionHeight - 2);
+    BitBtn4->setGeometry(panelWidth - 28, captionTop, 26, captionHeight - 2);
+    const int gridTop = captionTop + captionHeight + 2;
+    StringGrid2->setGeometry(0, gridTop, panelWidth, std::max(0, panMainPart->height() - gridTop));
+
+    const double f = panelWidth - Edit5->x() - (banding ? 60 : 30);
+    const double a = StringGrid2->width() - 28;
+    auto place = [&](QLabel* label, QWidget* box, int left, double width) {
+        const int w = int(width);
+        box->setGeometry(left, boxTop, w, boxHeight);
+        if (label)
+            label->setGeometry(left, 0, w, boxTop);
+    };
+    auto after = [](QWidget* w, int gap) { return w->x() + w->width() + gap; };
+    auto placeImage = [&](QWidget* prev) {
+        Image13->move(after(prev, 5), boxTop + (boxHeight - Image13->height()) / 2);
+    };
+    if (banding) {
+        place(Label10, Edit5, Edit5->x(), 0.15 * f);
+        place(Label11, Edit6, after(Edit5, 10), 0.25 * f);
+        place(Label48, Edit16, after(Edit6, 10), 0.05 * f);
+        placeImage(Edit16);
+        place(Label52, Edit7, after(Image13, 5), 0.25 * f);
+        place(Label53, Edit17, after(Edit7, 10), 0.05 * f);
+        place(Label12, Edit8, after(Edit17, 10), 0.1 * f);
+        place(Label42, ComboBox2, after(Edit8, 10), 0.1 * f);
+        const double widths[] = {0.18, 0.18, 0.06, 0.06, 0.06, 0.115, 0.115, 0.115, 0.114};
+        for (int c = 1; c <= 9; ++c)
+            StringGrid2->SetColWidth(c, int(widths[c - 1] * a));
+    } else {
+        place(Label10, Edit5, Edit5->x(), 0.2 * f);
+        place(Label11, Edit6, after(Edit5, 10), 0.3 * f);
+        placeImage(Edit6);
+        place(Label52, Edit7, after(Image13, 5), 0.3 * f);
+        place(Label12, Edit8, after(Edit7, 10), 0.15 * f);
+        const double widths[] = {0.3, 0.3, 0.1, 0.2, 0.1};
+        for (int c = 1; c <= 5; ++c)
+            StringGrid2->SetColWidth(c, int(widths[c - 1] * a));
+    }
+    const int s = int(0.3 * a) + int(0.3 * a) + int(0.1 * a) + int(0.2 * a) + int(0.1 * a) + 1;
+    if (a > s)
+        StringGrid2->SetColWidth(5, StringGrid2->ColWidth(5) + int(a - s));
+    ComboBox1->hide();
+}
+
+// --- automatic run and result ------------------------------------------
+
+void TMainForm::Button4Click()
+{
+    // Preparation refuses empty tables before the progress window appears.
+    if (int k = PrepareOptimizerInput(job)) {
+        const QPoint centre = geometry().center();
+        MessageDlgPos(job.Text(k), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
+        return;
+    }
+    RefreshTables();
+    if (wndProgress) {
+        wndProgress->setWindowTitle(Q(job.Text(17)));
+        wndProgress->Bar1->setValue(0);
+        wndProgress->show();
+        const QPoint centre = geometry().center();
+        wndProgress->move(centre.x() - wndProgress->width() / 2, centre.y() - wndProgress->height() / 2);
+        QCoreApplication::processEvents();
+    }
+    struct HideProgress {
+        ~HideProgress()
+        {
+            if (wndProgress)
+                wndProgress->hide();
+        }
+    } hideProgress;
+    // The trials run without processing events; only the bar moves.
+    const int k = RunAutomaticOptimisation(job, [](int position) {
+        if (wndProgress)
+            wndProgress->Bar1->setValue(position);
+    });
+    if (wndProgress)
+        wndProgress->hide();
+    RefreshTables();  // preparation sorted the tables
+    if (k) {
+        const QPoint centre = geometry().center();
+        MessageDlgPos(job.Text(k), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
+        return;
+    }
+    if (ScrollBar2)
+        ScrollBar2->setValue(0);
+    ShowOptimizationResult();
+}
+
+void TMainForm::ShowOptimizationResult()
+{
+    ReportOutput out;
+    report::stat builder(job, out);
+    builder.InitReport();
+    try {
+        builder.BuildReport();
+    } catch (...) {
+        // What was written before the failure stays visible.
+        FillReportBox(RichEdit1, out.report);
+        FillReportBox(RichEdit2, out.bill);
+        throw;
+    }
+    FillReportBox(RichEdit1, out.report);
+    FillReportBox(RichEdit2, out.bill);
+    for (const auto& [name, text] : out.labels)
+        if (auto* label = findChild<QLabel*>(Q(name)))
+            label->setText(Q(text));
+
+    if (builder.PlacedTotal() < job.PartQtySum) {
+        MessageDlg(job.Text(20), MsgType::Information, mbOK);
+        return;
+    }
+    PageControl1->setTabVisible(PageControl1->indexOf(pag1), true);
+    PageControl1->setTabVisible(PageControl1->indexOf(pag3), true);
+    PageControl1->setTabVisible(PageControl1->indexOf(pag2), false);
+    ScrollBar2Change();
+    BitBtn15->setEnabled(true);
+    TableMinus->setEnabled(true);
+    SetPrintEnabled(true);
+}
+
+// --- stock and report commands -----------------------------------------
+
+void TMainForm::BitBtn15Click()
+{
+    const StockResult r = AddUsableOffcutsToStock(job);
+    StringGrid1->Refresh();
+    Label15->setText(Q(r.label15));
+    BitBtn15->setEnabled(false);
+    if (r.message)
+        MessageDlg(job.Text(r.message), MsgType::Information, mbOK);
+}
+
+void TMainForm::TableMinusClick()
+{
+    StockResult r;
+    try {
+        r = SubtractUsedSheets(job);
+    } catch (...) {
+        RefreshTables();  // the subtractions made so far stay
+        throw;
+    }
+    StringGrid1->Refresh();
+    Label15->setText(Q(r.label15));
+    TableMinus->setEnabled(false);
+}
+
+void TMainForm::BitBtn9Click() { RichEdit1->clear(); }
+
+void TMainForm::BitBtn19Click() { RichEdit2->clear(); }
+
+namespace {
+
+void PrintBox(TMainForm* form, QTextEdit* box)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    bool confirmed = false;
+    if (form->ExecPrintDialog) {
+        confirmed = form->ExecPrintDialog(printer);
+    } else {
+        QPrintDialog dialog(&printer, form);
+        confirmed = dialog.exec() == QDialog::Accepted;
+    }
+    if (!confirmed)
+        return;
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(Q(form->job.Text(16)));
+    std::unique_ptr<QTextDocument> doc(box->document()->clone());
+    doc->print(&printer);
+}
+
+}  // namespace
+
+void TMainForm::StampajClick() { PrintBox(this, RichEdit1); }
+
+void TMainForm::StampajCeneClick() { PrintBox(this, RichEdit2); }

@@ -1,0 +1,239 @@
+// The main menu, the tool bar and the commands that only show a dialog,
+// print, set up the printer or open the help and the home page.
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "core/convert.h"
+#include "core/grouping.h"
+#include "mainwin/dlgAbout.h"
+#include "mainwin/dlgBands.h"
+#include "mainwin/dlgProperties.h"
+#include "mainwin/dlgSettings.h"
+#include "mainwin/folders.h"
+#include "mainwin/mainform.h"
+#include "mainwin/messages.h"
+#include "mainwin/pagehooks.h"
+#include "mainwin/programprinter.h"
+
+namespace {
+
+// The maker's web page.
+const char* const kHomePageAddress = "https://www.quendix.com/brenvik/";
+
+constexpr int kMsgCannotOpen = 205;
+
+bool IsSpanish(const std::string& language)
+{
+    // The language file's name, in UTF-8 or as the single byte of Windows-1252.
+    return language == "Espa\xc3\xb1ol" || language == "Espa\xf1ol";
+}
+
+}  // namespace
+
+std::string HelpFilePath(const std::string& languageName)
+{
+    return ProgramFolder() + (IsSpanish(languageName) ? "Help/bnvk_help_esp.html" : "Help/bnvk_help_eng.html");
+}
+
+void TMainForm::BuildMenus()
+{
+    QStyle* st = style();
+    auto icon = [st](const char* theme, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(theme, st->standardIcon(fallback));
+    };
+    auto add = [this](QMenu* menu, const char* name, const char* text, const QKeySequence& keys = {}) {
+        QAction* a = menu->addAction(QString::fromUtf8(text));
+        a->setObjectName(name);
+        if (!keys.isEmpty())
+            a->setShortcut(keys);
+        return a;
+    };
+    auto submenu = [](QMenu* menu, const char* name, const char* text) {
+        QMenu* m = menu->addMenu(QString::fromUtf8(text));
+        m->setObjectName(name);
+        return m;
+    };
+
+    QMenu* File1 = menuBar()->addMenu("File");
+    File1->setObjectName("File1");
+    QAction* Pocninovo1 = add(File1, "Pocninovo1", "New", QKeySequence(Qt::CTRL | Qt::Key_N));
+    Pocninovo1->setIcon(icon("document-new", QStyle::SP_FileIcon));
+    File1->addSeparator();
+    QAction* Ucitaj1 = add(File1, "Ucitaj1", "Open", QKeySequence(Qt::CTRL | Qt::Key_O));
+    Ucitaj1->setIcon(icon("document-open", QStyle::SP_DialogOpenButton));
+    QAction* Dodaj1 = add(File1, "Dodaj1", "Add");
+    Dodaj1->setIcon(icon("list-add", QStyle::SP_FileDialogNewFolder));
+    QAction* Sacuvaj1 = add(File1, "Sacuvaj1", "Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    Sacuvaj1->setIcon(icon("document-save", QStyle::SP_DialogSaveButton));
+    QAction* SacuvajKao1 = add(File1, "SacuvajKao1", "Save as");
+    SacuvajKao1->setIcon(icon("document-save-as", QStyle::SP_DriveFDIcon));
+    QMenu* Export1 = submenu(File1, "Export1", "Export");
+    QAction* toXML = add(Export1, "toXML", "XML");
+    QAction* toDXF = add(Export1, "toDXF", "DXF");
+    QAction* toHolzher = add(Export1, "toHolzher", "Holzher");
+    QMenu* Import1 = submenu(File1, "Import1", "Import");
+    QAction* fromExcel = add(Import1, "fromExcel", "Excel");
+    fromExcel->setIcon(icon("x-office-spreadsheet", QStyle::SP_FileDialogContentsView));
+    QAction* fromXML = add(Import1, "fromXML", "XML");
+    File1->addSeparator();
+    QAction* Detalji1 = add(File1, "Detalji1", "Details");
+    Detalji1->setIcon(icon("document-properties", QStyle::SP_FileDialogInfoView));
+    File1->addSeparator();
+    Print1 = add(File1, "Print1", "Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+    Print1->setIcon(icon("document-print", QStyle::SP_ComputerIcon));
+    QAction* PrinterSetup1 = add(File1, "PrinterSetup1", "Printer setup");
+    QAction* Printlabels1 = add(File1, "Printlabels1", "Print labels");
+    QAction* recentSeparator = File1->addSeparator();
+    recentSeparator->setObjectName("RecentSeparator");
+    recentSeparator->setVisible(false);
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "recent" + IntToStr(i);
+        QAction* r = add(File1, name.c_str(), "");
+        r->setVisible(false);
+    }
+    File1->addSeparator();
+    QAction* Exit1 = add(File1, "Exit1", "Exit");
+
+    QMenu* Options1 = menuBar()->addMenu("Options");
+    Options1->setObjectName("Options1");
+    QAction* Settings1 = add(Options1, "Settings1", "Settings");
+    Settings1->setIcon(icon("preferences-system", QStyle::SP_FileDialogDetailedView));
+    QAction* Kantiranje1 = add(Options1, "Kantiranje1", "Edge bands");
+
+    QMenu* Help1 = menuBar()->addMenu("Help");
+    Help1->setObjectName("Help1");
+    QAction* Ref1 = add(Help1, "Ref1", "Help", QKeySequence(Qt::Key_F1));
+    Help1->addSeparator();
+    QAction* Homepage1 = add(Help1, "Homepage1", "Home page");
+    Help1->addSeparator();
+    QAction* About1 = add(Help1, "About1", "About");
+
+    // Commands whose work is not built yet stay in place, disabled.
+    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, toDXF, toHolzher, fromExcel,
+                       fromXML, Printlabels1})
+        a->setEnabled(false);
+
+    connect(Detalji1, &QAction::triggered, this, [this] { Detalji1Click(); });
+    connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
+    connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(Settings1, &QAction::triggered, this, [this] { Settings1Click(); });
+    connect(Kantiranje1, &QAction::triggered, this, [this] { Kantiranje1Click(); });
+    connect(Ref1, &QAction::triggered, this, [this] { Ref1Click(); });
+    connect(Homepage1, &QAction::triggered, this, [this] { Homepage1Click(); });
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+
+    // The tool bar: buttons that run the menu's actions. The buttons keep
+    // hints of their own, so they do not take the actions' texts.
+    ToolBar1 = addToolBar("ToolBar1");
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setIconSize(QSize(24, 24));
+    auto button = [this](const char* name, QAction* action) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(name);
+        b->setIcon(action->icon());
+        b->setAutoRaise(true);
+        b->setEnabled(action->isEnabled());
+        connect(b, &QToolButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
+        ToolBar1->addWidget(b);
+        return b;
+    };
+    button("ToolButton1", Pocninovo1);
+    ToolBar1->addSeparator();
+    button("ToolButton2", Ucitaj1);
+    button("ToolButton7", Dodaj1);
+    ToolBar1->addSeparator();
+    button("ToolButton4", Sacuvaj1);
+    button("ToolButton5", SacuvajKao1);
+    ToolBar1->addSeparator();
+    ToolButton8 = button("ToolButton8", Print1);
+    button("ToolButton13", Detalji1);
+    ToolBar1->addSeparator();
+    button("SpeedButton1", fromExcel);
+    ToolBar1->addSeparator();
+    button("ToolButton10", Settings1);
+
+    SetPrintEnabled(false);
+}
+
+void TMainForm::SetPrintEnabled(bool on)
+{
+    Print1->setEnabled(on);
+    ToolButton8->setEnabled(on);
+}
+
+void TMainForm::Settings1Click()
+{
+    if (FSettings)
+        FSettings->exec();
+}
+
+void TMainForm::About1Click()
+{
+    if (AboutBox)
+        AboutBox->exec();
+}
+
+void TMainForm::Detalji1Click()
+{
+    if (PrProp)
+        PrProp->exec();
+}
+
+void TMainForm::Kantiranje1Click()
+{
+    if (Bands)
+        Bands->exec();
+    try {
+        LoadBands();
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+    }
+}
+
+void TMainForm::Print1Click()
+{
+    GroupLayouts(job);
+    // Nothing to print without a layout (a project opened without a result).
+    if (job.LayoutCount() == 0)
+        return;
+    {
+        const QSignalBlocker block(ScrollBar2);
+        ScrollBar2->setValue(0);
+    }
+    ScrollBar2Change();
+    if (PrintDiagrams)
+        PrintDiagrams();
+}
+
+void TMainForm::PrinterSetup1Click()
+{
+    QPrintDialog dialog(&ProgramPrinter(), this);
+    dialog.exec();
+}
+
+void TMainForm::Ref1Click()
+{
+    const std::string path = HelpFilePath(job.LanguageName);
+    if (!QFileInfo::exists(QString::fromStdString(path)) ||
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+        MessageDlg(job.Text(kMsgCannotOpen), MsgType::Information, mbOK);
+}
+
+void TMainForm::Homepage1Click()
+{
+    if (!QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageAddress))))
+        MessageDlg(job.Text(kMsgCannotOpen), MsgType::Information, mbOK);
+}

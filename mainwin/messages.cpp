@@ -1,0 +1,91 @@
+#include "mainwin/messages.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+MessageHandler& handlerSlot()
+{
+    static MessageHandler handler;
+    return handler;
+}
+
+int showReal(const MessageRequest& r)
+{
+    QMessageBox box;
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(r.text));
+    box.setWindowTitle(QString::fromStdString(r.title.empty() ? std::string("Brenvik") : r.title));
+    switch (r.type) {
+    case MsgType::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgType::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgType::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+    }
+    struct Pair { int flag; QMessageBox::StandardButton button; int result; };
+    const Pair pairs[] = {{mbYes, QMessageBox::Yes, mrYes}, {mbNo, QMessageBox::No, mrNo},
+                          {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel}};
+    QMessageBox::StandardButtons buttons;
+    for (const auto& p : pairs)
+        if (r.buttons & p.flag)
+            buttons |= p.button;
+    if (!buttons)
+        buttons = QMessageBox::Ok;
+    box.setStandardButtons(buttons);
+    if (r.positioned)
+        box.move(r.x, r.y);
+    const auto pressed = box.exec();
+    for (const auto& p : pairs)
+        if (pressed == p.button)
+            return p.result;
+    return (r.buttons & mbCancel) ? mrCancel : mrNone;
+}
+
+int dispatch(const MessageRequest& r)
+{
+    if (handlerSlot())
+        return handlerSlot()(r);
+    return showReal(r);
+}
+
+}  // namespace
+
+MessageHandler SetMessageHandler(MessageHandler handler)
+{
+    MessageHandler previous = std::move(handlerSlot());
+    handlerSlot() = std::move(handler);
+    return previous;
+}
+
+int MessageDlg(const std::string& text, MsgType type, int buttons)
+{
+    MessageRequest r;
+    r.type = type;
+    r.text = text;
+    r.buttons = buttons;
+    return dispatch(r);
+}
+
+int MessageDlgPos(const std::string& text, MsgType type, int buttons, int x, int y)
+{
+    MessageRequest r;
+    r.type = type;
+    r.text = text;
+    r.buttons = buttons;
+    r.positioned = true;
+    r.x = x;
+    r.y = y;
+    return dispatch(r);
+}
+
+void ShowErrorBox(const std::string& text)
+{
+    MessageRequest r;
+    r.type = MsgType::Error;
+    r.text = text;
+    r.buttons = mbOK;
+    dispatch(r);
+}

@@ -1,0 +1,35 @@
+// The one seam through which the window side shows message boxes, so that
+// tests can answer them without a modal loop.
+#pragma once
+
+#include <functional>
+#include <string>
+
+enum class MsgType { Warning, Error, Information, Confirmation };
+
+// Buttons, combined with |.
+enum MsgButton : int { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8 };
+// Results.
+enum MsgResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+struct MessageRequest {
+    MsgType type = MsgType::Information;
+    std::string text;
+    int buttons = mbOK;
+    bool positioned = false;  // x, y give the box's top-left corner on the screen
+    int x = 0;
+    int y = 0;
+    std::string title;        // empty: "Brenvik"
+};
+
+using MessageHandler = std::function<int(const MessageRequest&)>;
+
+// Replaces the handler (an empty one restores the real boxes); returns the previous one.
+MessageHandler SetMessageHandler(MessageHandler handler);
+
+// Shows a box centred on the screen and returns the pressed button's result.
+int MessageDlg(const std::string& text, MsgType type, int buttons);
+// Shows a box with its top-left corner at (x, y).
+int MessageDlgPos(const std::string& text, MsgType type, int buttons, int x, int y);
+// The standard error box for a failure: title "Brenvik", the failure's text.
+void ShowErrorBox(const std::string& text);

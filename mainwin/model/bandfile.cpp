@@ -1,0 +1,257 @@
+#include "mainwin/model/bandfile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "core/convert.h"
+#include "core/units.h"
+
+namespace {
+
+bool failNextWrite = false;
+
+bool IsValidUtf8(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t extra = 0;
+        if (c < 0x80)
+            extra = 0;
+        else if (c >= 0xC2 && c < 0xE0)
+            extra = 1;
+        else if (c >= 0xE0 && c < 0xF0)
+            extra = 2;
+        else if (c >= 0xF0 && c < 0xF5)
+            extra = 3;
+        else
+            return false;
+        if (s.size() - i <= extra)
+            return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, unsigned cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string FromWindows1252(std::string_view s)
+{
+    static const unsigned high[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    std::string out;
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        AppendUtf8(out, c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c);
+    }
+    return out;
+}
+
+// Lines as a string list reads them: CR LF, LF or CR end a line; a break at
+// the very end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string OneLine(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        if (c != '\r' && c != '\n')
+            out += c;
+    return out;
+}
+
+}  // namespace
+
+bool ParseBandText(std::string_view text, std::vector<BandType>& bands, std::string& error)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    const std::string decoded = IsValidUtf8(text) ? std::string(text) : FromWindows1252(text);
+    const auto lines = SplitLines(decoded);
+    if (lines.size() % 5 != 0) {
+        error = "The band file has " + IntToStr(int64_t(lines.size())) +
+                " lines; it must have five lines for every band type.";
+        return false;
+    }
+    if (lines.size() / 5 > size_t(kBandTypes)) {
+        error = "The band file holds " + IntToStr(int64_t(lines.size() / 5)) +
+                " band types; at most " + IntToStr(kBandTypes) + " are allowed.";
+        return false;
+    }
+    std::vector<BandType> parsed;
+    for (size_t k = 0; k < lines.size(); k += 5)
+        parsed.push_back({lines[k], lines[k + 1], lines[k + 2], lines[k + 3], lines[k + 4]});
+    bands = std::move(parsed);
+    return true;
+}
+
+bool ReadBandFile(const std::string& path, std::vector<BandType>& bands, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Cannot open the band file \"" + path + "\".";
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "Cannot read the band file \"" + path + "\".";
+        return false;
+    }
+    if (!ParseBandText(text, bands, error)) {
+        error += " (" + path + ")";
+        return false;
+    }
+    return true;
+}
+
+bool LoadBands(Job& job, const std::string& path, std::string& error)
+{
+    std::vector<BandType> bands;
+    if (!ReadBandFile(path, bands, error))
+        return false;
+    for (size_t k = 0; k < job.BandTable.size(); ++k)
+        job.BandTable[k] = k < bands.size() ? bands[k] : BandType{};
+    job.BandCount = int(bands.size());
+    return true;
+}
+
+std::vector<BandType> BandsToSave(const std::vector<BandType>& rows)
+{
+    std::vector<BandType> out;
+    for (const auto& r : rows)
+        if (!r.thickness.empty() && !r.extraLength.empty())
+            out.push_back(r);
+    return out;
+}
+
+std::string BandFileText(const std::vector<BandType>& bands)
+{
+    std::string text;
+    for (const auto& b : bands)
+        for (const std::string* s : {&b.code, &b.thickness, &b.mark, &b.extraLength, &b.price})
+            text += OneLine(*s) + "\r\n";
+    return text;
+}
+
+bool SaveBands(const std::string& path, const std::vector<BandType>& bands, std::string& error)
+{
+    namespace fs = std::filesystem;
+    if (bands.size() > size_t(kBandTypes)) {
+        error = "At most " + IntToStr(kBandTypes) + " band types can be saved.";
+        return false;
+    }
+    const std::string temp = path + ".tmp";
+    bool ok = false;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out) {
+            const std::string text = BandFileText(bands);
+            out.write(text.data(), std::streamsize(text.size()));
+            if (failNextWrite) {
+                failNextWrite = false;
+                out.setstate(std::ios::badbit);
+            }
+            out.flush();
+            ok = bool(out);
+            out.close();
+            ok = ok && !out.fail();
+        }
+    }
+    std::error_code ec;
+    if (ok)
+        fs::rename(temp, path, ec);
+    if (!ok || ec) {
+        fs::remove(temp, ec);
+        error = "Cannot write the band file \"" + path + "\".";
+        return false;
+    }
+    return true;
+}
+
+bool DeleteBandRow(std::vector<BandType>& rows, int gridRow)
+{
+    const int index = gridRow - 1;
+    if (gridRow < 2 || index >= int(rows.size()) || rows[size_t(index)].code.empty())
+        return false;
+    rows.erase(rows.begin() + index);
+    return true;
+}
+
+int ValidateBandCell(TextGrid& grid, int col, int row, const std::string& textBefore, int unit)
+{
+    if ((col != 1 && col != 3) || row < 0 || row >= grid.RowCount())
+        return 0;
+    std::string& text = grid.cell(col, row);
+    std::string canonical;
+    const int k = NormalizeLengthText(text, canonical, unit);
+    if (k > 0) {
+        text = textBefore;
+        return k;
+    }
+    text = canonical;
+    return 0;
+}
+
+std::vector<BandType> BandRowsFromGrid(const TextGrid& grid, int rowCount)
+{
+    std::vector<BandType> rows;
+    for (int r = 1; r < rowCount && r < grid.RowCount(); ++r)
+        rows.push_back({grid.cell(0, r), grid.cell(1, r), grid.cell(2, r), grid.cell(3, r), grid.cell(4, r)});
+    return rows;
+}
+
+int BandRowsToGrid(const std::vector<BandType>& rows, TextGrid& grid)
+{
+    int r = 1;
+    for (const auto& b : rows) {
+        if (r >= grid.RowCount())
+            break;
+        grid.cell(0, r) = b.code;
+        grid.cell(1, r) = b.thickness;
+        grid.cell(2, r) = b.mark;
+        grid.cell(3, r) = b.extraLength;
+        grid.cell(4, r) = b.price;
+        ++r;
+    }
+    for (int k = r; k < grid.RowCount(); ++k)
+        grid.ClearRow(k);
+    return r;
+}
+
+void FailNextBandWrite() { failNextWrite = true; }

@@ -1,0 +1,57 @@
+// The band file Config/bands.bvh: five lines per band type (code, thickness,
+// mark, extra length, price), band 0 first, nothing else.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/job.h"
+#include "core/tables.h"  // SetPartBand
+
+// Splits the file text into band records. The whole text is checked first:
+// a line count that is not a multiple of 5, or more than kBandTypes bands,
+// refuses the text and leaves `bands` untouched. Text that is not UTF-8 is
+// read as Windows-1252.
+bool ParseBandText(std::string_view text, std::vector<BandType>& bands, std::string& error);
+
+// Reads and parses a band file.
+bool ReadBandFile(const std::string& path, std::vector<BandType>& bands, std::string& error);
+
+// Loads the band file into job.BandTable: records past the loaded count are
+// cleared, so a deleted band is never billed. On failure the job keeps its
+// bands and `error` tells why.
+bool LoadBands(Job& job, const std::string& path, std::string& error);
+
+// The bands of the dialog's grid rows that go into the file: rows whose
+// thickness or extra length is empty are left out.
+std::vector<BandType> BandsToSave(const std::vector<BandType>& rows);
+
+// Writes the bands as CR LF lines through a temporary file renamed over the
+// target, so a failed write keeps the old file. Line breaks inside a text are
+// removed. Refuses more than kBandTypes bands.
+bool SaveBands(const std::string& path, const std::vector<BandType>& bands, std::string& error);
+
+// The file text SaveBands writes.
+std::string BandFileText(const std::vector<BandType>& bands);
+
+// Removes grid row `gridRow` (1 is band 0) from the dialog's rows (rows[i] is
+// grid row i + 1), moving every row below it up. Band 0 and rows with an
+// empty code are not deleted.
+bool DeleteBandRow(std::vector<BandType>& rows, int gridRow);
+
+// Checks an edited cell of the band dialog's grid (columns: code, thickness,
+// mark, extra length, price). The thickness and the extra length must be
+// lengths in `unit` and become their canonical text; on failure the cell gets
+// `textBefore` back and the message index is returned. Other columns pass.
+int ValidateBandCell(TextGrid& grid, int col, int row, const std::string& textBefore, int unit);
+
+// The dialog's grid rows 1..rowCount-1 as band records, and back.
+std::vector<BandType> BandRowsFromGrid(const TextGrid& grid, int rowCount);
+// Writes the records into rows 1.. and blanks the rows after them; returns
+// the grid's new row count (records + 1), limited by the grid's size.
+int BandRowsToGrid(const std::vector<BandType>& rows, TextGrid& grid);
+
+// Makes the next SaveBands fail as a full disk would, after the temporary
+// file is begun (tests only).
+void FailNextBandWrite();

@@ -1,0 +1,31 @@
+// Language files: lines of the form  #<number>#"<text>"  up to the line
+// #FINISH LINE#. Plain C++, no window.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/job.h"
+
+using LanguageTexts = std::array<std::string, kLanguageTexts>;
+
+// The outcome of applying a language file to the table.
+struct LanguageParseResult {
+    bool ok = true;       // false: a malformed line stopped the reading
+    int errorLine = 0;    // 1-based number of that line
+};
+
+// Applies the entries of a file's text to `table` in order. Entries numbered
+// outside the table are skipped; a later entry replaces an earlier one. At a
+// malformed line (no number between two "#", or not an integer) the reading
+// stops with the entries above it already stored.
+LanguageParseResult ParseLanguageText(std::string_view content, LanguageTexts& table);
+
+// Text of an 8-bit file: kept as it is when it is valid UTF-8 (a leading
+// byte-order mark removed), else decoded from Windows-1252.
+std::string DecodeLegacyText(std::string_view bytes);
+
+// Reads a whole file as bytes; throws std::runtime_error naming the file when
+// it cannot be read.
+std::string ReadWholeFile(const std::string& path);

@@ -1,0 +1,25 @@
+// Small helpers the diagram page, the manual page, the menus and the settings
+// dialog share.
+#pragma once
+
+#include <string>
+
+class TMainForm;
+class QWidget;
+
+// The acceptance step again: report, bill, statistics and the diagram.
+void RebuildAcceptedResult(TMainForm& form);
+
+// Whether the report box holds more than one line (a result was reported).
+bool ReportHasResult(TMainForm& form);
+
+// Shows or hides a page's tab of the main page control.
+void SetPageVisible(TMainForm& form, QWidget* page, bool visible);
+bool PageVisible(TMainForm& form, QWidget* page);
+
+// The help file for a language: the Spanish one for "Español", else English.
+std::string HelpFilePath(const std::string& languageName);
+
+// The sound shipped with the program, played when the chosen one is missing.
+std::string ShippedSoundFolder();  // ends with "/"
+std::string ShippedSoundFile();

@@ -1,0 +1,9 @@
+#include "mainwin/programprinter.h"
+
+#include <QPrinter>
+
+QPrinter& ProgramPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}

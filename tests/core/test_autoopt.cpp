@@ -1,0 +1,507 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "core/autoopt.h"
+
+namespace {
+
+// The straightforward engine: every trial kept, every piece of every pass
+// scored against every slot, the merge as a double loop. The fast engine must
+// agree with it placement for placement.
+class ReferenceOptimizer {
+public:
+    struct Part {
+        int32_t length, width, sheet, x0, y0, x1, y1, lock, gridRow;
+    };
+    struct Slot {
+        int32_t x0, y0, x1, y1, score, pl, pw, rotated;
+    };
+
+    void LoadJob(const std::vector<OptimizerPart>& parts, const std::vector<SheetInstance>& sheets, int t)
+    {
+        T = t;
+        sheetList = sheets;
+        std::vector<Part> list;
+        for (const OptimizerPart& p : parts)
+            for (int32_t u = 0; u < p.quantity; ++u)
+                list.push_back({p.length, p.width, 0, 0, 0, 0, 0, p.rotationLock, p.gridRow});
+        trials.assign(size_t(T), Trial{list, {}, 0, 0, 0});
+    }
+
+    void RunTrial(int k)
+    {
+        Trial& t = trials[size_t(k)];
+        t.sheetsUsed = 0;
+        t.yield = 0;
+        t.cut = 0;
+        t.offcuts.clear();
+        for (Part& p : t.parts)
+            p.sheet = 0;
+        found = false;
+        size_t placed = 0;
+        for (const SheetInstance& s : sheetList) {
+            if (placed == t.parts.size())
+                break;
+            const int32_t L = s.length, W = s.width;
+            int64_t area = 0;
+            slots.assign(1, Slot{0, 0, L, W, 1, 0, 0, 0});
+            bool done;
+            do {
+                done = true;
+                for (Part& p : t.parts) {
+                    if (p.sheet != 0)
+                        continue;
+                    const int32_t A = p.length, B = p.width;
+                    const int32_t g = p.lock;
+                    for (Slot& sl : slots) {
+                        const int32_t wd = sl.x1 - sl.x0, ht = sl.y1 - sl.y0;
+                        if (wd == 0 && ht == 0)
+                            continue;
+                        sl.score = 2147483647;
+                        if (A <= 0 || B <= 0)
+                            continue;   // pieces of no size are never placed
+                        const bool normal = uint32_t(A) <= uint32_t(wd) && uint32_t(B) <= uint32_t(ht);
+                        const bool turned = uint32_t(B) <= uint32_t(wd) && uint32_t(A) <= uint32_t(ht);
+                        const int32_t m1 = std::min(ht - B, wd - A), m2 = std::min(ht - A, wd - B);
+                        bool fit = true;
+                        if (g == 1 && normal)
+                            sl.score = m1, sl.pl = A, sl.pw = B, sl.rotated = 0;
+                        else if (g == 0 && normal && turned) {
+                            if (m1 <= m2)
+                                sl.score = m1, sl.pl = A, sl.pw = B, sl.rotated = 0;
+                            else
+                                sl.score = m2, sl.pl = B, sl.pw = A, sl.rotated = 1;
+                        } else if (g == 0 && normal)
+                            sl.score = m1, sl.pl = A, sl.pw = B, sl.rotated = 0;
+                        else if (g == 0 && turned)
+                            sl.score = m2, sl.pl = B, sl.pw = A, sl.rotated = 1;
+                        else
+                            fit = false;
+                        if (fit)
+                            found = true, done = false;
+                    }
+                    if (!found)
+                        continue;
+                    // PlacePart
+                    found = false;
+                    ++placed;
+                    int32_t best = 2147483647;
+                    int c = -1;
+                    for (size_t i = 0; i < slots.size(); ++i) {
+                        const Slot& sl = slots[i];
+                        if (sl.x1 - sl.x0 > 0 && sl.y1 - sl.y0 > 0 && sl.score < best)
+                            best = sl.score, c = int(i);
+                    }
+                    const Slot sc = slots[size_t(c)];
+                    p.sheet = s.sheetNumber;
+                    p.x0 = sc.x0, p.y0 = sc.y0, p.x1 = sc.x0 + sc.pl, p.y1 = sc.y0 + sc.pw;
+                    p.lock = sc.rotated;
+                    area += int64_t(sc.pl) * sc.pw;
+                    t.cut += sc.pl + sc.pw;
+                    slots[size_t(c)] = Slot{0, 0, 0, 0, 0, 0, 0, 0};
+                    bool split = NextRandom() % 10 > 5;
+                    if (k == 0)
+                        split = true;
+                    if (k == 1)
+                        split = false;
+                    const int32_t X0 = sc.x0, Y0 = sc.y0, X1 = sc.x1, Y1 = sc.y1, PL = sc.pl, PW = sc.pw;
+                    const bool right = uint32_t(X0 + PL) < uint32_t(X1);
+                    const bool up = uint32_t(Y0 + PW) < uint32_t(Y1);
+                    auto slot = [](int32_t a, int32_t b, int32_t c1, int32_t d) {
+                        return Slot{a, b, c1, d, 2147483647, 0, 0, 0};
+                    };
+                    if (right && up && split) {
+                        slots[size_t(c)] = slot(X0 + PL, Y0, X1, Y0 + PW);
+                        slots.push_back(slot(X0, Y0 + PW, X1, Y1));
+                    } else if (right && up) {
+                        slots[size_t(c)] = slot(X0 + PL, Y0, X1, Y1);
+                        slots.push_back(slot(X0, Y0 + PW, X0 + PL, Y1));
+                    } else if (right)
+                        slots[size_t(c)] = slot(X0 + PL, Y0, X1, Y1);
+                    else if (up)
+                        slots[size_t(c)] = slot(X0, Y0 + PW, X1, Y1);
+                }
+                // MergeFreeRects
+                const size_t last = slots.size() - 1;
+                if (last >= 3) {
+                    for (size_t i = 0; i < last; ++i) {
+                        Slot& a = slots[i];
+                        if (a.x0 + a.y0 + a.x1 + a.y1 == 0)
+                            continue;
+                        for (size_t j = i + 1; j <= last; ++j) {
+                            Slot& b = slots[j];
+                            if ((a.y1 == b.y0 && a.x1 == b.x1 && a.x0 == b.x0) ||
+                                (a.x1 == b.x0 && a.y0 == b.y0 && a.y1 == b.y1)) {
+                                b.x0 = a.x0, b.y0 = a.y0;
+                                a.x0 = a.y0 = a.x1 = a.y1 = 0;
+                                break;
+                            }
+                        }
+                    }
+                }
+            } while (!done);
+            if (slots.size() > 1) {
+                for (const Slot& sl : slots)
+                    if (sl.x1 - sl.x0 > 0 && sl.y1 - sl.y0 > 0) {
+                        t.offcuts.push_back({sl.x0, sl.y0, sl.x1, sl.y1, s.sheetNumber});
+                        t.cut += (sl.x1 - sl.x0) + (sl.y1 - sl.y0);
+                    }
+            }
+            const uint64_t div = uint64_t(uint32_t(L) * uint32_t(W)) / 100;
+            t.yield = div ? double(area) / double(div) : 0.0;
+            t.sheetsUsed += 1;
+        }
+    }
+
+    int ChooseBestTrial() const
+    {
+        float sheets = float(trials[0].sheetsUsed), yield = float(trials[0].yield), trial = 0, cut = 0;
+        for (int k = 0; k < T; ++k) {
+            const Trial& t = trials[size_t(k)];
+            if (double(t.sheetsUsed) > double(sheets))
+                continue;
+            auto take = [&] {
+                sheets = float(t.sheetsUsed), yield = float(t.yield), trial = float(k), cut = float(t.cut);
+            };
+            if (t.yield == double(yield) || double(t.cut) < double(cut))
+                take();
+            if (t.yield < double(yield))
+                take();
+        }
+        return int(trial);
+    }
+
+    struct Trial {
+        std::vector<Part> parts;
+        std::vector<AutoOffcut> offcuts;
+        int32_t sheetsUsed;
+        double yield;
+        int64_t cut;
+    };
+    int T = 0;
+    std::vector<SheetInstance> sheetList;
+    std::vector<Trial> trials;
+    std::vector<Slot> slots;
+    bool found = false;
+};
+
+std::vector<SheetInstance> Sheets(std::initializer_list<std::array<int32_t, 3>> rows)
+{
+    std::vector<SheetInstance> out;
+    int32_t row = 0;
+    for (const auto& r : rows) {
+        ++row;
+        for (int32_t i = 0; i < r[2]; ++i)
+            out.push_back({r[0], r[1], r[2], int32_t(out.size()) + 1, row});
+    }
+    return out;
+}
+
+OptimizerPart Part(int32_t length, int32_t width, int32_t quantity, int32_t lock, int32_t row)
+{
+    OptimizerPart p;
+    p.length = length;
+    p.width = width;
+    p.quantity = quantity;
+    p.rotationLock = lock;
+    p.gridRow = row;
+    return p;
+}
+
+Job RunFast(const std::vector<OptimizerPart>& parts, const std::vector<SheetInstance>& sheets, int trials,
+            AutoOptimizer& opt)
+{
+    opt.LoadJob(parts, sheets, trials);
+    for (int k = 0; k < trials; ++k)
+        opt.RunTrial(k);
+    Job job;
+    opt.CopyBestTo(job);
+    return job;
+}
+
+} // namespace
+
+TEST(NextRandom, StartsFromTheProgramStartStateAndDrivesTheSplits)
+{
+    ResetRandom();
+    const uint32_t expected[] = {1410184549u, 672584604u, 1915668986u, 576821944u, 167078712u, 174053283u};
+    const bool split[] = {true, false, true, false, false, false};
+    for (int i = 0; i < 6; ++i) {
+        const uint32_t v = NextRandom();
+        EXPECT_EQ(v, expected[i]) << i;
+        EXPECT_EQ(v % 10 > 5, split[i]) << i;
+    }
+}
+
+TEST(AutoOptimizer, SmallCases)
+{
+    struct Case {
+        const char* name;
+        std::vector<SheetInstance> sheets;
+        std::vector<OptimizerPart> parts;
+        std::vector<PlacedPart> placed;
+        std::vector<OffcutRect> offcuts;
+        double yield;
+        int32_t sheetsUsed;
+    };
+    const std::vector<Case> cases = {
+        {"exact fit leaves no offcut", Sheets({{10000, 5000, 1}}), {Part(10000, 5000, 1, 1, 1)},
+         {{1, 0, 0, 10000, 5000, 0, 1}}, {}, 100.0, 1},
+        {"right remainder replaces slot 0: no offcut", Sheets({{20000, 10000, 1}}), {Part(10000, 10000, 1, 1, 1)},
+         {{1, 0, 0, 10000, 10000, 0, 1}}, {}, 50.0, 1},
+        {"only the turned orientation fits", Sheets({{3000, 7000, 1}}), {Part(6000, 3000, 1, 0, 1)},
+         {{1, 0, 0, 3000, 6000, 1, 1}}, {}, 6000.0 * 3000 / (3000 * 7000 / 100), 1},
+        {"a lock forbids the only fit", Sheets({{3000, 7000, 1}}), {Part(6000, 3000, 1, 1, 1)}, {}, {}, 0.0, 1},
+        {"a part larger than every sheet uses all sheets", Sheets({{1000, 1000, 2}, {2000, 1000, 1}}),
+         {Part(3000, 400, 1, 0, 1), Part(500, 500, 1, 0, 2)},
+         {{1, 0, 0, 500, 500, 0, 2}}, {{1, 500, 0, 1000, 500}, {1, 0, 500, 1000, 1000}}, 0.0, 3},
+        {"pieces of no size are never placed", Sheets({{1000, 1000, 1}}),
+         {Part(0, 500, 2, 0, 1), Part(500, -40, 1, 0, 2)}, {}, {}, 0.0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRandom();
+        AutoOptimizer opt;
+        const Job job = RunFast(c.parts, c.sheets, 1, opt);
+        ASSERT_EQ(job.PlacedParts.size(), c.placed.size());
+        for (size_t i = 0; i < c.placed.size(); ++i) {
+            const PlacedPart& a = job.PlacedParts[i];
+            const PlacedPart& e = c.placed[i];
+            EXPECT_EQ(std::tie(a.sheet, a.x0, a.y0, a.x1, a.y1, a.rotated, a.gridRow),
+                      std::tie(e.sheet, e.x0, e.y0, e.x1, e.y1, e.rotated, e.gridRow));
+        }
+        ASSERT_EQ(job.Offcuts.size(), c.offcuts.size());
+        for (size_t i = 0; i < c.offcuts.size(); ++i) {
+            const OffcutRect& a = job.Offcuts[i];
+            const OffcutRect& e = c.offcuts[i];
+            EXPECT_EQ(std::tie(a.sheet, a.x0, a.y0, a.x1, a.y1), std::tie(e.sheet, e.x0, e.y0, e.x1, e.y1));
+        }
+        EXPECT_EQ(opt.Summary(0).yield, c.yield);
+        EXPECT_EQ(opt.Summary(0).sheetsUsed, c.sheetsUsed);
+    }
+}
+
+TEST(AutoOptimizer, FirstTwoTrialsForceTheirSplitButStillDrawAValue)
+{
+    // Two pieces on a sheet with room right and above: every placement draws.
+    const auto sheets = Sheets({{3000, 3000, 1}});
+    const std::vector<OptimizerPart> parts = {Part(1000, 1000, 2, 1, 1)};
+    auto stateAfter = [](int draws) {
+        ResetRandom();
+        for (int i = 0; i < draws; ++i)
+            NextRandom();
+        return RandomState();
+    };
+    const uint64_t afterTwo = stateAfter(2), afterSix = stateAfter(6);
+    ResetRandom();
+    AutoOptimizer opt;
+    opt.LoadJob(parts, sheets, 3);
+    opt.RunTrial(0);
+    EXPECT_EQ(RandomState(), afterTwo);
+    opt.RunTrial(1);
+    opt.RunTrial(2);
+    EXPECT_EQ(RandomState(), afterSix);
+}
+
+TEST(ChooseBestTrial, EqualTrialsWithAYieldHeldExactlyInSinglePrecision_TheLastWins)
+{
+    // Every trial fills 87.5 % of its only sheet.
+    const auto sheets = Sheets({{10000, 8000, 1}});
+    const std::vector<OptimizerPart> parts = {Part(10000, 7000, 1, 1, 1)};
+    AutoOptimizer opt;
+    RunFast(parts, sheets, 5, opt);
+    EXPECT_EQ(opt.Summary(4).yield, 87.5);
+    EXPECT_EQ(opt.ChooseBestTrial(), 4);
+}
+
+TEST(ChooseBestTrial, ScanAgainstTheBestSoFar)
+{
+    struct Case {
+        const char* name;
+        std::vector<TrialSummary> trials;
+        int best;
+    };
+    const std::vector<Case> cases = {
+        {"equal sheets and an exact equal yield: the last wins",
+         {{3, 87.5, 900}, {3, 87.5, 800}, {3, 87.5, 1000}}, 2},
+        {"a lower last-sheet yield wins", {{3, 60.0, 500}, {3, 40.0, 900}, {3, 50.0, 1000}}, 1},
+        {"a shorter cut wins over a higher yield", {{3, 87.5, 900}, {3, 90.0, 800}}, 1},
+        {"more sheets never win", {{3, 60.0, 500}, {4, 10.0, 1}}, 0},
+        {"fewer sheets with a higher yield and a longer cut lose", {{3, 50.0, 500}, {2, 80.0, 600}}, 0},
+        // The best cut starts at 0, so the cut measure only counts once a trial was taken.
+        {"the best cut starts at 0: no take, no cut comparison", {{3, 100.0 / 3.0, 500}, {3, 40.0, 100}}, 0},
+        // 61/3 rounds up in single precision: trial 1's yield lies above
+        // trial 0's but below the rounded best, so it wins.
+        {"single-precision rounding of the best yield", {{2, 61.0 / 3.0, 500}, {2, 20.3333335, 900}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChooseBestOf(c.trials), c.best);
+    }
+}
+
+namespace {
+
+struct RandomJob {
+    std::vector<SheetInstance> sheets;
+    std::vector<OptimizerPart> parts;
+};
+
+RandomJob MakeRandomJob(std::mt19937& rng)
+{
+    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    RandomJob j;
+    // Coarse sizes make exact fits and mergeable neighbours common.
+    const int grain = uni(0, 1) ? 100 : 7;
+    const int sheetRows = uni(1, 3);
+    int32_t number = 0;
+    for (int r = 1; r <= sheetRows; ++r) {
+        const int32_t L = uni(5, 40) * grain, W = uni(5, 40) * grain, q = uni(0, 4);
+        for (int i = 0; i < q; ++i)
+            j.sheets.push_back({L, W, q, ++number, r});
+    }
+    const int partRows = uni(1, uni(0, 3) ? 14 : 40);
+    for (int r = 1; r <= partRows; ++r) {
+        int32_t a = uni(1, 20) * grain, b = uni(1, 20) * grain;
+        if (uni(0, 30) == 0)
+            a = uni(-2, 0) * grain;   // band thicknesses reaching the part size
+        int32_t lock = uni(0, 2) ? 0 : 1;
+        if (uni(0, 40) == 0)
+            lock = 2;
+        j.parts.push_back(Part(a, b, uni(-1, 9), lock, r));
+    }
+    return j;
+}
+
+bool Overlap(int32_t ax0, int32_t ay0, int32_t ax1, int32_t ay1, int32_t bx0, int32_t by0, int32_t bx1,
+             int32_t by1)
+{
+    return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
+}
+
+} // namespace
+
+TEST(AutoOptimizer, RandomJobsMatchTheStraightforwardEngineAndKeepTheGeometrySound)
+{
+    std::mt19937 rng(20261217);
+    for (int jobNo = 0; jobNo < 400; ++jobNo) {
+        SCOPED_TRACE(jobNo);
+        const RandomJob rj = MakeRandomJob(rng);
+        const int trials = 2 + int(rng() % 9);
+        const uint64_t state = 0x1234567ull * uint64_t(jobNo + 1);
+
+        SetRandomState(state);
+        ReferenceOptimizer ref;
+        ref.LoadJob(rj.parts, rj.sheets, trials);
+        for (int k = 0; k < trials; ++k)
+            ref.RunTrial(k);
+        const uint64_t refState = RandomState();
+        const int refBest = ref.ChooseBestTrial();
+
+        SetRandomState(state);
+        AutoOptimizer opt;
+        const Job job = RunFast(rj.parts, rj.sheets, trials, opt);
+        ASSERT_EQ(RandomState(), refState);
+        ASSERT_EQ(opt.ChooseBestTrial(), refBest);
+        for (int k = 0; k < trials; ++k) {
+            EXPECT_EQ(opt.Summary(k).sheetsUsed, ref.trials[size_t(k)].sheetsUsed);
+            EXPECT_EQ(opt.Summary(k).yield, ref.trials[size_t(k)].yield);
+            EXPECT_EQ(opt.Summary(k).cutMeasure, ref.trials[size_t(k)].cut);
+        }
+
+        // Same pieces in the same order, same offcuts in the same order.
+        const auto& rt = ref.trials[size_t(refBest)];
+        size_t n = 0;
+        for (const auto& p : rt.parts) {
+            if (p.sheet <= 0)
+                continue;
+            ASSERT_LT(n, job.PlacedParts.size());
+            const PlacedPart& a = job.PlacedParts[n++];
+            ASSERT_EQ(std::tie(a.sheet, a.x0, a.y0, a.x1, a.y1, a.rotated, a.gridRow),
+                      std::tie(p.sheet, p.x0, p.y0, p.x1, p.y1, p.lock, p.gridRow));
+        }
+        ASSERT_EQ(n, job.PlacedParts.size());
+        ASSERT_EQ(job.Offcuts.size(), rt.offcuts.size());
+        for (size_t i = 0; i < rt.offcuts.size(); ++i) {
+            const OffcutRect& a = job.Offcuts[i];
+            const AutoOffcut& e = rt.offcuts[i];
+            ASSERT_EQ(std::tie(a.sheet, a.x0, a.y0, a.x1, a.y1), std::tie(e.sheet, e.x0, e.y0, e.x1, e.y1));
+        }
+
+        // Geometry: inside the sheet, no overlaps, offcuts clear of pieces,
+        // never more pieces of a row than its quantity.
+        std::vector<int64_t> perRow(rj.parts.size() + 1, 0);
+        for (size_t i = 0; i < job.PlacedParts.size(); ++i) {
+            const PlacedPart& p = job.PlacedParts[i];
+            ASSERT_GE(p.sheet, 1);
+            const SheetInstance& s = rj.sheets[size_t(p.sheet) - 1];
+            EXPECT_TRUE(p.x0 >= 0 && p.y0 >= 0 && p.x1 <= s.length && p.y1 <= s.width && p.x0 < p.x1 &&
+                        p.y0 < p.y1);
+            ++perRow[size_t(p.gridRow)];
+            for (size_t k = i + 1; k < job.PlacedParts.size(); ++k) {
+                const PlacedPart& q = job.PlacedParts[k];
+                if (q.sheet == p.sheet)
+                    EXPECT_FALSE(Overlap(p.x0, p.y0, p.x1, p.y1, q.x0, q.y0, q.x1, q.y1));
+            }
+            for (const OffcutRect& o : job.Offcuts)
+                if (o.sheet == p.sheet)
+                    EXPECT_FALSE(Overlap(p.x0, p.y0, p.x1, p.y1, o.x0, o.y0, o.x1, o.y1));
+        }
+        for (const OptimizerPart& p : rj.parts)
+            EXPECT_LE(perRow[size_t(p.gridRow)], std::max(p.quantity, 0));
+    }
+}
+
+TEST(AutoOptimizer, AWorkshopSizedJobMatchesTheStraightforwardEngine)
+{
+    // Thousands of pieces on full boards: many passes, merges and rows that
+    // stop part-way through a sheet.
+    std::mt19937 rng(4242);
+    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<OptimizerPart> parts;
+    for (int r = 1; r <= 150; ++r)
+        parts.push_back(Part(uni(10, 150) * 100 + 40, uni(10, 100) * 100 + 40, uni(1, 40), uni(0, 3) ? 0 : 1, r));
+    std::sort(parts.begin(), parts.end(), [](const OptimizerPart& a, const OptimizerPart& b) {
+        return int64_t(a.length) * a.width > int64_t(b.length) * b.width;
+    });
+    const auto sheets = Sheets({{28000, 20700, 1500}});
+    const int trials = 4;
+
+    SetRandomState(99);
+    ReferenceOptimizer ref;
+    ref.LoadJob(parts, sheets, trials);
+    for (int k = 0; k < trials; ++k)
+        ref.RunTrial(k);
+    const int refBest = ref.ChooseBestTrial();
+    const uint64_t refState = RandomState();
+
+    SetRandomState(99);
+    AutoOptimizer opt;
+    const Job job = RunFast(parts, sheets, trials, opt);
+    EXPECT_EQ(RandomState(), refState);
+    ASSERT_EQ(opt.ChooseBestTrial(), refBest);
+    std::vector<PlacedPart> expected;
+    for (const auto& p : ref.trials[size_t(refBest)].parts)
+        if (p.sheet > 0)
+            expected.push_back({p.sheet, p.x0, p.y0, p.x1, p.y1, p.lock, p.gridRow});
+    ASSERT_EQ(job.PlacedParts.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const PlacedPart& a = job.PlacedParts[i];
+        const PlacedPart& e = expected[i];
+        ASSERT_EQ(std::tie(a.sheet, a.x0, a.y0, a.x1, a.y1, a.rotated, a.gridRow),
+                  std::tie(e.sheet, e.x0, e.y0, e.x1, e.y1, e.rotated, e.gridRow))
+            << i;
+    }
+    const auto& offcuts = ref.trials[size_t(refBest)].offcuts;
+    ASSERT_EQ(job.Offcuts.size(), offcuts.size());
+    for (size_t i = 0; i < offcuts.size(); ++i)
+        ASSERT_EQ(std::tie(job.Offcuts[i].sheet, job.Offcuts[i].x0, job.Offcuts[i].y0, job.Offcuts[i].x1,
+                           job.Offcuts[i].y1),
+                  std::tie(offcuts[i].sheet, offcuts[i].x0, offcuts[i].y0, offcuts[i].x1, offcuts[i].y1));
+    for (int k = 0; k < trials; ++k)
+        EXPECT_EQ(opt.Summary(k).cutMeasure, ref.trials[size_t(k)].cut);
+}

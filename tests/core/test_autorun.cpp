@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/autoopt.h"
+#include "core/autorun.h"
+#include "core/convert.h"
+
+namespace {
+
+// Sheets and parts as (length, width, quantity) in millimetres, kerf 4 mm.
+Job MakeJob(const std::vector<std::array<int, 3>>& sheets, const std::vector<std::array<int, 3>>& parts,
+            int autoparam)
+{
+    Job job;
+    job.settings.JedMere = luMillimetre;
+    job.settings.Testera = 40;
+    job.settings.autoparam = autoparam;
+    int r = 0;
+    for (const auto& s : sheets) {
+        ++r;
+        job.SheetTable.cell(scLength, r) = IntToStr(s[0]);
+        job.SheetTable.cell(scWidth, r) = IntToStr(s[1]);
+        job.SheetTable.cell(scQuantity, r) = IntToStr(s[2]);
+    }
+    job.SheetRowCount = r;
+    r = 0;
+    for (const auto& p : parts) {
+        ++r;
+        job.PartTable.cell(pcLength, r) = IntToStr(p[0]);
+        job.PartTable.cell(pcWidth, r) = IntToStr(p[1]);
+        job.PartTable.cell(pcQuantity, r) = IntToStr(p[2]);
+        job.PartTable.cell(pcInitials, r) = "P" + IntToStr(r);
+        job.PartTable.cell(pcRotationLock, r) = "0";
+        for (int b = 0; b < 4; ++b)
+            job.PartTable.cell(pcBandThick1 + b, r) = "0";
+    }
+    job.PartRowCount = r;
+    return job;
+}
+
+} // namespace
+
+TEST(RunAutomaticOptimisation, TrialCountAndProgress)
+{
+    struct Case {
+        int autoparam;
+        int trials;
+    };
+    const Case cases[] = {{0, 100}, {1, 200}, {2, 300}, {3, 300}, {-1, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoparam);
+        Job job = MakeJob({{1000, 1000, 2}}, {{300, 200, 3}}, c.autoparam);
+        std::vector<int> positions;
+        ASSERT_EQ(RunAutomaticOptimisation(job, [&](int p) { positions.push_back(p); }), 0);
+        ASSERT_EQ(int(positions.size()), c.trials);
+        EXPECT_EQ(positions.front(), 0);
+        EXPECT_EQ(positions.back(), 99);
+        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    }
+}
+
+TEST(RunAutomaticOptimisation, CopiesTheBestTrialInPieceOrder)
+{
+    // Rows are sorted largest first; each row's pieces come together.
+    Job job = MakeJob({{1000, 800, 3}}, {{200, 100, 4}, {500, 400, 2}, {300, 300, 1}}, 0);
+    ASSERT_EQ(RunAutomaticOptimisation(job, {}), 0);
+    ASSERT_EQ(job.PlacedCount(), 7);
+    const int32_t rows[] = {1, 1, 2, 3, 3, 3, 3};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(job.PlacedParts[size_t(i)].gridRow, rows[i]) << i;
+    EXPECT_EQ(job.PartTable.cell(pcInitials, 1), "P2");
+    EXPECT_TRUE(IsResultComplete(job));
+    EXPECT_EQ(PlacedTotal(job), 7);
+    // Offcuts come sheet by sheet.
+    for (size_t i = 1; i < job.Offcuts.size(); ++i)
+        EXPECT_LE(job.Offcuts[i - 1].sheet, job.Offcuts[i].sheet);
+}
+
+TEST(RunAutomaticOptimisation, ShortfallsAreNeverComplete)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 3>> parts;
+        int64_t placed;
+        int64_t wanted;
+    };
+    const std::vector<Case> cases = {
+        {"a part larger than every sheet", {{400, 300, 2}, {3000, 300, 1}}, 2, 3},
+        // Only three fit; the negative row must not lower the total to three.
+        {"a negative quantity elsewhere", {{490, 390, 5}, {100, 100, -2}}, 3, 5},
+        // Unplaced pieces take no room in the workspace.
+        {"a quantity far beyond the sheets", {{496, 396, 2000000000}}, 3, 2000000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job = MakeJob({{1000, 400, 1}, {500, 400, 1}}, c.parts, 0);
+        ASSERT_EQ(RunAutomaticOptimisation(job, {}), 0);
+        EXPECT_EQ(PlacedTotal(job), c.placed);
+        EXPECT_EQ(job.PartQtySum, c.wanted);
+        EXPECT_FALSE(IsResultComplete(job));
+    }
+}
+
+TEST(RunAutomaticOptimisation, RefusalRunsNoTrial)
+{
+    Job job = MakeJob({}, {{300, 200, 3}}, 0);
+    const uint64_t state = RandomState();
+    int calls = 0;
+    EXPECT_EQ(RunAutomaticOptimisation(job, [&](int) { ++calls; }), 19);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(RandomState(), state);
+}

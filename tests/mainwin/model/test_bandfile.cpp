@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "mainwin/model/bandfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& p, const std::string& text)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string Lines(int count)
+{
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += "L" + std::string(1, char('a' + i % 26)) + "\r\n";
+    return s;
+}
+
+class BandFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("bandfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "bands.bvh").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(BandFile, ParseAcceptsWholeBandsOnly)
+{
+    struct Case { std::string text; bool ok; size_t bands; };
+    const Case cases[] = {
+        {"", true, 0},
+        {"-\r\n0\r\n\r\n0\r\n0\r\n", true, 1},
+        {"-\n0\n\n0\n0", true, 1},                   // LF, no final break
+        {"-\r0\r\r0\r0\r", true, 1},                 // CR only
+        {Lines(10), true, 2},
+        {Lines(12), false, 0},
+        {Lines(4), false, 0},
+        {Lines(250), true, 50},
+        {Lines(255), false, 0},                      // 51 bands
+    };
+    for (const auto& c : cases) {
+        std::vector<BandType> bands{BandType{"old", "", "", "", ""}};
+        std::string error;
+        EXPECT_EQ(ParseBandText(c.text, bands, error), c.ok) << c.text.size();
+        if (c.ok) {
+            EXPECT_EQ(bands.size(), c.bands);
+        } else {
+            ASSERT_EQ(bands.size(), 1u);
+            EXPECT_EQ(bands[0].code, "old");
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST_F(BandFile, FieldsInOrderAndWindows1252Text)
+{
+    std::vector<BandType> bands;
+    std::string error;
+    ASSERT_TRUE(ParseBandText("\xEF\xBB\xBF-\r\n0\r\n\r\n0\r\n0\r\nR\xC5\xBE\r\n0.2\r\n*\r\n2\r\n1.5\r\n",
+                              bands, error));
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].code, "-");
+    EXPECT_EQ(bands[1].code, "R\xC5\xBE");
+    EXPECT_EQ(bands[1].thickness, "0.2");
+    EXPECT_EQ(bands[1].mark, "*");
+    EXPECT_EQ(bands[1].extraLength, "2");
+    EXPECT_EQ(bands[1].price, "1.5");
+
+    // An 8-bit file from the old program: "Ž" and "é" in Windows-1252.
+    ASSERT_TRUE(ParseBandText("\x8E\xE9\n0\n\n0\n0\n", bands, error));
+    EXPECT_EQ(bands[0].code, "\xC5\xBD\xC3\xA9");
+}
+
+TEST_F(BandFile, LoadClearsRecordsPastTheLoadedCount)
+{
+    Job job;
+    for (auto& b : job.BandTable)
+        b = {"stale", "1", "s", "1", "9"};
+    WriteAll(path, "-\r\n0\r\n\r\n0\r\n0\r\nA\r\n0.1\r\nm\r\n2\r\n3\r\n");
+    std::string error;
+    ASSERT_TRUE(LoadBands(job, path, error)) << error;
+    EXPECT_EQ(job.BandCount, 2);
+    EXPECT_EQ(job.BandTable[1].code, "A");
+    EXPECT_EQ(job.BandTable[2].code, "");
+    EXPECT_EQ(job.BandTable[49].price, "");
+}
+
+TEST_F(BandFile, AFailedLoadChangesNothing)
+{
+    Job job;
+    WriteAll(path, "-\r\n0\r\n\r\n0\r\n0\r\nA\r\n0.1\r\nm\r\n2\r\n3\r\n");
+    std::string error;
+    ASSERT_TRUE(LoadBands(job, path, error));
+
+    WriteAll(path, Lines(12));
+    EXPECT_FALSE(LoadBands(job, path, error));
+    EXPECT_NE(error.find(path), std::string::npos);
+    EXPECT_EQ(job.BandCount, 2);
+    EXPECT_EQ(job.BandTable[0].code, "-");
+    EXPECT_EQ(job.BandTable[1].code, "A");
+
+    EXPECT_FALSE(LoadBands(job, (dir / "missing.bvh").string(), error));
+    EXPECT_EQ(job.BandCount, 2);
+}
+
+TEST_F(BandFile, SaveWritesCrLfLinesWithoutInnerBreaksAndRoundTrips)
+{
+    const std::vector<BandType> bands = {{"-", "0", "", "0", "0"}, {"A\r\nB", "0.2", "m\nx", "2", "1.25"}};
+    std::string error;
+    ASSERT_TRUE(SaveBands(path, bands, error)) << error;
+    EXPECT_EQ(ReadAll(path), "-\r\n0\r\n\r\n0\r\n0\r\nAB\r\n0.2\r\nmx\r\n2\r\n1.25\r\n");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    std::vector<BandType> back;
+    ASSERT_TRUE(ReadBandFile(path, back, error));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1].code, "AB");
+    EXPECT_EQ(back[1].mark, "mx");
+    EXPECT_EQ(back[1].price, "1.25");
+}
+
+TEST_F(BandFile, AFailedSaveKeepsTheOldFile)
+{
+    const std::string old = "-\r\n0\r\n\r\n0\r\n0\r\n";
+    WriteAll(path, old);
+    std::string error;
+    FailNextBandWrite();
+    EXPECT_FALSE(SaveBands(path, {{"X", "1", "", "1", "1"}}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    // A folder that does not exist: nothing is written.
+    EXPECT_FALSE(SaveBands((dir / "no" / "bands.bvh").string(), {{"X", "1", "", "1", "1"}}, error));
+
+    // More bands than the table holds.
+    std::vector<BandType> many(kBandTypes + 1, BandType{"c", "1", "", "1", "1"});
+    EXPECT_FALSE(SaveBands(path, many, error));
+    EXPECT_EQ(ReadAll(path), old);
+    many.pop_back();
+    EXPECT_TRUE(SaveBands(path, many, error));
+}
+
+TEST_F(BandFile, RowsWithoutThicknessOrExtraLengthAreLeftOut)
+{
+    const std::vector<BandType> rows = {
+        {"-", "0", "", "0", "0"}, {"A", "0.1", "", "", "1"}, {"B", "", "", "2", "1"}, {"C", "0.2", "", "2", ""}};
+    const auto kept = BandsToSave(rows);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].code, "-");
+    EXPECT_EQ(kept[1].code, "C");
+}
+
+TEST_F(BandFile, DeleteRowShiftsEveryRowBelow)
+{
+    // rows[i] is grid row i + 1; grid row 1 is band 0.
+    std::vector<BandType> rows = {
+        {"-", "0", "", "0", "0"}, {"A", "1", "", "1", "1"}, {"B", "1", "", "1", "1"},
+        {"", "1", "", "1", "1"},  {"D", "1", "", "1", "1"}};
+    EXPECT_FALSE(DeleteBandRow(rows, 1));  // band 0
+    EXPECT_FALSE(DeleteBandRow(rows, 4));  // empty code
+    EXPECT_FALSE(DeleteBandRow(rows, 6));  // no such row
+    ASSERT_TRUE(DeleteBandRow(rows, 2));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].code, "B");
+    EXPECT_EQ(rows[2].code, "");
+    EXPECT_EQ(rows[3].code, "D");  // below the empty code, still moved up
+}
+
+TEST_F(BandFile, DialogCellChecksAndGridRows)
+{
+    TextGrid grid(5, kBandTypes + 1);
+    const int rows = BandRowsToGrid({{"-", "0", "", "0", "0"}, {"A", "0.1", "m", "2", "1"}}, grid);
+    EXPECT_EQ(rows, 3);
+    grid.cell(0, 5) = "stale";
+    EXPECT_EQ(BandRowsToGrid({{"-", "0", "", "0", "0"}}, grid), 2);
+    EXPECT_EQ(grid.cell(0, 2), "");
+    EXPECT_EQ(grid.cell(0, 5), "");
+    BandRowsToGrid({{"-", "0", "", "0", "0"}, {"A", "0.1", "m", "2", "1"}}, grid);
+
+    struct Case { int col; const char* typed; int message; const char* after; };
+    const Case cases[] = {{1, "0.20", 0, "0.2"}, {3, "x", 272, "2"}, {1, "", 272, "0.1"},
+                          {0, "", 0, ""},        {4, "cheap", 0, "cheap"}};
+    for (const auto& c : cases) {
+        const std::string before = grid.cell(c.col, 2);
+        grid.cell(c.col, 2) = c.typed;
+        EXPECT_EQ(ValidateBandCell(grid, c.col, 2, before, luCentimetre), c.message) << c.typed;
+        EXPECT_EQ(grid.cell(c.col, 2), c.after) << c.typed;
+        grid.cell(c.col, 2) = before;
+    }
+    const auto back = BandRowsFromGrid(grid, 3);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1].mark, "m");
+}
+
+TEST_F(BandFile, TheShippedFileLoads)
+{
+    Job job;
+    std::string error;
+    ASSERT_TRUE(LoadBands(job, std::string(BRENVIK_SOURCE_DIR) + "/Config/bands.bvh", error)) << error;
+    ASSERT_GE(job.BandCount, 2);
+    EXPECT_EQ(job.BandTable[0].code, "-");
+    EXPECT_EQ(job.BandTable[0].thickness, "0");
+    EXPECT_EQ(job.BandTable[0].mark, "");
+    EXPECT_EQ(job.BandTable[0].extraLength, "0");
+    EXPECT_EQ(job.BandTable[0].price, "0");
+}
+
+}  // namespace

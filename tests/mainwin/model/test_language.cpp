@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mainwin/model/language.h"
+
+namespace {
+
+struct ParseCase {
+    const char* name;
+    std::string content;
+    bool ok;
+    int errorLine;
+    std::vector<std::pair<int, std::string>> expect;  // index, text after the parse
+};
+
+// Every table entry starts as "old" so that untouched entries show.
+LanguageTexts freshTable()
+{
+    LanguageTexts t;
+    t.fill("old");
+    return t;
+}
+
+}  // namespace
+
+TEST(LanguageParser, LinesAsTheFileGivesThem)
+{
+    const std::vector<ParseCase> cases = {
+        {"plain entry", "#74#\"File\"\n#FINISH LINE#\n", true, 0, {{74, "File"}, {75, "old"}}},
+        {"comment around the entry", "note #12#  x \"Text\" trailing \"more\"\n", true, 0,
+         {{12, "Text"}}},
+        {"one quote gives the empty text", "#5#\"half\n", true, 0, {{5, ""}}},
+        {"no quotes gives the empty text", "#5#\n", true, 0, {{5, ""}}},
+        {"later entry wins", "#7#\"first\"\n#7#\"second\"\n", true, 0, {{7, "second"}}},
+        {"finish line ends the reading", "#1#\"a\"\n#FINISH LINE#\n#2#\"b\"\nbroken\n", true, 0,
+         {{1, "a"}, {2, "old"}}},
+        {"first line is the finish line", "#FINISH LINE#\n#1#\"a\"\n", true, 0, {{1, "old"}}},
+        {"finish line must be exact", "#1#\"a\"\n#finish line#\n#2#\"b\"\n", false, 2,
+         {{1, "a"}, {2, "old"}}},
+        {"blank line is an error, entries above kept", "#1#\"a\"\n\n#2#\"b\"\n", false, 2,
+         {{1, "a"}, {2, "old"}}},
+        {"one hash is an error", "#3\"x\"\n", false, 1, {{3, "old"}}},
+        {"number not an integer", "#1.5#\"x\"\n", false, 1, {}},
+        {"entries outside 0 to 399 are skipped", "#400#\"x\"\n#-1#\"y\"\n#399#\"z\"\n#0#\"w\"\n",
+         true, 0, {{399, "z"}, {0, "w"}}},
+        {"no finish line reads to the end", "#9#\"nine\"", true, 0, {{9, "nine"}}},
+        {"CRLF line ends", "#9#\"nine\"\r\n#10#\"ten\"\r\n", true, 0, {{9, "nine"}, {10, "ten"}}},
+        {"text keeps its characters", "#20#\"Š ž # x\"\n", true, 0, {{20, "Š ž # x"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguageTexts table = freshTable();
+        const auto r = ParseLanguageText(c.content, table);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.errorLine, c.errorLine);
+        for (const auto& [index, text] : c.expect)
+            EXPECT_EQ(table[size_t(index)], text) << "index " << index;
+    }
+}
+
+TEST(LanguageParser, EightBitFilesAreDecodedAsWindows1252)
+{
+    EXPECT_EQ(DecodeLegacyText("\xEF\xBB\xBFplain"), "plain");
+    EXPECT_EQ(DecodeLegacyText("Dužina"), "Dužina");                  // valid UTF-8 stays
+    EXPECT_EQ(DecodeLegacyText("Ko\x9a" "ta \x80 \xE9"), "Košta € é");  // 8-bit text
+    EXPECT_EQ(DecodeLegacyText("\xC3"), "Ã");                           // cut-off sequence
+}
+
+TEST(LanguageParser, MissingFileThrows)
+{
+    EXPECT_THROW(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/Nothing.bvl"),
+                 std::runtime_error);
+}
+
+// Every index the program shows, and the two kept for mended faults.
+TEST(LanguageFiles, ShippedFilesDefineEveryUsedText)
+{
+    const std::vector<std::pair<int, int>> used = {
+        {2, 10}, {13, 14}, {16, 25}, {27, 27}, {29, 29}, {31, 31}, {34, 39}, {41, 41},
+        {44, 46}, {48, 94}, {97, 110}, {113, 114}, {120, 139}, {142, 146}, {148, 156},
+        {163, 168}, {174, 179}, {184, 195}, {197, 232}, {234, 240}, {242, 269}, {271, 286},
+        {288, 319}, {321, 387}, {390, 391}};
+    for (const char* language : {"English", "Srpski"}) {
+        SCOPED_TRACE(language);
+        const std::string content = DecodeLegacyText(
+            ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/" + language + ".bvl"));
+        LanguageTexts table;
+        table.fill("\x01");
+        const auto r = ParseLanguageText(content, table);
+        ASSERT_TRUE(r.ok) << "line " << r.errorLine;
+        EXPECT_NE(content.find("\n#FINISH LINE#"), std::string::npos);
+        for (const auto& [from, to] : used)
+            for (int i = from; i <= to; ++i) {
+                EXPECT_NE(table[size_t(i)], "\x01") << "index " << i << " missing";
+                EXPECT_FALSE(table[size_t(i)].empty()) << "index " << i << " empty";
+            }
+    }
+}
+
+TEST(LanguageFiles, SerbianDiffersFromEnglishWhereItShows)
+{
+    LanguageTexts en, sr;
+    ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/English.bvl"), en);
+    ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/Srpski.bvl"), sr);
+    for (int i : {19, 74, 97, 248, 253, 390, 391})
+        EXPECT_NE(en[size_t(i)], sr[size_t(i)]) << "index " << i;
+    EXPECT_EQ(en[390], "The sheet table is full: not every usable offcut was added.");
+    EXPECT_EQ(en[391], "The table is full (499 rows).");
+}

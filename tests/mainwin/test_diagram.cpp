@@ -1,0 +1,122 @@
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include "core/convert.h"
+#include "core/diagram.h"
+#include "core/prepare.h"
+#include "core/tables.h"
+#include "mainwin/paintbox.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+// Two 100 x 50 cm sheets: one 40 x 20 cm part on sheet 1 between two
+// offcuts that can be joined, two parts on sheet 2.
+class DiagramPage : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        Job& job = f->job;
+        ASSERT_EQ(AppendSheetRow(job, {"board", "100", "50", "2"}), 0);
+        ASSERT_EQ(AppendPartRow(job, {"AB", "40", "20", "3", "0", "0", 0}), 0);
+        f->RefreshTables();
+        ASSERT_EQ(PrepareOptimizerInput(job), 0);
+        job.PlacedParts = {{1, 0, 0, 4004, 2004, 0, 1}, {2, 0, 0, 4004, 2004, 0, 1}, {2, 4004, 0, 8008, 2004, 0, 1}};
+        job.Offcuts = {{1, 4004, 0, 10000, 2004}, {1, 0, 2004, 10000, 5000}, {2, 0, 2004, 10000, 5000}};
+        f->ScrollBar2->setValue(0);
+        f->ShowOptimizationResult();
+        ASSERT_TRUE(messages.empty()) << lastMessage();
+        f->PageControl1->setCurrentWidget(f->pag3);
+        QCoreApplication::processEvents();
+    }
+
+    // The pixel at the middle of a rectangle of sheet 1 (10000 x 5000 tenths).
+    QPoint centre(int x0, int y0, int x1, int y1) const
+    {
+        const float s = DiagramScale(10000, 5000, f->Image5->width(), f->Image5->height());
+        return {ToPixel((x0 + x1) / 2, s), ToPixel((y0 + y1) / 2, s)};
+    }
+    QPoint centre(const OffcutRect& o) const { return centre(o.x0, o.y0, o.x1, o.y1); }
+};
+
+}  // namespace
+
+TEST_F(DiagramPage, ShowsTheFirstLayoutAndPagesThroughTheOthers)
+{
+    EXPECT_TRUE(visible(f->pag3));
+    EXPECT_EQ(f->ScrollBar2->maximum(), 1);
+    EXPECT_EQ(f->Label39->text(), "1");
+    EXPECT_EQ(f->Label7->text().toStdString(),
+              text(70) + " 100cm x 50cm " + text(38) + "=" + FormatArea(50000000, f->job.settings.AreaStyle, true) +
+                  " (x1)");
+    f->ScrollBar2->setValue(1);
+    EXPECT_EQ(f->Label39->text(), "2");
+    EXPECT_EQ(f->diagram.Scene(100, 100, {}).sheet, 2);
+}
+
+TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
+{
+    Job& job = f->job;
+    const std::string reportBefore = f->RichEdit1->toPlainText().toStdString();
+    const OffcutRect a = job.Offcuts[0], b = job.Offcuts[1];
+
+    QTest::mouseMove(f->Image5, centre(a));
+    // 5996 wide (it reaches the sheet's far edge), 2000 high (the kerf comes off).
+    EXPECT_EQ(f->Label44->text().toStdString(),
+              text(36) + "59.96cm " + text(37) + "20cm " + text(38) + "=" +
+                  FormatArea(AreaHundredths(5996) * 2000, job.settings.AreaStyle, true));
+    QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(a));
+    EXPECT_EQ(job.SelectedOffcut, 0);
+
+    // Moving over the part and on to the second offcut keeps the selection.
+    QTest::mouseMove(f->Image5, centre(0, 0, 4004, 2004));
+    EXPECT_EQ(f->Label44->text().toStdString().rfind(text(36) + "40cm", 0), 0u);
+    QTest::mouseMove(f->Image5, centre(b));
+    EXPECT_EQ(job.SelectedOffcut, 0);
+    QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(b));
+
+    ASSERT_EQ(job.OffcutCount(), 3);
+    const OffcutRect& na = job.Offcuts[0];
+    const OffcutRect& nb = job.Offcuts[1];
+    EXPECT_EQ((std::vector<int>{na.x0, na.y0, na.x1, na.y1}), (std::vector<int>{4004, 0, 10000, 5000}));
+    EXPECT_EQ((std::vector<int>{nb.x0, nb.y0, nb.x1, nb.y1}), (std::vector<int>{0, 2004, 4004, 5000}));
+    EXPECT_EQ(job.SelectedOffcut, kNoOffcut);
+    // Accepted again: the report lists the new offcuts, the page stays.
+    EXPECT_NE(f->RichEdit1->toPlainText().toStdString(), reportBefore);
+    EXPECT_TRUE(visible(f->pag3));
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+}
+
+TEST_F(DiagramPage, ChangingTheLayoutDropsAHalfMadeJoin)
+{
+    QTest::mouseMove(f->Image5, centre(f->job.Offcuts[0]));
+    QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
+    ASSERT_EQ(f->job.SelectedOffcut, 0);
+    f->Image5->repaint();
+    EXPECT_EQ(f->job.SelectedOffcut, 0);  // a repaint is no layout change
+    f->ScrollBar2->setValue(1);
+    EXPECT_EQ(f->job.SelectedOffcut, kNoOffcut);
+    f->ScrollBar2->setValue(0);
+    // The next click, before any hover on this layout, selects nothing.
+    f->Image5Click();
+    EXPECT_EQ(f->job.SelectedOffcut, kNoOffcut);
+}
+
+TEST_F(DiagramPage, PrintGoesToTheFirstLayoutAndNeedsOne)
+{
+    int printed = 0;
+    f->PrintDiagrams = [&] { ++printed; };
+    f->ScrollBar2->setValue(1);
+    f->Print1Click();
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(f->ScrollBar2->value(), 0);
+    EXPECT_EQ(f->Label39->text(), "1");
+
+    f->ScrollBar2->setValue(1);
+    f->job.PlacedParts.clear();  // a project opened without a result
+    f->Print1Click();
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(f->ScrollBar2->value(), 1);
+}

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QFontInfo>
+#include <cstdlib>
+
+#include "core/tables.h"
+#include "mainwin/Progress.h"
+#include "mainwin/application.h"
+#include "mainwin/dlgBands.h"
+#include "mainwin/mainform.h"
+#include "mainwin/messages.h"
+#include "mainwin/settings_store.h"
+#include "mainwin/stringgrid.h"
+
+namespace {
+
+// The program with its own data and user folders; message
+// boxes are recorded and answered with `answer`.
+class InputPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid() && user.isValid());
+        for (const char* dir : {"/Lang", "/Config"})
+            QDir().mkpath(data.path() + dir);
+        for (const char* file : {"/Lang/English.bvl", "/Lang/Srpski.bvl", "/Config/bands.bvh"})
+            QFile::copy(QString(BRENVIK_SOURCE_DIR) + file, data.path() + file);
+        setenv("BRENVIK_DATA_DIR", data.path().toLocal8Bit().constData(), 1);
+        setenv("BRENVIK_USER_DIR", user.path().toLocal8Bit().constData(), 1);
+        SetSettingsStore(&store);
+        SetMessageHandler([this](const MessageRequest& r) {
+            messages.push_back(r);
+            return answer;
+        });
+        CreateForms();
+        ASSERT_NE(MainForm, nullptr);
+        f = MainForm;
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    }
+    void TearDown() override
+    {
+        DestroyForms();
+        SetMessageHandler({});
+        SetSettingsStore(nullptr);
+        unsetenv("BRENVIK_DATA_DIR");
+        unsetenv("BRENVIK_USER_DIR");
+    }
+
+    // Types into a box the way a user does: focus, replace the text, keys.
+    void type(QLineEdit* box, const char* text, Qt::Key finish = Qt::Key_Return)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, finish);
+        QCoreApplication::processEvents();
+    }
+    bool visible(QWidget* page) const { return f->PageControl1->isTabVisible(f->PageControl1->indexOf(page)); }
+    QPoint cellCentre(TStringGrid* grid, int col, int row) const { return grid->CellRect(col, row).center(); }
+    std::string text(int i) const { return f->job.Text(i); }
+    std::string lastMessage() const { return messages.empty() ? "" : messages.back().text; }
+
+    void enterJob(const char* partLength)
+    {
+        ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", "1"}), 0);
+        ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "20", "2", "0", "0", 0}), 0);
+        ASSERT_EQ(AppendPartRow(f->job, {"CD", partLength, "10", "1", "0", "0", 0}), 0);
+        f->RefreshTables();
+    }
+
+    QTemporaryDir data, user;
+    MemorySettingsStore store;
+    std::vector<MessageRequest> messages;
+    int answer = mrOk;
+    TMainForm* f = nullptr;
+};
+
+TEST_F(InputPage, TypingASheetAndAPartWithTheKeyboard)
+{
+    type(f->Edit2, "100");
+    EXPECT_TRUE(f->Edit3->hasFocus());
+    type(f->Edit3, "50.50");
+    EXPECT_EQ(f->Edit3->text(), "50.5");  // normalised when left
+    EXPECT_TRUE(f->Edit4->hasFocus());
+    f->Edit1->setText("Oak");
+    type(f->Edit4, "2");
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_EQ(f->job.SheetRowCount, 1);
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "100");
+    EXPECT_EQ(f->job.SheetTable.cell(2, 1), "50.5");
+    EXPECT_EQ(f->job.SheetTable.cell(4, 1), "Oak");
+    EXPECT_EQ(f->StringGrid1->model()->index(0, 3).data().toString(), "2");
+    EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (2)");
+    EXPECT_EQ(f->Edit4->text(), "1");
+    EXPECT_TRUE(f->Edit2->hasFocus());
+
+    type(f->Edit5, "AB");
+    EXPECT_TRUE(f->Edit6->hasFocus());
+    type(f->Edit6, "40");
+    EXPECT_TRUE(f->Edit7->hasFocus());  // banding is off
+    type(f->Edit7, "20");
+    EXPECT_TRUE(f->Edit8->hasFocus());
+    type(f->Edit8, "3", Qt::Key_Tab);
+    ASSERT_EQ(f->job.PartRowCount, 1);
+    EXPECT_EQ(f->job.PartTable.cell(4, 1), "AB");
+    EXPECT_EQ(f->job.PartTable.cell(5, 1), "0");
+    EXPECT_EQ(f->job.PartTable.cell(6, 1), "-");  // band 0 on every edge
+    EXPECT_EQ(f->Label21->text().toStdString(), text(131) + " (3)");
+    EXPECT_TRUE(f->Edit6->hasFocus());
+
+    // A refused sheet: the message next to the quantity box, nothing appended.
+    f->Edit2->clear();
+    type(f->Edit4, "5");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(2));
+    EXPECT_TRUE(messages[0].positioned);
+    const QPoint box = f->geometry().topLeft() + f->Edit4->mapTo(f, QPoint(0, 0));
+    EXPECT_EQ(messages[0].x, box.x() - 90);
+    EXPECT_EQ(messages[0].y, box.y() + 120);
+    EXPECT_EQ(f->job.SheetRowCount, 1);
+}
+
+TEST_F(InputPage, BandCountsAndInvalidLengthBoxes)
+{
+    f->job.settings.Kantiranje = true;
+    f->ApplyBandingEnabled();
+    f->LayoutPartPanel();
+    ASSERT_GE(f->ComboBox2->count(), 2);
+    EXPECT_FALSE(f->ComboBox2->isEditable());
+    type(f->Edit6, "40");
+    EXPECT_TRUE(f->Edit16->hasFocus());
+    type(f->Edit16, "3");
+    EXPECT_EQ(lastMessage(), text(18));
+    EXPECT_FALSE(messages.back().positioned);
+    EXPECT_EQ(f->Edit16->text(), "");
+    EXPECT_TRUE(f->Edit16->hasFocus());
+    type(f->Edit16, "1");
+    EXPECT_TRUE(f->Edit7->hasFocus());
+    type(f->Edit7, "20");
+    EXPECT_TRUE(f->Edit17->hasFocus());
+    type(f->Edit17, "2");
+    f->ComboBox2->setCurrentIndex(1);
+    type(f->Edit8, "1");
+    ASSERT_EQ(f->job.PartRowCount, 1);
+    const std::string code = f->job.BandTable[1].code;
+    EXPECT_EQ(f->job.PartTable.cell(6, 1), code);
+    EXPECT_EQ(f->job.PartTable.cell(7, 1), "-");
+    EXPECT_EQ(f->job.PartTable.cell(8, 1), code);
+    EXPECT_EQ(f->job.PartTable.cell(9, 1), code);
+    EXPECT_EQ(f->job.PartTable.cell(10, 1), f->job.BandTable[1].thickness);
+
+    // An invalid length is reported when the box is left and the box emptied.
+    messages.clear();
+    type(f->Edit6, "4x");
+    QTest::qWait(20);
+    EXPECT_EQ(lastMessage(), text(272));
+    EXPECT_EQ(f->Edit6->text(), "");
+    EXPECT_TRUE(f->Edit6->hasFocus());
+}
+
+TEST_F(InputPage, RotationCellTogglesOnAClick)
+{
+    enterJob("30");
+    TStringGrid* grid = f->StringGrid2;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 1));
+    ASSERT_EQ(grid->Col(), 1);
+    for (const char* expected : {"1", "0", "1"}) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 5, 2));
+        EXPECT_EQ(f->job.PartTable.cell(5, 2), expected);
+        EXPECT_EQ(grid->Col(), 1);  // the selection stays where it was
+        EXPECT_FALSE(grid->EditorOpen());
+    }
+    EXPECT_TRUE(messages.empty());
+
+    // A row below the used rows cannot be selected.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 5, 4));
+    EXPECT_EQ(lastMessage(), text(13));
+    EXPECT_EQ(f->job.PartTable.cell(5, 4), "");
+}
+
+TEST_F(InputPage, EditingACellThroughTheGrid)
+{
+    enterJob("30");
+    TStringGrid* grid = f->StringGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 1));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_1);  // typing opens the editor
+    ASSERT_TRUE(grid->EditorOpen());
+    QTest::keyClicks(QApplication::focusWidget(), "2x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastMessage(), text(272));
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "100");
+
+    messages.clear();
+    QTest::keyClicks(grid, "3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "3");
+
+    // An invalid length left by a click into column 2 keeps the selection.
+    messages.clear();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 1));
+    QTest::keyClick(grid, Qt::Key_Z);
+    ASSERT_TRUE(grid->EditorOpen());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 2, 1));
+    EXPECT_EQ(lastMessage(), text(272));
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "3");
+    EXPECT_EQ(grid->EditorText(), "3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    // A quantity cell rebuilds the total and the caption.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 3, 1));
+    QTest::keyClicks(grid, "7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->job.SheetQtyTotal, 7);
+    EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (7)");
+}
+
+TEST_F(InputPage, AutomaticRunShowsReportBillAndStatistics)
+{
+    enterJob("30");
+    QTest::mouseClick(f->Button4, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_FALSE(wndProgress->isVisible());
+    EXPECT_EQ(wndProgress->windowTitle().toStdString(), text(17));
+    EXPECT_EQ(wndProgress->Bar1->value(), 99);
+
+    const std::string report = f->RichEdit1->toPlainText().toStdString();
+    EXPECT_NE(report.find(text(39)), std::string::npos) << report;
+    EXPECT_NE(report.find("'AB'"), std::string::npos) << report;
+    EXPECT_NE(f->RichEdit2->toPlainText().toStdString().find(text(48)), std::string::npos);
+    // The title stands out: bold and larger than the lines of the lists.
+    const QTextBlock title = f->RichEdit1->document()->firstBlock();
+    const QTextCharFormat titleFormat = title.begin().fragment().charFormat();
+    const QTextCharFormat lineFormat = title.next().begin().fragment().charFormat();
+    EXPECT_EQ(titleFormat.fontWeight(), QFont::Bold);
+    EXPECT_GT(titleFormat.fontPointSize(), lineFormat.fontPointSize());
+    EXPECT_TRUE(QFontInfo(f->RichEdit1->font()).fixedPitch());
+
+    EXPECT_EQ(f->findChild<QLabel*>("Label34")->text(), "3");
+    EXPECT_EQ(f->findChild<QLabel*>("Label33")->text(), "3");
+    EXPECT_EQ(f->findChild<QLabel*>("Label32")->text(), "1");
+    EXPECT_TRUE(visible(f->pag3));
+    EXPECT_TRUE(f->BitBtn15->isEnabled());
+    EXPECT_TRUE(f->TableMinus->isEnabled());
+
+    // Deleting a part row hides the diagrams: their rows would name other parts.
+    answer = mrYes;
+    f->StringGrid2->FocusCell(1, 1);
+    f->Deleterow1Click();
+    EXPECT_EQ(lastMessage(), text(14));
+    EXPECT_EQ(f->job.PartRowCount, 1);
+    EXPECT_FALSE(visible(f->pag3));
+
+    // The used sheet leaves the stock once.
+    f->TableMinusClick();
+    EXPECT_EQ(f->job.SheetRowCount, 0);
+    EXPECT_FALSE(f->TableMinus->isEnabled());
+}
+
+TEST_F(InputPage, PartialResultOnlyWarns)
+{
+    enterJob("300");  // longer than the sheet
+    f->Button4Click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(20));
+    EXPECT_FALSE(messages[0].positioned);
+    EXPECT_FALSE(f->RichEdit1->toPlainText().isEmpty());  // built from the partial result
+    EXPECT_EQ(f->findChild<QLabel*>("Label33")->text(), "2");
+    EXPECT_FALSE(visible(f->pag3));
+    EXPECT_FALSE(f->BitBtn15->isEnabled());
+
+    // Nothing to optimise: the refusal, and no progress window.
+    messages.clear();
+    ClearSheetTable(f->job);
+    f->Button4Click();
+    EXPECT_EQ(lastMessage(), text(19));
+    EXPECT_FALSE(wndProgress->isVisible());
+}
+
+TEST_F(InputPage, ReportAndBillPrintAndClear)
+{
+    enterJob("30");
+    f->Button4Click();
+    const QString pdf = user.path() + "/report.pdf";
+    f->ExecPrintDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    f->StampajClick();
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_TRUE(p.readAllStandardOutput().contains(QByteArray::fromStdString(text(39))));
+
+    // A cancelled dialog prints nothing.
+    QFile::remove(pdf);
+    f->ExecPrintDialog = [](QPrinter&) { return false; };
+    f->StampajCeneClick();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    f->BitBtn19Click();
+    EXPECT_TRUE(f->RichEdit2->toPlainText().isEmpty());
+    EXPECT_FALSE(f->RichEdit1->toPlainText().isEmpty());
+    f->BitBtn9Click();
+    EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
+}
+
+TEST_F(InputPage, BandDialogAddsDeletesAndSaves)
+{
+    ASSERT_NE(Bands, nullptr);
+    TextGrid& g = Bands->BandGrid;
+    const int rows = Bands->StringGrid1->RowCount();
+    ASSERT_EQ(rows, f->job.BandCount + 1);
+    Bands->Newbandtype1Click();
+    ASSERT_EQ(Bands->StringGrid1->RowCount(), rows + 1);
+    g.cell(0, rows) = "NEW";
+    g.cell(1, rows) = "0.3";
+    g.cell(2, rows) = "#";
+    g.cell(3, rows) = "1";
+    g.cell(4, rows) = "2";
+    ASSERT_TRUE(Bands->btnBandSaveClick());
+    EXPECT_EQ(f->job.BandCount, rows);
+    EXPECT_EQ(f->ComboBox2->count(), rows);
+    EXPECT_EQ(f->ComboBox2->itemText(rows - 1), "NEW");
+    EXPECT_EQ(f->ComboBox2->currentIndex(), 0);
+    EXPECT_TRUE(QFile::exists(user.path() + "/Config/bands.bvh"));
+
+    // Delete the first band after band 0.
+    answer = mrYes;
+    Bands->StringGrid1->FocusCell(0, 2);
+    Bands->PopupMenu1Popup();
+    EXPECT_TRUE(Bands->Deleterow1->isEnabled());
+    Bands->Deleterow1Click();
+    EXPECT_EQ(lastMessage(), text(305));
+    EXPECT_EQ(Bands->StringGrid1->RowCount(), rows);
+    EXPECT_EQ(g.cell(0, rows - 1), "NEW");
+    ASSERT_TRUE(Bands->btnBandSaveClick());
+    EXPECT_EQ(f->job.BandCount, rows - 1);
+    EXPECT_EQ(f->job.BandTable[size_t(rows - 1)].code, "");
+
+    // Only band 0 and one other: nothing more can be deleted.
+    while (Bands->StringGrid1->RowCount() > 3) {
+        Bands->StringGrid1->FocusCell(0, 2);
+        Bands->Deleterow1Click();
+    }
+    Bands->PopupMenu1Popup();
+    EXPECT_FALSE(Bands->Deleterow1->isEnabled());
+}
+
+}  // namespace

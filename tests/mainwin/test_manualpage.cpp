@@ -1,0 +1,140 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include "mainwin/paintbox.h"
+
+#include "core/tables.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+class ManualPage : public ProgramFixture {
+protected:
+    // Two 100 x 50 cm sheets and four 40 x 20 cm parts: one sheet takes all.
+    void enterJob(const char* sheets = "2")
+    {
+        ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", sheets}), 0);
+        ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "20", "4", "0", "0", 0}), 0);
+        f->RefreshTables();
+    }
+    void click(QPushButton* b)
+    {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+TEST_F(ManualPage, FromStartToFinishEndsInTheReport)
+{
+    enterJob();
+    f->Button1Click();
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_TRUE(visible(f->pag2));
+    EXPECT_FALSE(visible(f->pag1));
+    EXPECT_FALSE(visible(f->pag3));
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->pag2);
+    EXPECT_EQ(f->Label37->text(), "1");
+    EXPECT_EQ(f->Label38->text(), "100");
+    EXPECT_EQ(f->Label4->text(), "50");
+    EXPECT_FALSE(f->BitBtn7->isEnabled());
+    EXPECT_FALSE(f->ScrollBar1->isEnabled());
+
+    click(f->BitBtn5);
+    EXPECT_TRUE(f->BitBtn5->isEnabled());
+    EXPECT_TRUE(f->BitBtn7->isEnabled());
+    EXPECT_TRUE(f->Prekini->isEnabled());
+    EXPECT_TRUE(f->ScrollBar1->isEnabled());
+    EXPECT_TRUE(f->Panel3->isVisible());
+    EXPECT_TRUE(f->Timer1->isActive());
+    EXPECT_EQ(f->StatusPanels[4]->text().toStdString(), text(7));
+    EXPECT_EQ(f->StatusPanels[3]->text().left(2), "T(");
+    f->Image3->repaint();
+    EXPECT_EQ(f->Edit14->text(), "0");
+    EXPECT_EQ(f->StatusPanels[1]->text().toStdString().rfind(text(35), 0), 0u);
+
+    // Browsing hides the notice; the timer's second tick would too.
+    if (f->ScrollBar1->maximum() > 0) {
+        f->ScrollBar1->setValue(1);
+        EXPECT_FALSE(f->Panel3->isVisible());
+        f->ScrollBar1->setValue(0);
+    }
+
+    // The best candidate holds all four parts: no part remains, so the
+    // manual optimisation finishes at once.
+    click(f->BitBtn7);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(f->job.PlacedCount(), 4);
+    EXPECT_FALSE(visible(f->pag2));
+    EXPECT_TRUE(visible(f->pag1));
+    EXPECT_TRUE(visible(f->pag3));
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->pag1);
+    EXPECT_GT(f->RichEdit1->document()->blockCount(), 1);
+    EXPECT_EQ(f->Label39->text(), "1");
+}
+
+TEST_F(ManualPage, LastSheetNoticeAndCancel)
+{
+    enterJob("1");
+    f->Button1Click();
+    click(f->BitBtn5);
+    click(f->BitBtn7);
+    EXPECT_EQ(lastMessage(), text(10));
+    EXPECT_FALSE(visible(f->pag2));
+
+    // A second manual run abandoned: report emptied, printing off.
+    messages.clear();
+    f->Button1Click();
+    ASSERT_TRUE(visible(f->pag2));
+    click(f->Prekini);
+    EXPECT_TRUE(visible(f->pag1));
+    EXPECT_FALSE(visible(f->pag2));
+    EXPECT_FALSE(visible(f->pag3));
+    EXPECT_EQ(f->RichEdit1->toPlainText(), "");
+    EXPECT_FALSE(f->Print1->isEnabled());
+    EXPECT_FALSE(f->ToolButton8->isEnabled());
+    EXPECT_EQ(f->Edit12->text(), "0.001");
+}
+
+TEST_F(ManualPage, NoSheetTakesAnyPart)
+{
+    ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", "1"}), 0);
+    ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "90", "1", "0", "0", 0}), 0);
+    f->Button1Click();
+    EXPECT_EQ(lastMessage(), text(3));
+    EXPECT_FALSE(visible(f->pag2));
+}
+
+TEST_F(ManualPage, AlphaButtonsAndBadNumbers)
+{
+    enterJob();
+    f->Button1Click();
+    click(f->BitBtn12);
+    EXPECT_EQ(f->Edit12->text(), "0.002");
+    click(f->BitBtn14);
+    EXPECT_EQ(f->Edit12->text(), "0.012");
+
+    // Not a number at Start: the error box, and no search.
+    f->Edit15->setText("ninety");
+    click(f->BitBtn5);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().type, MsgType::Error);
+    EXPECT_FALSE(f->BitBtn7->isEnabled());
+    EXPECT_TRUE(f->BitBtn5->isEnabled());
+    EXPECT_TRUE(f->Prekini->isEnabled());
+}
+
+TEST_F(ManualPage, SoundThatCannotBePlayedSwitchesSoundOff)
+{
+    f->job.settings.Zvuk = true;
+    f->PlayManualSound(data.path().toStdString() + "/missing.wav");
+    EXPECT_EQ(lastMessage(), text(8));
+    EXPECT_FALSE(f->job.settings.Zvuk);
+}

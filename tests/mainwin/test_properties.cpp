@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "mainwin/Progress.h"
+#include "mainwin/dlgAbout.h"
+#include "mainwin/dlgProperties.h"
+#include "mainwin/loadlanguage.h"
+#include "mainwin/messages.h"
+
+namespace {
+
+class Properties : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("BRENVIK_DATA_DIR", BRENVIK_SOURCE_DIR, 1);
+        details.coverTitle = "Kitchen";
+        details.author = "Ana";
+        details.address1 = "";
+        details.address2 = "Main street 1";
+        details.address3 = "Novi Sad";
+        details.phone = "021 123";
+        dlg = std::make_unique<TPrProp>();
+        dlg->details = &details;
+    }
+    void TearDown() override { unsetenv("BRENVIK_DATA_DIR"); }
+
+    QStringList addressLines() const
+    {
+        QStringList lines;
+        for (auto b = dlg->cl_address->document()->begin(); b.isValid(); b = b.next())
+            lines << b.text();
+        return lines;
+    }
+
+    JobDetails details;
+    std::unique_ptr<TPrProp> dlg;
+};
+
+}  // namespace
+
+TEST_F(Properties, AddressSkipsEmptyLinesAndOkStoresThemInOrder)
+{
+    dlg->FormActivate();
+    EXPECT_EQ(dlg->cover_title->text(), "Kitchen");
+    EXPECT_EQ(addressLines(), (QStringList{"Main street 1", "Novi Sad"}));
+    dlg->Button1Click();
+    EXPECT_EQ(details.address1, "Main street 1");
+    EXPECT_EQ(details.address2, "Novi Sad");
+    EXPECT_EQ(details.address3, "");
+    EXPECT_EQ(details.phone, "021 123");
+}
+
+TEST_F(Properties, ClosingWithoutOkStoresNothing)
+{
+    dlg->show();
+    dlg->author->setText("Somebody else");
+    dlg->close();
+    EXPECT_EQ(details.author, "Ana");
+    // Shown again: the stored details, not the edits.
+    dlg->show();
+    EXPECT_EQ(dlg->author->text(), "Ana");
+    dlg->close();
+}
+
+TEST_F(Properties, EnterOnTheThirdAddressLineMovesToThePhone)
+{
+    dlg->show();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    dlg->cl_address->setFocus();
+    dlg->cl_address->setPlainText("");
+    QTest::keyClicks(dlg->cl_address, "a");
+    QTest::keyClick(dlg->cl_address, Qt::Key_Return);
+    QTest::keyClicks(dlg->cl_address, "b");
+    QTest::keyClick(dlg->cl_address, Qt::Key_Return);
+    QTest::keyClicks(dlg->cl_address, "c");
+    EXPECT_TRUE(dlg->cl_address->hasFocus());
+    QTest::keyClick(dlg->cl_address, Qt::Key_Return);
+    EXPECT_EQ(addressLines(), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(dlg->cl_phone->hasFocus());
+}
+
+TEST_F(Properties, TypingLimitsLeaveLongerStoredTextsWhole)
+{
+    struct Limit {
+        QLineEdit* box;
+        int max;
+    };
+    dlg->show();
+    for (auto [box, max] : {Limit{dlg->cover_title, 60}, Limit{dlg->author, 60},
+                            Limit{dlg->cl_name, 25}, Limit{dlg->cl_surname, 35},
+                            Limit{dlg->cl_phone, 30}, Limit{dlg->cl_note, 100}}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->clear();
+        QTest::keyClicks(box, QString(max + 5, 'k'));
+        EXPECT_EQ(box->text().size(), max);
+    }
+    dlg->close();
+
+    // A note read from a project file is longer than the limit: O.K. keeps it.
+    details.clientNote = std::string(150, 'x');
+    dlg->FormActivate();
+    EXPECT_EQ(dlg->cl_note->text().size(), 150);
+    dlg->cl_note->setFocus();
+    dlg->cl_note->end(false);
+    QTest::keyClick(dlg->cl_note, Qt::Key_Backspace);
+    EXPECT_EQ(dlg->cl_note->text().size(), 149);
+    dlg->Button1Click();
+    EXPECT_EQ(details.clientNote, std::string(149, 'x'));
+}
+
+TEST(SmallForms, ProgressWindowAndAboutBox)
+{
+    TwndProgress progress;
+    EXPECT_EQ(progress.Bar1->minimum(), 0);
+    EXPECT_EQ(progress.Bar1->maximum(), 100);
+    EXPECT_EQ(progress.Bar1->geometry(), QRect(14, 16, 209, 17));
+    EXPECT_EQ(progress.size(), QSize(235, 46));
+
+    // The about box's caption follows the table each time it is shown.
+    CurrentLanguageTable()[94] = "About";
+    TAboutBox about;
+    about.show();
+    EXPECT_EQ(about.windowTitle(), "About");
+    about.hide();
+    CurrentLanguageTable()[94] = "O programu";
+    about.show();
+    EXPECT_EQ(about.windowTitle(), "O programu");
+    about.hide();
+}

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
+
+#include "mainwin/Progress.h"
+#include "mainwin/application.h"
+#include "mainwin/dlgAbout.h"
+#include "mainwin/dlgBands.h"
+#include "mainwin/dlgCstLabel.h"
+#include "mainwin/dlgExportDXF.h"
+#include "mainwin/dlgImportExcel.h"
+#include "mainwin/dlgLabelItemSetup.h"
+#include "mainwin/dlgLabelNew.h"
+#include "mainwin/dlgLabelPrint.h"
+#include "mainwin/dlgPrnEx.h"
+#include "mainwin/dlgProperties.h"
+#include "mainwin/dlgSettings.h"
+#include "mainwin/loadlanguage.h"
+#include "mainwin/mainform.h"
+#include "mainwin/messages.h"
+#include "mainwin/settings_store.h"
+
+namespace {
+
+// A start with its own settings, data folder and user folder; message boxes
+// are recorded instead of shown.
+class Startup : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid() && user.isValid());
+        copyLanguage("English");
+        copyLanguage("Srpski");
+        QDir().mkpath(data.path() + "/Config");
+        const QString bands = QString(BRENVIK_SOURCE_DIR) + "/Config/bands.bvh";
+        if (QFile::exists(bands))
+            QFile::copy(bands, data.path() + "/Config/bands.bvh");
+        setenv("BRENVIK_DATA_DIR", data.path().toLocal8Bit().constData(), 1);
+        setenv("BRENVIK_USER_DIR", user.path().toLocal8Bit().constData(), 1);
+        SetSettingsStore(&store);
+        SetMessageHandler([this](const MessageRequest& r) {
+            messages.push_back(r);
+            return int(mrOk);
+        });
+    }
+    void TearDown() override
+    {
+        DestroyForms();
+        SetMessageHandler({});
+        SetSettingsStore(nullptr);
+        unsetenv("BRENVIK_DATA_DIR");
+        unsetenv("BRENVIK_USER_DIR");
+    }
+    void copyLanguage(const char* name)
+    {
+        QDir().mkpath(data.path() + "/Lang");
+        QFile::copy(QString(BRENVIK_SOURCE_DIR) + "/Lang/" + name + ".bvl",
+                    data.path() + "/Lang/" + name + ".bvl");
+    }
+    void writeLanguage(const char* name, const std::string& content)
+    {
+        std::ofstream(data.path().toStdString() + "/Lang/" + name + ".bvl", std::ios::binary)
+            << content;
+    }
+    std::string text(int i) { return MainForm->job.Text(i); }
+
+    QTemporaryDir data, user;
+    MemorySettingsStore store;
+    std::vector<MessageRequest> messages;
+};
+
+QString tabText(const char* page)
+{
+    auto* w = MainForm->findChild<QWidget*>(page);
+    return MainForm->PageControl1->tabText(MainForm->PageControl1->indexOf(w));
+}
+
+}  // namespace
+
+TEST_F(Startup, FreshStartIsSerbianWithDefaultSheetSize)
+{
+    ASSERT_NO_THROW(CreateForms());
+    ASSERT_NE(MainForm, nullptr);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(MainForm->job.LanguageName, "Srpski");
+    EXPECT_EQ(MainForm->windowTitle().toStdString(), "Brenvik - " + text(248));
+    EXPECT_EQ(MainForm->windowTitle(), "Brenvik - Novi projekat");
+    EXPECT_EQ(tabText("pag1"), "Unos");
+    EXPECT_EQ(tabText("Arhiva"), "Arhiva");
+    // Manual and diagram pages wait for a run; the input page is active.
+    EXPECT_FALSE(MainForm->PageControl1->isTabVisible(MainForm->PageControl1->indexOf(MainForm->pag2)));
+    EXPECT_FALSE(MainForm->PageControl1->isTabVisible(MainForm->PageControl1->indexOf(MainForm->pag3)));
+    EXPECT_EQ(MainForm->PageControl1->currentWidget(), MainForm->pag1);
+    EXPECT_GE(MainForm->width(), 795);
+    EXPECT_GE(MainForm->height(), 590);
+    EXPECT_EQ(MainForm->job.CurrentProjectFile, user.path().toStdString() + "/Projects/");
+    EXPECT_FALSE(store.Contains("Jezik"));
+    EXPECT_EQ(store.values.size(), 46u);
+
+    // Every form exists, reached through its global, with its language texts.
+    QWidget* forms[] = {FSettings, AboutBox, Bands, ImportExcel, PrProp, PrnEx, wndProgress,
+                        ExportDXF, cstLabel, LabelNew, frmLabelPrint, frmLabelItemSetup};
+    for (QWidget* f : forms)
+        EXPECT_NE(f, nullptr);
+    EXPECT_EQ(PrProp->windowTitle(), "Svojstva projekta");
+    EXPECT_EQ(LabelNew->windowTitle(), "Novi stil nalepnice");
+
+    auto* edit2 = FindControl<QLineEdit>(MainForm, "Edit2");
+    auto* edit3 = FindControl<QLineEdit>(MainForm, "Edit3");
+    if (!edit2 || !edit3)
+        GTEST_SKIP() << "the sheet entry boxes are not built yet";
+    EXPECT_EQ(edit2->text(), "2.7");
+    EXPECT_EQ(edit3->text(), "1.9");
+}
+
+TEST_F(Startup, InstallerEnglishHandOff)
+{
+    store.values["iLang"] = "U.S. English";
+    ASSERT_NO_THROW(CreateForms());
+    EXPECT_EQ(MainForm->windowTitle(), "Brenvik - New project");
+    EXPECT_EQ(tabText("pag4"), "Reports");
+    EXPECT_EQ(store.Read("iLang").toString(), "Finished");
+    EXPECT_FALSE(store.Contains("Jezik"));
+    MainForm->close();
+    EXPECT_EQ(store.Read("Jezik").toString(), "English");
+}
+
+TEST_F(Startup, CloseWritesTheSettingsAndExitWritesNone)
+{
+    ASSERT_NO_THROW(CreateForms());
+    MainForm->job.settings.Visak = 123;
+    MainForm->job.CurrentProjectFile = "/work/a.bvr";
+    store.writeLog.clear();
+    MainForm->Exit1Click();
+    EXPECT_TRUE(store.writeLog.empty());
+
+    MainForm->close();
+    EXPECT_EQ(store.writeLog.size(), 46u);
+    EXPECT_EQ(store.Read("Visak").toInt(), 123);
+    EXPECT_EQ(store.Read("ProjectPath").toString(), "/work/a.bvr");
+    EXPECT_EQ(store.Read("Jezik").toString(), "Srpski");
+    EXPECT_GE(store.Read("frmwidth").toInt(), 795);
+}
+
+TEST_F(Startup, UnitChangeIsStoredAtOnce)
+{
+    ASSERT_NO_THROW(CreateForms());
+    MainForm->job.settings.JedMere = 0;
+    MainForm->StoreUnitNow();
+    EXPECT_EQ(store.Read("JedMere").toInt(), 0);
+}
+
+TEST_F(Startup, FailedStartShowsTheErrorAndEndsWithOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Startup&)> prepare;
+        const char* named;  // what the error names
+    };
+    const std::vector<Case> cases = {
+        {"language file missing",
+         [](Startup& t) { QFile::remove(t.data.path() + "/Lang/Srpski.bvl"); }, "Srpski.bvl"},
+        {"chosen language missing",
+         [](Startup& t) { t.store.values = {{"iLang", "Finished"}, {"Jezik", "Klingon"}}; },
+         "Klingon.bvl"},
+        {"band file unreadable",
+         [](Startup& t) {
+             QFile::remove(t.data.path() + "/Config/bands.bvh");
+             QDir().mkpath(t.data.path() + "/Config/bands.bvh");  // a folder, not a file
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.values.clear();
+        messages.clear();
+        c.prepare(*this);
+        EXPECT_EQ(RunProgram(), 1);
+        EXPECT_EQ(MainForm, nullptr);
+        EXPECT_EQ(FSettings, nullptr);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].type, MsgType::Error);
+        EXPECT_NE(messages[0].text.find(c.named), std::string::npos) << messages[0].text;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        copyLanguage("Srpski");
+    }
+}
+
+TEST_F(Startup, FailingLanguageStopsBeforeOtherSettingsAreCreated)
+{
+    QFile::remove(data.path() + "/Lang/Srpski.bvl");
+    EXPECT_THROW(CreateForms(), std::runtime_error);
+    EXPECT_TRUE(store.Contains("iLang"));
+    EXPECT_FALSE(store.Contains("JedMere"));
+}
+
+TEST_F(Startup, MalformedLanguageFileKeepsDesignCaptions)
+{
+    writeLanguage("Srpski", "#248#\"Glavni\"\n#97#\"Unos\"\n\n#98#\"x\"\n#FINISH LINE#\n");
+    ASSERT_NO_THROW(CreateForms());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].text, "Language file has error");
+    EXPECT_EQ(tabText("pag1"), "pag1");                     // no caption set
+    EXPECT_EQ(MainForm->job.Text(97), "Unos");              // entries above the line kept
+    EXPECT_EQ(MainForm->windowTitle(), "Brenvik - Glavni");  // built by the start itself
+}
+
+TEST_F(Startup, LanguageFileCaptionRules)
+{
+    ASSERT_NO_THROW(CreateForms());
+    writeLanguage("Test", "#254#\"T\"\n#256#\"C\"\n#257#\"N\"\n#261#\"Note\"\n#269#\"Sum\"\n#FINISH LINE#\n");
+    LoadLanguage("Test", 6);
+    EXPECT_EQ(PrProp->lbl_title->text(), "T:");
+    EXPECT_EQ(PrProp->lbl_client->text(), "C");  // a heading, no colon
+    EXPECT_EQ(PrProp->cl1->text(), "N:");
+    EXPECT_EQ(PrProp->cl5->text(), "Note:");
+    EXPECT_EQ(PrProp->PageControl1->tabText(0), "Sum");
+
+    // Form number 4 reads the table and sets nothing.
+    writeLanguage("Test", "#254#\"Other\"\n#97#\"Tab\"\n#FINISH LINE#\n");
+    LoadLanguage("Test", 4);
+    EXPECT_EQ(MainForm->job.Text(254), "Other");
+    EXPECT_EQ(PrProp->lbl_title->text(), "T:");
+    EXPECT_EQ(tabText("pag1"), "Unos");
+
+    // A first line that ends the file changes no entry; captions from it stay.
+    writeLanguage("Test", "#FINISH LINE#\n#97#\"x\"\n");
+    LoadLanguage("Test", 1);
+    EXPECT_EQ(tabText("pag1"), "Tab");
+
+    // A name reaching outside Lang/ is refused.
+    EXPECT_THROW(LoadLanguage("../Lang/Srpski", 1), std::runtime_error);
+}
+
+TEST_F(Startup, WindowPlacementFromTheSettings)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, QVariant> stored;
+        Qt::WindowStates state;
+        QSize size;
+    };
+    const std::vector<Case> cases = {
+        {"defaults give the minimum size", {}, Qt::WindowNoState, QSize(795, 590)},
+        {"stored size applied",
+         {{"frmpos", 1}, {"frmwidth", 900}, {"frmheight", 700}, {"frmstate", 0}},
+         Qt::WindowNoState, QSize(900, 700)},
+        {"maximised keeps the designed size",
+         {{"frmpos", 1}, {"frmwidth", 900}, {"frmheight", 700}, {"frmstate", 2}},
+         Qt::WindowMaximized, QSize(795, 590)},
+        {"placement off applies neither",
+         {{"frmpos", 0}, {"frmwidth", 900}, {"frmheight", 700}, {"frmstate", 2}},
+         Qt::WindowNoState, QSize(795, 590)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.values = c.stored;
+        ASSERT_NO_THROW(CreateForms());
+        EXPECT_EQ(MainForm->windowState(), c.state);
+        EXPECT_EQ(MainForm->size(), c.size);
+        DestroyForms();
+    }
+}
+
+TEST_F(Startup, ReportFontAndBandBoxesFollowTheSettings)
+{
+    for (int banding : {0, 1}) {
+        SCOPED_TRACE(banding);
+        store.values = {{"StatFontSize", 13}, {"Kantiranje", banding}};
+        ASSERT_NO_THROW(CreateForms());
+        for (const char* name : {"RichEdit1", "RichEdit2"})
+            if (auto* box = FindControl<QWidget>(MainForm, name))
+                EXPECT_EQ(box->font().pointSize(), 13) << name;
+        for (const char* name : {"Edit16", "Edit17", "ComboBox2"})
+            if (auto* box = FindControl<QWidget>(MainForm, name))
+                EXPECT_EQ(box->isEnabled(), banding == 1) << name;
+        DestroyForms();
+    }
+}
