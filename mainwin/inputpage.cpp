@@ -748,6 +748,10 @@ void TMainForm::LayoutPartPanel()
         for (int c = 1; c <= 5; ++c)
             StringGrid2->SetColWidth(c, int(widths[c - 1] * a));
     }
+    // Columns past those sized here stay out of sight: the thicknesses and
+    // marks always, the band codes while banding is off.
+    for (int c = pcBandCode1; c < kPartCols; ++c)
+        StringGrid2->setColumnHidden(c, c >= pcBandThick1 || !banding);
     const int s = int(0.3 * a) + int(0.3 * a) + int(0.1 * a) + int(0.2 * a) + int(0.1 * a) + 1;
     if (a > s)
         StringGrid2->SetColWidth(5, StringGrid2->ColWidth(5) + int(a - s));

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +166,21 @@ TEST_F(InputPage, BandCountsAndInvalidLengthBoxes)
     EXPECT_EQ(f->job.PartTable.cell(8, 1), code);
     EXPECT_EQ(f->job.PartTable.cell(9, 1), code);
     EXPECT_EQ(f->job.PartTable.cell(10, 1), f->job.BandTable[1].thickness);
+
+    // The band cell editor laid over a band cell writes code, thickness and mark.
+    TStringGrid* grid = f->StringGrid2;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 7, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->ComboBox1->isVisible(); }));
+    EXPECT_EQ(f->ComboBox1->geometry(), grid->CellRect(7, 1));
+    EXPECT_EQ(f->ComboBox1->currentText(), "-");
+    EXPECT_FALSE(f->ComboBox1->isEditable());
+    f->ComboBox1->setCurrentIndex(1);
+    emit f->ComboBox1->activated(1);
+    EXPECT_EQ(f->job.PartTable.cell(7, 1), code);
+    EXPECT_EQ(f->job.PartTable.cell(11, 1), f->job.BandTable[1].thickness);
+    EXPECT_EQ(f->job.PartTable.cell(15, 1), f->job.BandTable[1].mark);
+    grid->verticalScrollBar()->setValue(3);  // scrolling hides the editor
+    EXPECT_FALSE(f->ComboBox1->isVisible());
 
     // An invalid length is reported when the box is left and the box emptied.
     messages.clear();

@@ -32,6 +32,7 @@ protected:
             QFile::copy(QString(BRENVIK_SOURCE_DIR) + file, data.path() + file);
         setenv("BRENVIK_DATA_DIR", data.path().toLocal8Bit().constData(), 1);
         setenv("BRENVIK_USER_DIR", user.path().toLocal8Bit().constData(), 1);
+        store.values["iLang"] = "Finished";
         store.values["Jezik"] = "English";
         SetSettingsStore(&store);
         SetMessageHandler([this](const MessageRequest& r) {
