@@ -19,14 +19,16 @@ void ShowSheet(const Job& job, ManualPageState& page, const SheetInstance& sheet
     page.SheetWidthText = FormatLength(sheet.width, job.settings.JedMere, 2);
 }
 
-// First sheet instance from index `from` on that takes a part row unrotated;
-// with `needRemaining` only rows with pieces left count. -1 when none.
-int FindSheet(const Job& job, size_t from, bool needRemaining)
+// First sheet instance from index `from` on that takes a part row unrotated.
+// Only rows with pieces left and a real size count: the engine offers no
+// block for any other row, and a sheet chosen for one could never be
+// accepted. -1 when none.
+int FindSheet(const Job& job, size_t from)
 {
     for (size_t s = from; s < job.SheetInstances.size(); ++s) {
         const SheetInstance& sheet = job.SheetInstances[s];
         for (const RemainingPart& r : job.RemainingParts) {
-            if (needRemaining && r.remaining <= 0)
+            if (r.remaining <= 0 || r.length <= 0 || r.width <= 0)
                 continue;
             if (r.length <= sheet.length && r.width <= sheet.width)
                 return int(s);
@@ -61,7 +63,7 @@ ManualOutcome StartManualOptimisation(Job& job, ManualPageState& page)
         out.message = refused;
         return out;
     }
-    const int s = FindSheet(job, 0, false);
+    const int s = FindSheet(job, 0);
     if (s < 0) {
         out.message = kMsgNoSheetForParts;
         return out;
@@ -280,7 +282,7 @@ ManualOutcome AcceptCandidate(Job& job, ManualPageState& page)
         }
     }
 
-    const int s = n >= 0 ? FindSheet(job, size_t(n), true) : -1;
+    const int s = n >= 0 ? FindSheet(job, size_t(n)) : -1;
     if (s < 0)
         return Finish(job, page, 0);
 

@@ -12,6 +12,17 @@ const char* const kDashes16 = "----------------";
 const char* const kDashes19 = "-------------------";
 const char* const kDashes51 = "---------------------------------------------------";
 
+// Characters, not bytes: initials and descriptions may hold letters such as
+// "Š" that take two bytes in UTF-8 but one column in the fixed-pitch editor.
+size_t CharCount(const std::string& text)
+{
+    size_t n = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
 size_t DecimalsOf(const std::string& text)
 {
     const size_t dot = text.find('.');
@@ -25,7 +36,7 @@ void PadDecimals(std::vector<std::string>& texts, size_t& longest, size_t& decim
     longest = 0;
     decimals = 0;
     for (const auto& t : texts) {
-        longest = std::max(longest, t.size());
+        longest = std::max(longest, CharCount(t));
         decimals = std::max(decimals, DecimalsOf(t));
     }
     if (decimals == 0)
@@ -76,9 +87,10 @@ void AlignAreaColumn(std::vector<std::string>& texts)
 
 std::string RightAlignText(const std::string& text, size_t width)
 {
-    if (text.size() >= width)
+    const size_t length = CharCount(text);
+    if (length >= width)
         return text;
-    return std::string(width - text.size(), ' ') + text;
+    return std::string(width - length, ' ') + text;
 }
 
 namespace report {

@@ -137,7 +137,9 @@ void TMainForm::BuildDiagramPage()
     };
     Image5->OnClick = [this] { Image5Click(); };
 
-    // The page control taking the focus drops a half-made join.
+    // The page control taking the focus drops a half-made join; a click on a
+    // tab gives it the focus.
+    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && (now == PageControl1 || now == PageControl1->tabBar()))
             PageControl1Enter();

@@ -63,7 +63,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     // 6. Every other setting, with the side effects that follow some of them.
     SettingsFolderDefaults folders;
-    folders.soundPath = ProgramFolder() + "sound.wav";
+    // The sound ships with the other data files in Config/.
+    folders.soundPath = ProgramFolder() + "Config/sound.wav";
     folders.projectPath = UserFolder() + "Projects/";
     ReadSettings(store, job.settings, folders, [this](const std::string& name) {
         if (name == "StatFontSize") {

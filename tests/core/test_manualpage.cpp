@@ -115,6 +115,47 @@ TEST_F(ManualPage, StartRefusals)
     }
 }
 
+// A row the engine never offers (nothing wanted, or no size left after the
+// bands) must not pick the sheet: no candidate could ever be accepted there.
+TEST_F(ManualPage, StartSkipsRowsThatCannotBePlaced)
+{
+    struct Case {
+        const char* name;
+        int smallLength, smallQty, smallBand;   // part that fits the small sheet only
+        int bigQty;                             // 800 x 800 part, big sheet only
+        int message;
+        int sheet;
+    };
+    const Case cases[] = {
+        {"quantity edited to 0", 100, 0, 0, 1, 0, 2},
+        {"negative quantity", 100, -2, 0, 1, 0, 2},
+        {"bands leave no length", 100, 1, 50, 1, 0, 2},
+        {"a real small part", 100, 1, 0, 1, 0, 1},
+        {"nothing wanted at all", 100, 0, 0, 0, kMsgNoSheetForParts, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        job = Job();
+        SetUp();
+        page = ManualPageState();
+        page.Engine = &engine;
+        AddSheet(200, 200, 1);
+        AddSheet(1000, 1000, 1);
+        AddPart(800, 800, c.bigQty, true);
+        AddPart(c.smallLength, 100, c.smallQty, true);
+        job.PartTable.cell(pcBandThick1 + 2, 2) = IntToStr(c.smallBand);
+        job.PartTable.cell(pcBandThick1 + 3, 2) = IntToStr(c.smallBand);
+        const ManualOutcome out = StartManualOptimisation(job, page);
+        EXPECT_EQ(out.message, c.message);
+        if (c.message != 0)
+            continue;
+        EXPECT_EQ(page.CurrentSheet, c.sheet);
+        Search();
+        EXPECT_TRUE(page.AcceptEnabled);
+        EXPECT_FALSE(page.CandidateList.empty());
+    }
+}
+
 // Sheet 1000 x 500 with two locked 400 x 500 pieces, through the page.
 TEST_F(ManualPage, SearchReportsEachRoundAndOffersThePair)
 {

@@ -162,6 +162,7 @@ TEST(ReportColumns, DecimalsArePaddedAndFieldsRightAligned)
         EXPECT_EQ(areas, c.areaColumn) << c.in.size();
     }
     EXPECT_EQ(RightAlignText("toolong", 3), "toolong");
+    EXPECT_EQ(RightAlignText("Đ", 3), "  Đ");
 }
 
 TEST(ReportHeader, SheetRowsUsedAreAlignedOverTheUsedRowsOnly)
@@ -226,6 +227,31 @@ TEST(ReportLayout, PartWithoutInitialsKeepsItsInitialsField)
     const int parts = FindLine(out.report, "  T41");
     ASSERT_GE(parts, 0);
     EXPECT_EQ(out.report[size_t(parts) + 1].text, "      1. 300 x 250 mm (x1)" + std::string(9, ' '));
+}
+
+TEST(ReportLayout, InitialsFieldIsNineCharactersWide)
+{
+    struct Case {
+        std::string initials;
+        std::string field;
+    };
+    // Letters outside ASCII take one column each, whatever their UTF-8 length.
+    const std::vector<Case> cases = {
+        {"", "         "},
+        {"AB", "     'AB'"},
+        {"ŠĐ", "     'ŠĐ'"},
+        {"Žćč", "    'Žćč'"},
+        {"ĐorđeŠ", " 'ĐorđeŠ'"},
+        {"LongInitials", "'LongInitials'"},
+    };
+    for (const auto& c : cases) {
+        JobBuilder b = SmallJob();
+        b.job.PartTable.cell(pcInitials, 1) = c.initials;
+        const ReportOutput out = Build(b.job);
+        const int parts = FindLine(out.report, "  T41");
+        ASSERT_GE(parts, 0);
+        EXPECT_EQ(out.report[size_t(parts) + 1].text, "      1. 300 x 250 mm (x1)" + c.field) << c.initials;
+    }
 }
 
 TEST(ReportLayout, PartSizesAreNetOfBandThicknesses)

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTextEdit>
 
 #include "core/convert.h"
@@ -39,6 +41,12 @@ protected:
         return {ToPixel((x0 + x1) / 2, s), ToPixel((y0 + y1) / 2, s)};
     }
     QPoint centre(const OffcutRect& o) const { return centre(o.x0, o.y0, o.x1, o.y1); }
+    // A move to where the pointer already is sends nothing: come from the corner.
+    void hover(const QPoint& p) const
+    {
+        QTest::mouseMove(f->Image5, QPoint(f->Image5->width() - 1, f->Image5->height() - 1));
+        QTest::mouseMove(f->Image5, p);
+    }
 };
 
 }  // namespace
@@ -62,7 +70,7 @@ TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
     const std::string reportBefore = f->RichEdit1->toPlainText().toStdString();
     const OffcutRect a = job.Offcuts[0], b = job.Offcuts[1];
 
-    QTest::mouseMove(f->Image5, centre(a));
+    hover(centre(a));
     // 5996 wide (it reaches the sheet's far edge), 2000 high (the kerf comes off).
     EXPECT_EQ(f->Label44->text().toStdString(),
               text(36) + "59.96cm " + text(37) + "20cm " + text(38) + "=" +
@@ -71,9 +79,9 @@ TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
     EXPECT_EQ(job.SelectedOffcut, 0);
 
     // Moving over the part and on to the second offcut keeps the selection.
-    QTest::mouseMove(f->Image5, centre(0, 0, 4004, 2004));
+    hover(centre(0, 0, 4004, 2004));
     EXPECT_EQ(f->Label44->text().toStdString().rfind(text(36) + "40cm", 0), 0u);
-    QTest::mouseMove(f->Image5, centre(b));
+    hover(centre(b));
     EXPECT_EQ(job.SelectedOffcut, 0);
     QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(b));
 
@@ -91,7 +99,7 @@ TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
 
 TEST_F(DiagramPage, ChangingTheLayoutDropsAHalfMadeJoin)
 {
-    QTest::mouseMove(f->Image5, centre(f->job.Offcuts[0]));
+    hover(centre(f->job.Offcuts[0]));
     QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
     ASSERT_EQ(f->job.SelectedOffcut, 0);
     f->Image5->repaint();
@@ -119,4 +127,19 @@ TEST_F(DiagramPage, PrintGoesToTheFirstLayoutAndNeedsOne)
     f->Print1Click();
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(f->ScrollBar2->value(), 1);
+}
+
+TEST_F(DiagramPage, PageControlTakingTheFocusDropsTheSelection)
+{
+    hover(centre(f->job.Offcuts[0]));
+    QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
+    ASSERT_EQ(f->job.SelectedOffcut, 0);
+    if (QWidget* w = QApplication::focusWidget())
+        w->clearFocus();
+    f->PageControl1->tabBar()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->job.SelectedOffcut, kNoOffcutFocus);
+    // The next click starts a new selection.
+    QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
+    EXPECT_EQ(f->job.SelectedOffcut, 0);
 }

@@ -103,6 +103,28 @@ TEST_F(ManualPage, LastSheetNoticeAndCancel)
     EXPECT_EQ(f->Edit12->text(), "0.001");
 }
 
+TEST_F(ManualPage, StopActsBetweenRoundsAndTheNoticeGoesOnTheSecondTick)
+{
+    enterJob();
+    f->Button1Click();
+    // A click that waits in the event queue reaches Stop after the first round.
+    QTimer::singleShot(0, f->BitBtn6, [this] { QTest::mouseClick(f->BitBtn6, Qt::LeftButton); });
+    click(f->BitBtn5);
+    EXPECT_EQ(f->StatusPanels[4]->text().toStdString(), text(6));
+    EXPECT_FALSE(f->manualPage.StopRequested);
+
+    ASSERT_TRUE(f->Panel3->isVisible());
+    f->Timer1Timer();
+    EXPECT_TRUE(f->Panel3->isVisible());
+    f->Timer1Timer();
+    EXPECT_FALSE(f->Panel3->isVisible());
+    EXPECT_FALSE(f->Timer1->isActive());
+
+    // The next search runs to its end.
+    click(f->BitBtn5);
+    EXPECT_EQ(f->StatusPanels[4]->text().toStdString(), text(7));
+}
+
 TEST_F(ManualPage, NoSheetTakesAnyPart)
 {
     ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", "1"}), 0);

@@ -1,0 +1,237 @@
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include "core/tables.h"
+#include "mainwin/dlgAbout.h"
+#include "mainwin/dlgBands.h"
+#include "mainwin/dlgSettings.h"
+#include "mainwin/model/bandfile.h"
+#include "mainwin/stringgrid.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+class SettingsDialog : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        d = FSettings;
+        ASSERT_NE(d, nullptr);
+        d->FormActivate();
+    }
+
+    // A job in centimetres: one banded part (band 1 on a length edge).
+    void enterJob()
+    {
+        ASSERT_EQ(f->job.settings.JedMere, luCentimetre);
+        ASSERT_EQ(AppendSheetRow(f->job, {"board", "275", "183", "1"}), 0);
+        ASSERT_EQ(AppendPartRow(f->job, {"AB", "60", "40", "2", "1", "0", 1}), 0);
+        f->RefreshTables();
+    }
+    void chooseUnit(int unit) { d->RadioGroup2Buttons->button(unit)->click(); }
+    std::string bandFile() const
+    {
+        QFile file(user.path() + "/Config/bands.bvh");
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+    // Checks a length box as leaving it does.
+    void enterLength(QLineEdit* box, const char* typed)
+    {
+        d->LengthBoxEnter(box);
+        box->setText(typed);
+        d->LengthBoxExit(box);
+    }
+
+    TFSettings* d = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SettingsDialog, UnitChangeRewritesTablesBoxesAndBandFile)
+{
+    enterJob();
+    f->Button4Click();  // an automatic run: report and diagrams in centimetres
+    ASSERT_TRUE(visible(f->pag3));
+    messages.clear();
+    const std::string thickness = f->job.PartTable.cell(10, 1);
+    ASSERT_EQ(thickness, f->job.BandTable[1].thickness);
+
+    chooseUnit(luMillimetre);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(f->job.settings.JedMere, luMillimetre);
+    EXPECT_EQ(store.values["JedMere"].toInt(), luMillimetre);  // written at once
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
+    EXPECT_EQ(f->job.SheetTable.cell(2, 1), "1830");
+    EXPECT_EQ(f->job.PartTable.cell(1, 1), "600");
+    EXPECT_EQ(f->job.PartTable.cell(2, 1), "400");
+    EXPECT_EQ(f->StringGrid1->model()->index(0, 1).data().toString(), "2750");
+    EXPECT_EQ(d->testera->text(), "0.4");
+    EXPECT_EQ(d->defwidth->text(), "27");
+    EXPECT_EQ(f->Edit2->text(), "27");
+    EXPECT_EQ(f->Edit3->text(), "19");
+
+    // Band types: the file, the dialog's grid and the table, all in millimetres.
+    const std::string mm = FormatLength(ParseLength(luCentimetre, thickness), luMillimetre, 2);
+    EXPECT_EQ(f->job.PartTable.cell(10, 1), mm);
+    EXPECT_EQ(f->job.BandTable[1].thickness, mm);
+    EXPECT_EQ(Bands->BandGrid.cell(1, 2), mm);
+    EXPECT_NE(bandFile().find("\r\n" + mm + "\r\n"), std::string::npos);
+
+    // The report is rebuilt in the new unit and the diagram page stays.
+    EXPECT_NE(f->RichEdit1->toPlainText().indexOf("2750"), -1);
+    EXPECT_TRUE(visible(f->pag3));
+
+    // The same unit again changes nothing.
+    chooseUnit(luMillimetre);
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
+}
+
+TEST_F(SettingsDialog, UnitChangeWhoseBandFileCannotBeWrittenChangesNothing)
+{
+    enterJob();
+    const Job before = f->job;
+    FailNextBandWrite();
+    chooseUnit(luMillimetre);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().type, MsgType::Error);
+    EXPECT_EQ(f->job.settings.JedMere, luCentimetre);
+    EXPECT_EQ(store.values["JedMere"].toInt(), luCentimetre);
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "275");
+    EXPECT_EQ(f->job.PartTable.cell(10, 1), before.PartTable.cell(10, 1));
+    EXPECT_EQ(f->job.BandTable[1].thickness, before.BandTable[1].thickness);
+    EXPECT_EQ(Bands->BandGrid.cell(1, 2), before.BandTable[1].thickness);
+    EXPECT_TRUE(d->RadioGroup2Buttons->button(luCentimetre)->isChecked());
+    EXPECT_EQ(d->testera->text(), "0.04");
+
+    // The next try goes through.
+    messages.clear();
+    chooseUnit(luMillimetre);
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
+}
+
+TEST_F(SettingsDialog, CellThatIsNoLengthKeepsItsTextWithAWarning)
+{
+    enterJob();
+    f->job.SheetTable.cell(2, 1) = "abc";  // only a damaged file can leave this
+    chooseUnit(luMillimetre);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(293));
+    EXPECT_TRUE(messages[0].positioned);
+    EXPECT_EQ(messages[0].x, TFSettings::kMessageX);
+    EXPECT_EQ(messages[0].y, TFSettings::kMessageY);
+    EXPECT_EQ(f->job.SheetTable.cell(2, 1), "abc");
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
+}
+
+TEST_F(SettingsDialog, LengthBoxesAreCheckedWhenLeft)
+{
+    struct Case {
+        const char* typed;
+        int message;           // 0: accepted
+        const char* boxAfter;  // the box's text afterwards
+        int kerfAfter;
+    };
+    const Case cases[] = {
+        {"0.3", 0, "0.3", 30},
+        {"0.125", 0, "0.13", 13},    // rounded to the unit's two decimals
+        {"abc", 272, "0.13", 13},    // not a number: the text before comes back
+        {"-1", 296, "0.13", 13},     // negative
+        {"700", 296, "0.13", 13},    // 70000 tenths do not fit the kerf
+        {"655.35", 0, "655.35", 65535},
+        {"655.36", 296, "655.35", 65535},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        enterLength(d->testera, c.typed);
+        EXPECT_EQ(d->testera->text().toStdString(), c.boxAfter);
+        EXPECT_EQ(f->job.settings.Testera, c.kerfAfter);
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, text(c.message));
+            EXPECT_EQ(messages[0].x, TFSettings::kMessageX);
+        } else {
+            EXPECT_TRUE(messages.empty()) << lastMessage();
+        }
+    }
+    enterLength(d->minviska2, "12.5");
+    EXPECT_EQ(f->job.settings.Visak2, 1250);
+}
+
+TEST_F(SettingsDialog, KeyboardPathThroughALengthBox)
+{
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    d->PageControl1->setCurrentWidget(d->TabSheet4);
+    d->minviska->setFocus();
+    QCoreApplication::processEvents();
+    d->minviska->selectAll();
+    QTest::keyClicks(d->minviska, "8.25");
+    QTest::keyClick(d->minviska, Qt::Key_Return);
+    EXPECT_EQ(f->job.settings.Visak, 825);
+    EXPECT_TRUE(d->isVisible());  // Enter does not close the dialog
+    d->hide();
+}
+
+TEST_F(SettingsDialog, PricesSoundHatchAndChecks)
+{
+    d->cena1->setText("12.5");
+    EXPECT_FLOAT_EQ(f->job.settings.CENA1, 12.5f);
+    d->cena1->setText("");
+    EXPECT_EQ(lastMessage(), text(296));
+    EXPECT_EQ(d->cena1->text(), "12.5");
+    EXPECT_FLOAT_EQ(f->job.settings.CENA1, 12.5f);
+
+    messages.clear();
+    d->SoundPath->setText("/no/such/sound.wav");
+    d->SoundPathExit();
+    EXPECT_EQ(lastMessage(), text(243));
+    EXPECT_EQ(d->SoundPath->text(), data.path() + "/Config/sound.wav");
+    EXPECT_EQ(f->job.settings.SoundPath, (data.path() + "/Config/sound.wav").toStdString());
+
+    d->ScrollBar1->setValue(12);
+    EXPECT_EQ(f->job.settings.LayoutSrafura, 12);
+    EXPECT_EQ(d->Label9->text(), "12");
+
+    d->kantiranje->setChecked(true);
+    EXPECT_TRUE(f->job.settings.Kantiranje);
+    EXPECT_TRUE(f->Edit16->isEnabled());
+    d->kantiranje->setChecked(false);
+    EXPECT_FALSE(f->Edit16->isEnabled());
+
+    d->TrackBar2->setValue(0);
+    EXPECT_EQ(f->job.settings.autoparam, 0);
+    d->RadioGroup1Buttons->button(2)->click();
+    EXPECT_EQ(f->job.settings.XlAutoPref, 2);
+}
+
+TEST_F(SettingsDialog, LanguageChangeReloadsEveryForm)
+{
+    ASSERT_EQ(f->job.LanguageName, "English");
+    ASSERT_GE(d->ComboBox1->findText("Srpski"), 0);
+    const std::string englishAbout = text(94);
+    d->ComboBox1Change("Srpski");
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(f->job.LanguageName, "Srpski");
+    EXPECT_NE(text(94), englishAbout);
+    AboutBox->show();
+    EXPECT_EQ(AboutBox->windowTitle().toStdString(), text(94));
+    AboutBox->hide();
+    EXPECT_EQ(f->PageControl1->tabText(0).toStdString(), text(97));
+    EXPECT_EQ(d->TabSheet1->parentWidget() ? d->PageControl1->tabText(0).toStdString() : "", text(249));
+    EXPECT_EQ(f->findChild<QLabel*>("Label15")->text().toStdString(), text(130) + " (0)");
+
+    // A language whose file is gone: the error box, the name stays.
+    d->ComboBox1Change("Klingon");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().type, MsgType::Error);
+    EXPECT_EQ(f->job.LanguageName, "Srpski");
+}
