@@ -3,6 +3,6 @@
 
 #include "core/job.h"
 
-// Builds job.LayoutTable and job.SheetRowUsage from the placed parts and
-// offcuts; with PrintDuplicate off every sheet is a layout of its own.
+// Builds job.LayoutTable and job.SheetRowUsage from the placed parts; with
+// PrintDuplicate off every sheet is a layout of its own.
 void GroupLayouts(Job& job);

@@ -7,6 +7,6 @@
 // Returns 0 on success, else the language-text index of the refusal.
 int PrepareOptimizerInput(Job& job);
 
-// Sort the table rows by area, largest first.
+// Sort the table rows by area: sheets smallest first, parts largest first.
 void SortSheetRowsByArea(Job& job);
 void SortPartRowsByArea(Job& job);

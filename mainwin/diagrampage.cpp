@@ -47,6 +47,13 @@ void TextOut(QPainter& p, const PlacedText& t)
     p.drawText(t.x, t.y + p.fontMetrics().ascent(), QString::fromStdString(t.text));
 }
 
+void SetLabelText(QLabel* label, const std::string& text)
+{
+    const QString t = QString::fromStdString(text);
+    if (label->text() != t)
+        label->setText(t);
+}
+
 QFont DiagramFont(const Job& job, const QFont& base)
 {
     QFont f = base;
@@ -105,6 +112,10 @@ void TMainForm::BuildDiagramPage()
         });
         if (!sc.drawable)
             return;
+        // The labels follow the current texts and units (a language change
+        // reaches them on the next paint).
+        SetLabelText(Label39, sc.label39);
+        SetLabelText(Label7, sc.label7);
         p.fillRect(0, 0, Image5->width(), Image5->height(), Qt::white);
         // Texts stand on white over the hatching, as on paper.
         p.setBackground(Qt::white);
@@ -156,8 +167,8 @@ void TMainForm::ScrollBar2Change()
     }
     const DiagramScene sc = diagram.Scene(std::max(1, Image5->width()), std::max(1, Image5->height()), {});
     if (sc.drawable) {
-        Label39->setText(QString::fromStdString(sc.label39));
-        Label7->setText(QString::fromStdString(sc.label7));
+        SetLabelText(Label39, sc.label39);
+        SetLabelText(Label7, sc.label7);
     }
     Image5->update();
 }
@@ -165,6 +176,8 @@ void TMainForm::ScrollBar2Change()
 void TMainForm::Image5Click()
 {
     const JoinOutcome outcome = diagram.Click();
+    // Only a join that changed the offcuts is accepted again: a repeated
+    // acceptance would enable the stock commands once more for the same result.
     if (outcome == JoinOutcome::Joined) {
         ScrollBar2Change();
         job.SelectedOffcut = kNoOffcut;

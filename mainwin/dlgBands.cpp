@@ -65,9 +65,13 @@ TBands::TBands(QWidget* parent) : QDialog(parent)
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
 
     StringGrid1->OnSelectCell = [this](int col, int row) {
-        if ((col == 1 || col == 3) && StringGrid1->EditorOpen() &&
-            !ValidateBandCell(StringGrid1->Col(), StringGrid1->Row()))
+        const bool editing = StringGrid1->EditorOpen();
+        if ((col == 1 || col == 3) && editing && !ValidateBandCell(StringGrid1->Col(), StringGrid1->Row()))
             return false;
+        // The editor closes with the move and checks its cell against that
+        // cell's own old text before the target's text is taken.
+        if (editing)
+            StringGrid1->CommitEditor();
         TextBeforeEdit = BandGrid.cell(col, row);
         return true;
     };

@@ -322,7 +322,6 @@ TFSettings::TFSettings(QWidget* parent) : QDialog(parent)
         if (box != SoundPath)
             connect(box, &QLineEdit::returnPressed, this, [this, box] { LengthBoxExit(box); });
     }
-    connect(SoundPath, &QLineEdit::returnPressed, this, [this] { SoundPathExit(); });
     connect(RadioGroup2Buttons, &QButtonGroup::idClicked, this, [this](int id) { RadioGroup2Click(id); });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { job().settings.frmpos = on; });
     connect(ComboBox1, &QComboBox::activated, this,
@@ -470,7 +469,7 @@ void TFSettings::FormActivate()
 
     // 9.
     if (MainForm)
-        move(MainForm->geometry().topLeft() + QPoint(100, 100));
+        move(MainForm->pos() + QPoint(100, 100));  // frame corners, as the window system places them
 
     // 10.
     CheckBox2->setChecked(s.XlConvComma);
@@ -546,7 +545,7 @@ void TFSettings::SoundPathExit()
 {
     if (checking_ || filling_)
         return;
-    if (QFileInfo::exists(SoundPath->text()))
+    if (QFileInfo(SoundPath->text()).isFile())
         return;
     checking_ = true;
     Message(kMsgNoSoundFile, int(MsgType::Warning));

@@ -63,6 +63,15 @@ bool IsEnterKey(const QKeyEvent* e)
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->text() == QString(QChar(20));
 }
 
+// Hides the band cell editor. A focused child that hides passes the focus on
+// as Tab would, and the grid would take that as a move to the next cell.
+void HideBandEditor(QComboBox* editor, QWidget* grid)
+{
+    if (editor->hasFocus())
+        grid->setFocus(Qt::OtherFocusReason);
+    editor->hide();
+}
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
@@ -417,7 +426,8 @@ void TMainForm::BuildInputPages()
     auto appendSheet = [this] {
         const SheetEntry entry{S(Edit1->text()), S(Edit2->text()), S(Edit3->text()), S(Edit4->text())};
         if (int k = AppendSheetRow(job, entry)) {
-            const QPoint at = geometry().topLeft() + Edit4->mapTo(this, QPoint(0, 0));
+            // The window's frame corner plus the box's place in the window.
+            const QPoint at = pos() + Edit4->mapTo(this, QPoint(0, 0));
             MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x() - 90, at.y() + 120);
             return;
         }
@@ -483,7 +493,11 @@ void TMainForm::BuildInputPages()
     });
     for (QLineEdit* box : {Edit2, Edit3, Edit6, Edit7}) {
         new EventHook(box, [this, box](QEvent* e) {
-            if (e->type() != QEvent::FocusOut || static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
+            // A menu or another window taking the focus does not leave the box.
+            if (e->type() != QEvent::FocusOut)
+                return false;
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
                 return false;
             std::string text = S(box->text());
             const int k = NormalizeEntryBox(text, job.settings.JedMere);
@@ -491,7 +505,7 @@ void TMainForm::BuildInputPages()
             if (k > 0) {
                 QPoint at = QCursor::pos();
                 if (box == Edit2 || box == Edit3)
-                    at = geometry().topLeft() + box->mapTo(this, QPoint(0, 0)) + QPoint(-80, 120);
+                    at = pos() + box->mapTo(this, QPoint(0, 0)) + QPoint(-80, 120);
                 // Deferred: a box shown while the focus is moving would fight over it.
                 QTimer::singleShot(0, this, [this, box, k, at] {
                     MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x(), at.y());
@@ -507,11 +521,20 @@ void TMainForm::BuildInputPages()
         const bool parts = grid == StringGrid2;
         grid->OnSelectCell = [this, grid, parts](int col, int row) {
             const bool editing = grid->EditorOpen();
+            const std::string leftBefore = job.CellTextBeforeEdit;
             const CellSelection s =
                 parts ? SelectPartCell(job, col, row, editing, grid->Col(), grid->Row(), job.settings.Kantiranje)
                       : SelectSheetCell(job, col, row, editing, grid->Col(), grid->Row());
+            if (s.allowed && editing) {
+                // The editor closes with the move and its cell is checked then:
+                // a failure must restore that cell's old text, not the target's.
+                const std::string targetText = job.CellTextBeforeEdit;
+                job.CellTextBeforeEdit = leftBefore;
+                grid->CommitEditor();
+                job.CellTextBeforeEdit = targetText;
+            }
             if (s.message == kMsgRowNotUsed) {
-                const QPoint at = geometry().topLeft() + grid->mapTo(this, QPoint(0, 0));
+                const QPoint at = pos() + grid->mapTo(this, QPoint(0, 0));
                 MessageDlgPos(job.Text(s.message), MsgType::Error, mbOK, at.x() + 100, at.y() + 150);
             } else if (s.message) {
                 const QPoint at = QCursor::pos();
@@ -521,7 +544,7 @@ void TMainForm::BuildInputPages()
                 grid->RefreshCell(col, row);
             UpdateTableCaptions();
             if (parts) {
-                ComboBox1->hide();
+                HideBandEditor(ComboBox1, StringGrid2);
                 if (s.bandEditor)
                     QTimer::singleShot(0, this, [this, col, row] {
                         StringGrid2->PlaceOverCell(ComboBox1, col, row);
@@ -571,13 +594,13 @@ void TMainForm::BuildInputPages()
         return true;
     };
     StringGrid2->OnTopLeftChanged = [this] {
-        ComboBox1->hide();
+        HideBandEditor(ComboBox1, StringGrid2);
         if (StringGrid2->horizontalScrollBar()->value() != 0)
             StringGrid2->horizontalScrollBar()->setValue(0);
     };
     new EventHook(ComboBox1, [this](QEvent* e) {
         if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-            ComboBox1->hide();
+            HideBandEditor(ComboBox1, StringGrid2);
         return false;
     });
 }
@@ -608,7 +631,7 @@ void TMainForm::HideResultPage()
 
 void TMainForm::BitBtn3Click()
 {
-    const QPoint at = geometry().topLeft() + BitBtn3->mapTo(this, QPoint(0, 0));
+    const QPoint at = pos() + BitBtn3->mapTo(this, QPoint(0, 0));
     if (MessageDlgPos(job.Text(289), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x() - 200, at.y() + 80) !=
         mrYes)
         return;
@@ -622,7 +645,7 @@ void TMainForm::BitBtn4Click()
     if (MessageDlgPos(job.Text(290), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x() - 220, at.y()) != mrYes)
         return;
     ClearPartTable(job);
-    ComboBox1->hide();
+    HideBandEditor(ComboBox1, StringGrid2);
     RefreshTables();
     // The result's part rows are gone.
     HideResultPage();
@@ -649,7 +672,7 @@ void TMainForm::Deleterow1Click()
     if (MessageDlgPos(job.Text(14), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x(), at.y()) != mrYes)
         return;
     DeletePartRow(job, row);
-    ComboBox1->hide();
+    HideBandEditor(ComboBox1, StringGrid2);
     RefreshTables();
     // The result's row numbers would now name other parts.
     HideResultPage();
@@ -755,7 +778,7 @@ void TMainForm::LayoutPartPanel()
     const int s = int(0.3 * a) + int(0.3 * a) + int(0.1 * a) + int(0.2 * a) + int(0.1 * a) + 1;
     if (a > s)
         StringGrid2->SetColWidth(5, StringGrid2->ColWidth(5) + int(a - s));
-    ComboBox1->hide();
+    HideBandEditor(ComboBox1, StringGrid2);
 }
 
 // --- automatic run and result ------------------------------------------
@@ -768,6 +791,7 @@ void TMainForm::Button4Click()
         MessageDlgPos(job.Text(k), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
         return;
     }
+    HideBandEditor(ComboBox1, StringGrid2);  // its cell may have moved with the sorting
     RefreshTables();
     if (wndProgress) {
         wndProgress->setWindowTitle(Q(job.Text(17)));
@@ -797,8 +821,15 @@ void TMainForm::Button4Click()
         MessageDlgPos(job.Text(k), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
         return;
     }
-    if (ScrollBar2)
-        ScrollBar2->setValue(0);
+    if (ScrollBar2) {
+        {
+            const QSignalBlocker block(ScrollBar2);
+            ScrollBar2->setValue(0);
+        }
+        // The view takes up the new result even when it falls short, so no
+        // join selection or hover of the old result carries over.
+        ScrollBar2Change();
+    }
     ShowOptimizationResult();
 }
 

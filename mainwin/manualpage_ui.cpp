@@ -299,6 +299,9 @@ void ApplyManualPages(TMainForm& f, const ManualOutcome& out)
             const QSignalBlocker block(f.ScrollBar2);
             f.ScrollBar2->setValue(0);
         }
+        // The view takes up the new result even when it falls short (the
+        // acceptance then leaves the view alone).
+        f.ScrollBar2Change();
         f.ShowOptimizationResult();
         tabs->setCurrentWidget(f.pag1);
         break;
@@ -322,8 +325,14 @@ void TMainForm::Button1Click()
 {
     manualPage.TargetText = Edit15->text().toStdString();
     const ManualOutcome out = StartManualOptimisation(job, manualPage);
-    if (out.message)
+    RefreshTables();  // preparation sorted the tables
+    if (out.message == kMsgNoSheetForParts) {
         MessageDlg(job.Text(out.message), MsgType::Information, mbOK);
+    } else if (out.message) {
+        // Preparation's refusal, placed as for the automatic run.
+        const QPoint centre = geometry().center();
+        MessageDlgPos(job.Text(out.message), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
+    }
     ShowManualState();
     ApplyManualPages(*this, out);
 }
@@ -365,8 +374,13 @@ void TMainForm::PlayManualSound(const std::string& file)
         return;
     }
     const QUrl url = QUrl::fromLocalFile(Q(file));
-    if (MediaPlayer1->source() != url)
+    if (MediaPlayer1->source() != url) {
         MediaPlayer1->setSource(url);
+    } else if (MediaPlayer1->status() == QSoundEffect::Error) {
+        // This file failed before: no new status change would tell.
+        MessageDlg(job.Text(SoundFailed(job)), MsgType::Information, mbOK);
+        return;
+    }
     MediaPlayer1->play();
 }
 

@@ -1,5 +1,6 @@
 #include "mainwin/model/language.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -139,8 +140,12 @@ std::string DecodeLegacyText(std::string_view bytes)
 
 std::string ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A folder opens like an empty file here: refuse it instead of reading nothing.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, ec))
+        in.open(path, std::ios::binary);
+    if (!in.is_open())
         throw std::runtime_error("Cannot open file \"" + path + "\".");
     std::ostringstream buffer;
     buffer << in.rdbuf();

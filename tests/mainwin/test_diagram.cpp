@@ -8,6 +8,7 @@
 #include "core/diagram.h"
 #include "core/prepare.h"
 #include "core/tables.h"
+#include "mainwin/dlgSettings.h"
 #include "mainwin/paintbox.h"
 #include "support/program_fixture.h"
 
@@ -62,6 +63,16 @@ TEST_F(DiagramPage, ShowsTheFirstLayoutAndPagesThroughTheOthers)
     f->ScrollBar2->setValue(1);
     EXPECT_EQ(f->Label39->text(), "2");
     EXPECT_EQ(f->diagram.Scene(100, 100, {}).sheet, 2);
+}
+
+TEST_F(DiagramPage, SheetLabelFollowsALanguageChangeOnTheNextPaint)
+{
+    const std::string english = text(70);
+    FSettings->ComboBox1Change("Srpski");
+    ASSERT_NE(text(70), english);
+    f->Image5->repaint();
+    EXPECT_EQ(f->Label7->text().toStdString().rfind(text(70) + " 100", 0), 0u);
+    EXPECT_EQ(f->Label39->text(), "1");
 }
 
 TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <cstdlib>
 
@@ -132,7 +133,7 @@ TEST_F(InputPage, TypingASheetAndAPartWithTheKeyboard)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text(2));
     EXPECT_TRUE(messages[0].positioned);
-    const QPoint box = f->geometry().topLeft() + f->Edit4->mapTo(f, QPoint(0, 0));
+    const QPoint box = f->pos() + f->Edit4->mapTo(f, QPoint(0, 0));
     EXPECT_EQ(messages[0].x, box.x() - 90);
     EXPECT_EQ(messages[0].y, box.y() + 120);
     EXPECT_EQ(f->job.SheetRowCount, 1);
@@ -181,6 +182,19 @@ TEST_F(InputPage, BandCountsAndInvalidLengthBoxes)
     EXPECT_EQ(f->job.PartTable.cell(15, 1), f->job.BandTable[1].mark);
     grid->verticalScrollBar()->setValue(3);  // scrolling hides the editor
     EXPECT_FALSE(f->ComboBox1->isVisible());
+    QTest::qWait(20);  // and it stays hidden over the same cell
+    EXPECT_FALSE(f->ComboBox1->isVisible());
+    EXPECT_EQ(grid->Col(), 7);
+
+    // Another window taking the focus does not leave the box.
+    messages.clear();
+    f->Edit6->setFocus();
+    f->Edit6->setText("4x");
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(f->Edit6, &away);
+    QTest::qWait(20);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(f->Edit6->text(), "4x");
 
     // An invalid length is reported when the box is left and the box emptied.
     messages.clear();
@@ -253,10 +267,62 @@ TEST_F(InputPage, EditingACellThroughTheGrid)
     EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (7)");
 }
 
+// A cell left by a click into a column that checks nothing is checked when
+// its editor closes; a failure must bring back that cell's own old text,
+// not the text of the cell clicked.
+TEST_F(InputPage, LeavingAnEditedCellRestoresItsOwnText)
+{
+    enterJob("30");
+    struct Case { TStringGrid* grid; int col; int row; int toCol; int toRow; const char* old; };
+    const Case cases[] = {
+        {f->StringGrid1, 1, 1, 4, 1, "100"},  // length, then the description
+        {f->StringGrid1, 3, 1, 4, 1, "1"},    // quantity, then the description
+        {f->StringGrid2, 2, 1, 3, 2, "20"},   // width, then another row's quantity
+        {f->StringGrid2, 3, 1, 4, 2, "2"},    // quantity, then the initials
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.col << "," << c.row << " -> " << c.toCol << "," << c.toRow);
+        messages.clear();
+        TextGrid& g = *c.grid->Grid();
+        const std::string target = g.cell(c.toCol, c.toRow);
+        QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, {}, cellCentre(c.grid, c.col, c.row));
+        QTest::keyClick(c.grid, Qt::Key_Z);  // not a length, not a quantity
+        ASSERT_TRUE(c.grid->EditorOpen());
+        QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, {}, cellCentre(c.grid, c.toCol, c.toRow));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lastMessage(), text(272));
+        EXPECT_EQ(g.cell(c.col, c.row), c.old);
+        EXPECT_EQ(g.cell(c.toCol, c.toRow), target);
+        EXPECT_FALSE(c.grid->EditorOpen());
+    }
+    EXPECT_EQ(f->job.SheetQtyTotal, 1);
+    EXPECT_EQ(f->job.PartQtyTotal, 3);
+
+    // The band dialog's grid: a thickness left for the mark column.
+    ASSERT_NE(Bands, nullptr);
+    Bands->show();
+    TStringGrid* bands = Bands->StringGrid1;
+    ASSERT_GE(bands->RowCount(), 3);
+    const std::string thickness = Bands->BandGrid.cell(1, 2);
+    const std::string mark = Bands->BandGrid.cell(2, 2);
+    messages.clear();
+    QTest::mouseClick(bands->viewport(), Qt::LeftButton, {}, cellCentre(bands, 1, 2));
+    QTest::keyClick(bands, Qt::Key_Z);
+    ASSERT_TRUE(bands->EditorOpen());
+    QTest::mouseClick(bands->viewport(), Qt::LeftButton, {}, cellCentre(bands, 2, 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastMessage(), text(272));
+    EXPECT_EQ(Bands->BandGrid.cell(1, 2), thickness);
+    EXPECT_EQ(Bands->BandGrid.cell(2, 2), mark);
+    Bands->hide();
+}
+
 TEST_F(InputPage, AutomaticRunShowsReportBillAndStatistics)
 {
     enterJob("30");
+    f->ComboBox1->show();  // preparation hides the band cell editor
     QTest::mouseClick(f->Button4, Qt::LeftButton);
+    EXPECT_FALSE(f->ComboBox1->isVisible());
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_FALSE(wndProgress->isVisible());
     EXPECT_EQ(wndProgress->windowTitle().toStdString(), text(17));
@@ -306,6 +372,13 @@ TEST_F(InputPage, PartialResultOnlyWarns)
     EXPECT_EQ(f->findChild<QLabel*>("Label33")->text(), "2");
     EXPECT_FALSE(visible(f->pag3));
     EXPECT_FALSE(f->BitBtn15->isEnabled());
+
+    // A join half made on an earlier result does not carry over to a new run.
+    messages.clear();
+    f->job.SelectedOffcut = 0;
+    f->Button4Click();
+    EXPECT_EQ(lastMessage(), text(20));
+    EXPECT_NE(f->job.SelectedOffcut, 0);
 
     // Nothing to optimise: the refusal, and no progress window.
     messages.clear();

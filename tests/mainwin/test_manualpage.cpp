@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/diagram.h"
 #include "mainwin/paintbox.h"
 
 #include "core/tables.h"
@@ -103,6 +104,24 @@ TEST_F(ManualPage, LastSheetNoticeAndCancel)
     EXPECT_EQ(f->Edit12->text(), "0.001");
 }
 
+TEST_F(ManualPage, ShortResultStillReachesTheDiagramView)
+{
+    ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", "1"}), 0);
+    ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "20", "9", "0", "0", 0}), 0);
+    f->RefreshTables();
+    f->Button1Click();
+    f->job.SelectedOffcut = 0;  // a join half made on an earlier result
+    click(f->BitBtn5);
+    click(f->BitBtn7);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2].text, text(10));
+    EXPECT_EQ(lastMessage(), text(20));
+    EXPECT_TRUE(visible(f->pag3));
+    EXPECT_EQ(f->job.SelectedOffcut, kNoOffcut);
+    EXPECT_EQ(f->Label39->text(), "1");
+    EXPECT_FALSE(f->Label7->text().isEmpty());
+}
+
 TEST_F(ManualPage, StopActsBetweenRoundsAndTheNoticeGoesOnTheSecondTick)
 {
     enterJob();
@@ -131,6 +150,22 @@ TEST_F(ManualPage, NoSheetTakesAnyPart)
     ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "90", "1", "0", "0", 0}), 0);
     f->Button1Click();
     EXPECT_EQ(lastMessage(), text(3));
+    EXPECT_EQ(messages.back().type, MsgType::Information);
+    EXPECT_FALSE(messages.back().positioned);
+    EXPECT_FALSE(visible(f->pag2));
+}
+
+TEST_F(ManualPage, EmptyTablesAreRefusedAsForTheAutomaticRun)
+{
+    ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", "1"}), 0);
+    f->Button1Click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(19));
+    EXPECT_EQ(messages[0].type, MsgType::Error);
+    const QPoint centre = f->geometry().center();
+    EXPECT_TRUE(messages[0].positioned);
+    EXPECT_EQ(messages[0].x, centre.x() - 200);
+    EXPECT_EQ(messages[0].y, centre.y() - 100);
     EXPECT_FALSE(visible(f->pag2));
 }
 
@@ -159,4 +194,16 @@ TEST_F(ManualPage, SoundThatCannotBePlayedSwitchesSoundOff)
     f->PlayManualSound(data.path().toStdString() + "/missing.wav");
     EXPECT_EQ(lastMessage(), text(8));
     EXPECT_FALSE(f->job.settings.Zvuk);
+
+    // A file that is no sound fails while loading, and again on every later try.
+    const std::string notSound = data.path().toStdString() + "/Lang/English.bvl";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        messages.clear();
+        f->job.settings.Zvuk = true;
+        f->PlayManualSound(notSound);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 5000));
+        EXPECT_EQ(lastMessage(), text(8));
+        EXPECT_FALSE(f->job.settings.Zvuk);
+    }
 }

@@ -44,6 +44,28 @@ TEST(Settings, FreshStoreGetsEveryDefaultButJezik)
     ASSERT_EQ(order.size(), 45u);
     for (size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(order[i], table[i + 2].name);
+    // ...which is this one, with these stored types.
+    const char S = 's', I = 'i', B = 'b', P = 'p';
+    const std::vector<std::pair<std::string, char>> expected = {
+        {"iLang", S}, {"Jezik", S}, {"JedMere", I}, {"AreaStyle", I}, {"Zvuk", B},
+        {"SoundPath", S}, {"DefFont", S}, {"StatFontSize", I}, {"ProjectPath", S},
+        {"PrintCover", B}, {"PrintReport", B}, {"PrintDuplicate", B}, {"ManualDuplicate", B},
+        {"Testera", I}, {"Kantiranje", B}, {"PrnCounter", I}, {"Visak", I}, {"Visak2", I},
+        {"NADMERA", I}, {"CENA1", P}, {"CENA2", P}, {"CENA3", P}, {"CENA4", P},
+        {"CompanyName", S}, {"CompanyDetails", S}, {"DateFormat", S}, {"LayoutSrafura", I},
+        {"LoadSema", B}, {"LoadReport", B}, {"DefSheetWidth", I}, {"DefSheetHeight", I},
+        {"rp1", S}, {"rp2", S}, {"rp3", S}, {"rp4", S}, {"rp5", S}, {"XlConvComma", B},
+        {"XlAutoPref", I}, {"XlAppend", B}, {"frmpos", B}, {"frmtop", I}, {"frmleft", I},
+        {"frmwidth", I}, {"frmheight", I}, {"frmstate", I}, {"manparam", I}, {"autoparam", I}};
+    const auto letter = [](SettingType t) {
+        return t == SettingType::String ? 's' : t == SettingType::Integer ? 'i'
+                                        : t == SettingType::Boolean ? 'b' : 'p';
+    };
+    ASSERT_EQ(expected.size(), table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].name, expected[i].first) << "row " << i + 1;
+        EXPECT_EQ(letter(table[i].type), expected[i].second) << table[i].name;
+    }
 
     EXPECT_EQ(store.Read("iLang").toString(), "Finished");
     EXPECT_EQ(store.Read("SoundPath").toString(), "/prog/sound.wav");
@@ -91,12 +113,14 @@ TEST(Settings, LanguageHandOff)
         Settings s;
         EXPECT_EQ(ReadLanguageHandOff(store, s), c.language);
         EXPECT_EQ(store.Read("iLang").toString(), "Finished");
-        if (c.jezikCreated)
+        if (c.jezikCreated) {
             EXPECT_TRUE(store.Contains("Jezik"));
-        else
+        } else {
             EXPECT_EQ(store.Contains("Jezik"), hadJezik);
-        if (c.jezikCreated && !hadJezik)
+        }
+        if (c.jezikCreated && !hadJezik) {
             EXPECT_EQ(store.Read("Jezik").toString(), "Srpski");
+        }
         EXPECT_EQ(s.Jezik, c.language);
     }
 }
@@ -174,6 +198,15 @@ TEST(Settings, RoundTripThroughTheCloseWrite)
     EXPECT_EQ(store.writeLog[9], "PrnCounter");
     EXPECT_EQ(store.writeLog.back(), "autoparam");
     EXPECT_EQ(std::count(store.writeLog.begin(), store.writeLog.end(), "iLang"), 0);
+    const std::vector<std::string> closeOrder = {
+        "Jezik", "JedMere", "AreaStyle", "Testera", "CENA1", "CENA2", "CENA3", "CENA4", "Visak",
+        "PrnCounter", "Visak2", "NADMERA", "Kantiranje", "Zvuk", "SoundPath", "ProjectPath",
+        "CompanyName", "CompanyDetails", "DateFormat", "DefFont", "StatFontSize", "PrintDuplicate",
+        "PrintCover", "PrintReport", "LayoutSrafura", "LoadSema", "LoadReport", "DefSheetWidth",
+        "DefSheetHeight", "rp1", "rp2", "rp3", "rp4", "rp5", "XlConvComma", "XlAutoPref",
+        "XlAppend", "frmpos", "frmtop", "frmleft", "frmwidth", "frmheight", "frmstate",
+        "manparam", "ManualDuplicate", "autoparam"};
+    EXPECT_EQ(store.writeLog, closeOrder);
 
     Settings again;
     EXPECT_EQ(start(store, again), "English");

@@ -190,12 +190,20 @@ TEST_F(SettingsDialog, PricesSoundHatchAndChecks)
     EXPECT_EQ(d->cena1->text(), "12.5");
     EXPECT_FLOAT_EQ(f->job.settings.CENA1, 12.5f);
 
-    messages.clear();
-    d->SoundPath->setText("/no/such/sound.wav");
-    d->SoundPathExit();
-    EXPECT_EQ(lastMessage(), text(243));
-    EXPECT_EQ(d->SoundPath->text(), data.path() + "/Config/sound.wav");
-    EXPECT_EQ(f->job.settings.SoundPath, (data.path() + "/Config/sound.wav").toStdString());
+    // A sound path is kept only when it names a file.
+    const QString shipped = data.path() + "/Config/sound.wav";
+    const QString ownFile = data.path() + "/Lang/English.bvl";
+    const std::pair<QString, QString> sounds[] = {
+        {"/no/such/sound.wav", shipped}, {data.path(), shipped}, {ownFile, ownFile}};
+    for (const auto& [typed, kept] : sounds) {
+        SCOPED_TRACE(typed.toStdString());
+        messages.clear();
+        d->SoundPath->setText(typed);
+        d->SoundPathExit();
+        EXPECT_EQ(lastMessage(), typed == kept ? "" : text(243));
+        EXPECT_EQ(d->SoundPath->text(), kept);
+        EXPECT_EQ(f->job.settings.SoundPath, kept.toStdString());
+    }
 
     d->ScrollBar1->setValue(12);
     EXPECT_EQ(f->job.settings.LayoutSrafura, 12);

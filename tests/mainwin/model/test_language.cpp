@@ -73,6 +73,8 @@ TEST(LanguageParser, MissingFileThrows)
 {
     EXPECT_THROW(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/Nothing.bvl"),
                  std::runtime_error);
+    // A folder in the file's place cannot be read either (it would load no text at all).
+    EXPECT_THROW(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang"), std::runtime_error);
 }
 
 // Every index the program shows, and the two kept for mended faults.
@@ -109,4 +111,37 @@ TEST(LanguageFiles, SerbianDiffersFromEnglishWhereItShows)
         EXPECT_NE(en[size_t(i)], sr[size_t(i)]) << "index " << i;
     EXPECT_EQ(en[390], "The sheet table is full: not every usable offcut was added.");
     EXPECT_EQ(en[391], "The table is full (499 rows).");
+}
+
+// Texts that the program joins to values or marks without a separator of its
+// own must carry the blank themselves; labels that get ":" appended must not
+// bring one.
+TEST(LanguageFiles, TextsFitHowTheyAreJoined)
+{
+    struct Rule {
+        const char* what;
+        std::vector<int> indices;
+        bool (*fits)(const std::string&);
+    };
+    const Rule rules[] = {
+        {"a value follows directly: ends with a blank",
+         {4, 5, 9, 23, 24, 34, 35, 36, 37, 234, 236, 237},
+         [](const std::string& t) { return !t.empty() && t.back() == ' '; }},
+        {"follows a value or symbol directly: starts with a blank",
+         {9, 24, 44},
+         [](const std::string& t) { return !t.empty() && t.front() == ' '; }},
+        {"\":\" is appended: no colon of its own",
+         {254, 255, 257, 258, 259, 260, 261, 264, 266},
+         [](const std::string& t) { return !t.empty() && t.back() != ':'; }},
+    };
+    for (const char* language : {"English", "Srpski"}) {
+        LanguageTexts table;
+        ParseLanguageText(
+            DecodeLegacyText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/" + language + ".bvl")),
+            table);
+        for (const auto& rule : rules)
+            for (int i : rule.indices)
+                EXPECT_TRUE(rule.fits(table[size_t(i)]))
+                    << language << " " << i << " \"" << table[size_t(i)] << "\": " << rule.what;
+    }
 }
