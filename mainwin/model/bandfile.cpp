@@ -8,65 +8,12 @@
 #include <system_error>
 
 #include "core/convert.h"
+#include "core/textcodec.h"
 #include "core/units.h"
 
 namespace {
 
 bool failNextWrite = false;
-
-bool IsValidUtf8(std::string_view s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        if (c < 0x80)
-            extra = 0;
-        else if (c >= 0xC2 && c < 0xE0)
-            extra = 1;
-        else if (c >= 0xE0 && c < 0xF0)
-            extra = 2;
-        else if (c >= 0xF0 && c < 0xF5)
-            extra = 3;
-        else
-            return false;
-        if (s.size() - i <= extra)
-            return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-void AppendUtf8(std::string& out, unsigned cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string FromWindows1252(std::string_view s)
-{
-    static const unsigned high[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    std::string out;
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        AppendUtf8(out, c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c);
-    }
-    return out;
-}
 
 // Lines as a string list reads them: CR LF, LF or CR end a line; a break at
 // the very end adds no empty line.
@@ -100,9 +47,7 @@ std::string OneLine(const std::string& s)
 
 bool ParseBandText(std::string_view text, std::vector<BandType>& bands, std::string& error)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    const std::string decoded = IsValidUtf8(text) ? std::string(text) : FromWindows1252(text);
+    const std::string decoded = DecodeLegacyText(text);
     const auto lines = SplitLines(decoded);
     if (lines.size() % 5 != 0) {
         error = "The band file has " + IntToStr(int64_t(lines.size())) +

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/job.h"
+#include "core/textcodec.h"
 
 using LanguageTexts = std::array<std::string, kLanguageTexts>;
 
@@ -21,10 +22,6 @@ struct LanguageParseResult {
 // malformed line (no number between two "#", or not an integer) the reading
 // stops with the entries above it already stored.
 LanguageParseResult ParseLanguageText(std::string_view content, LanguageTexts& table);
-
-// Text of an 8-bit file: kept as it is when it is valid UTF-8 (a leading
-// byte-order mark removed), else decoded from Windows-1252.
-std::string DecodeLegacyText(std::string_view bytes);
 
 // Reads a whole file as bytes; throws std::runtime_error naming the file when
 // it cannot be read.

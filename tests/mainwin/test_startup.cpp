@@ -275,12 +275,16 @@ TEST_F(Startup, ReportFontAndBandBoxesFollowTheSettings)
         SCOPED_TRACE(banding);
         store.values = {{"StatFontSize", 13}, {"Kantiranje", banding}};
         ASSERT_NO_THROW(CreateForms());
-        for (const char* name : {"RichEdit1", "RichEdit2"})
-            if (auto* box = FindControl<QWidget>(MainForm, name))
-                EXPECT_EQ(box->font().pointSize(), 13) << name;
-        for (const char* name : {"Edit16", "Edit17", "ComboBox2"})
-            if (auto* box = FindControl<QWidget>(MainForm, name))
-                EXPECT_EQ(box->isEnabled(), banding == 1) << name;
+        for (const char* name : {"RichEdit1", "RichEdit2"}) {
+            auto* box = FindControl<QWidget>(MainForm, name);
+            ASSERT_NE(box, nullptr) << name;
+            EXPECT_EQ(box->font().pointSize(), 13) << name;
+        }
+        for (const char* name : {"Edit16", "Edit17", "ComboBox2"}) {
+            auto* box = FindControl<QWidget>(MainForm, name);
+            ASSERT_NE(box, nullptr) << name;
+            EXPECT_EQ(box->isEnabled(), banding == 1) << name;
+        }
         DestroyForms();
     }
 }
