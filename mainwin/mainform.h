@@ -67,7 +67,7 @@ public:
     void StoreUnitNow();
 
     // Builders and start-up steps called from the constructor; each lives in
-    // the file of its page (empty stand-ins in mainform_hooks.cpp until then).
+    // the file of its page.
     void BuildInputPages();
     void BuildManualPage();
     void BuildDiagramPage();

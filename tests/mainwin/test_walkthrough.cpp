@@ -1,0 +1,262 @@
+// A workshop job driven the way a user drives it: entry boxes and Enter,
+// a cell edited in the grid, both optimisations, the stock commands and the
+// settings that change units and banding.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include "core/autoopt.h"
+#include "core/convert.h"
+#include "core/diagram.h"
+#include "mainwin/dlgSettings.h"
+#include "mainwin/paintbox.h"
+#include "mainwin/stringgrid.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+class Walkthrough : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ResetRandom();  // the first run of a fresh program
+    }
+
+    void type(QLineEdit* box, const char* text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void typeSheet(const char* length, const char* width, const char* qty)
+    {
+        type(f->Edit2, length);
+        type(f->Edit3, width);
+        type(f->Edit4, qty);
+    }
+    void typePart(const char* initials, const char* length, const char* width, const char* qty)
+    {
+        type(f->Edit5, initials);
+        type(f->Edit6, length);
+        type(f->Edit7, width);
+        type(f->Edit8, qty);
+    }
+    // Two sheet sizes and five parts in centimetres, as typed in the shop.
+    void enterJob()
+    {
+        f->Edit1->setText("Oak 18");
+        typeSheet("280", "207", "2");
+        typeSheet("183", "122", "1");
+        typePart("SIDE", "72", "56", "4");
+        typePart("TOP", "80", "56", "2");
+        typePart("SHELF", "76.5", "54.25", "6");
+        typePart("DOOR", "71.6", "39.7", "4");
+        typePart("BACK", "120", "80", "1");
+    }
+    std::string label(const char* name) const { return f->findChild<QLabel*>(name)->text().toStdString(); }
+    std::string report() const { return f->RichEdit1->toPlainText().toStdString(); }
+    std::string bill() const { return f->RichEdit2->toPlainText().toStdString(); }
+    void click(QPushButton* b)
+    {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // Hover first (the click acts on the item last under the pointer).
+    void clickOffcut(const OffcutRect& o, const SheetInstance& sheet)
+    {
+        const float s = DiagramScale(sheet.length, sheet.width, f->Image5->width(), f->Image5->height());
+        const QPoint p(ToPixel((int64_t(o.x0) + o.x1) / 2, s), ToPixel((int64_t(o.y0) + o.y1) / 2, s));
+        QTest::mouseMove(f->Image5, QPoint(f->Image5->width() - 1, f->Image5->height() - 1));
+        QTest::mouseMove(f->Image5, p);
+        QTest::mouseClick(f->Image5, Qt::LeftButton, {}, p);
+    }
+};
+
+}  // namespace
+
+TEST_F(Walkthrough, MainRoadInCentimetres)
+{
+    Job& job = f->job;
+    ASSERT_EQ(job.settings.JedMere, luCentimetre);
+    enterJob();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_EQ(job.SheetRowCount, 2);
+    ASSERT_EQ(job.PartRowCount, 5);
+    EXPECT_EQ(job.SheetTable.cell(4, 2), "Oak 18");
+    EXPECT_EQ(job.PartTable.cell(2, 3), "54.25");
+
+    // TOP: 2 becomes 3 in the grid; the caption follows.
+    TStringGrid* grid = f->StringGrid2;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 2).center());
+    grid->setFocus();
+    QTest::keyClicks(grid, "3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(job.PartTable.cell(3, 2), "3");
+    EXPECT_EQ(f->Label21->text().toStdString(), text(131) + " (18)");
+
+    click(f->Button4);
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    // Figures worked out by hand from the part sizes.
+    EXPECT_EQ(label("Label34"), "18");
+    EXPECT_EQ(label("Label33"), "18");
+    EXPECT_EQ(label("Label31"), "75438.83");
+    EXPECT_EQ(label("Label26"), text(53) + " (cm²)");
+    EXPECT_EQ(label("Label55"), "0");
+    EXPECT_NE(report().find(text(314) + " 1 (x1)"), std::string::npos) << report();
+    EXPECT_NE(bill().find(text(48)), std::string::npos) << bill();
+
+    // Paging through the diagrams.
+    ASSERT_EQ(job.LayoutCount(), 3);
+    EXPECT_EQ(f->ScrollBar2->maximum(), 2);
+    f->PageControl1->setCurrentWidget(f->pag3);
+    QCoreApplication::processEvents();
+    for (int p = 0; p < 3; ++p) {
+        f->ScrollBar2->setValue(p);
+        f->Image5->repaint();
+        EXPECT_EQ(f->Label39->text().toStdString(), IntToStr(p + 1));
+    }
+
+    // Joining the two offcuts of the last layout that share the far edge.
+    const SheetInstance& sheet = job.SheetInstances[job.LayoutTable[2].firstSheet - 1];
+    int a = -1, b = -1;
+    for (int i = 0; i < job.OffcutCount(); ++i) {
+        const OffcutRect& o = job.Offcuts[i];
+        if (o.sheet != sheet.sheetNumber || o.x1 != sheet.length)
+            continue;
+        if (o.y0 == 0 && o.x0 > 0)
+            a = i;
+        else if (o.x0 == 0 && o.y1 == sheet.width)
+            b = i;
+    }
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const OffcutRect before = job.Offcuts[a];
+    const std::string cutBefore = label("Label41");
+    clickOffcut(job.Offcuts[a], sheet);
+    ASSERT_EQ(job.SelectedOffcut, a);
+    clickOffcut(job.Offcuts[b], sheet);
+    EXPECT_EQ(job.SelectedOffcut, kNoOffcut);
+    EXPECT_EQ((std::vector<int>{job.Offcuts[a].x0, job.Offcuts[a].y0, job.Offcuts[a].x1, job.Offcuts[a].y1}),
+              (std::vector<int>{before.x0, 0, sheet.length, sheet.width}));
+    EXPECT_NE(label("Label41"), cutBefore);  // accepted again: a new cut length
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+
+    // Usable offcuts into stock, then the used sheets out of it.
+    const int usable = [&] {
+        int n = 0;
+        for (const OffcutRect& o : job.Offcuts) {
+            const SheetInstance& s = job.SheetInstances[o.sheet - 1];
+            const int len = o.x1 - o.x0 - job.settings.Testera + (o.x1 == s.length ? job.settings.Testera : 0);
+            const int wid = o.y1 - o.y0 - job.settings.Testera + (o.y1 == s.width ? job.settings.Testera : 0);
+            n += len >= job.settings.Visak && wid >= job.settings.Visak2;
+        }
+        return n;
+    }();
+    click(f->BitBtn15);
+    EXPECT_FALSE(f->BitBtn15->isEnabled());
+    ASSERT_EQ(job.SheetRowCount, 2 + usable);
+    EXPECT_EQ(job.SheetTable.cell(3, 3), "1");
+    EXPECT_EQ(job.SheetTable.cell(4, 3), text(21));
+    click(f->TableMinus);
+    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_EQ(job.SheetRowCount, usable);  // both stock rows were used up
+    EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (" + IntToStr(usable) + ")");
+
+    // A manual optimisation, sheet by sheet, on fresh stock.
+    f->ClearSheetTable();
+    typeSheet("280", "207", "2");
+    typeSheet("183", "122", "1");
+    f->Button1Click();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_TRUE(visible(f->pag2));
+    for (int sheetNo = 1; visible(f->pag2) && sheetNo <= 3; ++sheetNo) {
+        EXPECT_EQ(f->Label37->text().toStdString(), IntToStr(sheetNo));
+        click(f->BitBtn5);
+        click(f->BitBtn7);
+    }
+    EXPECT_FALSE(visible(f->pag2));
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->pag1);
+    EXPECT_EQ(label("Label33"), IntToStr(job.PlacedParts.size()));
+    EXPECT_NE(report().find(text(39)), std::string::npos);
+    messages.clear();
+
+    // Inches, then feet and inches: the tables and the boxes follow.
+    FSettings->FormActivate();
+    FSettings->RadioGroup2Buttons->button(luInch)->click();
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(job.SheetTable.cell(1, 1), "72.047");  // 183 cm
+    EXPECT_EQ(job.SheetTable.cell(2, 1), "48.031");  // 122 cm
+    EXPECT_EQ(job.PartTable.cell(1, 1), "47.244");   // BACK, 120 cm
+    EXPECT_EQ(label("Label40"), text(56) + " (in)");
+    FSettings->RadioGroup2Buttons->button(luFeetInchFraction)->click();
+    EXPECT_EQ(job.SheetTable.cell(1, 1), "6' 3/64\"");
+    EXPECT_EQ(job.SheetTable.cell(1, 2), "9' 2 15/64\"");
+    EXPECT_EQ(job.PartTable.cell(1, 1), "3' 11 1/4\"");
+    EXPECT_EQ(f->StringGrid2->model()->index(0, 1).data().toString().toStdString(), "3' 11 1/4\"");
+    FSettings->areastyle_combo->setCurrentIndex(auSquareFoot);
+    EXPECT_EQ(label("Label26"), text(53) + " (ft²)");
+    EXPECT_NE(bill().find("ft²"), std::string::npos) << bill();
+
+    // Edge banding on: a part with bands on three edges.
+    FSettings->kantiranje->click();
+    ASSERT_TRUE(job.settings.Kantiranje);
+    EXPECT_TRUE(f->Edit16->isEnabled());
+    ASSERT_GE(f->ComboBox2->count(), 2);
+    f->ComboBox2->setCurrentIndex(1);
+    const std::string band = f->ComboBox2->currentText().toStdString();
+    type(f->Edit5, "RAIL");
+    type(f->Edit6, "2' 6");
+    type(f->Edit16, "2");
+    type(f->Edit7, "4");
+    type(f->Edit17, "1");
+    type(f->Edit8, "2");
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_EQ(job.PartRowCount, 6);
+    EXPECT_EQ(job.PartTable.cell(1, 6), "2' 6\"");
+    for (int c : {6, 7, 8})
+        EXPECT_EQ(job.PartTable.cell(c, 6), band) << c;
+    EXPECT_EQ(job.PartTable.cell(9, 6), job.BandTable[0].code);
+    click(f->Button4);
+    EXPECT_NE(label("Label55"), "0");
+    EXPECT_NE(bill().find(text(190) + ": " + band + " "), std::string::npos) << bill();
+}
+
+// Cancelling a manual optimisation abandons its result: the stock commands
+// of the result shown before must not book it.
+TEST_F(Walkthrough, CancelledManualRunBooksNoStock)
+{
+    Job& job = f->job;
+    typeSheet("280", "207", "1");
+    typeSheet("183", "122", "1");
+    typePart("SIDE", "72", "56", "4");
+    typePart("TOP", "80", "56", "2");
+    click(f->Button4);
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_TRUE(f->BitBtn15->isEnabled());
+    ASSERT_TRUE(f->TableMinus->isEnabled());
+
+    f->Button1Click();
+    ASSERT_TRUE(visible(f->pag2));
+    click(f->BitBtn5);
+    click(f->BitBtn7);  // the first sheet is booked into the manual result
+    ASSERT_TRUE(visible(f->pag2));
+    ASSERT_FALSE(job.PlacedParts.empty());
+    click(f->Prekini);
+
+    EXPECT_TRUE(visible(f->pag1));
+    EXPECT_FALSE(f->BitBtn15->isEnabled());
+    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_EQ(job.SheetRowCount, 2);
+}
