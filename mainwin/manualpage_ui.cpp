@@ -308,6 +308,10 @@ void ApplyManualPages(TMainForm& f, const ManualOutcome& out)
     case ManualPages::Cancelled:
         f.Image3->update();
         f.SetPrintEnabled(false);
+        // The result the stock commands would book is gone: preparation
+        // emptied it and the abandoned sheets must not leave the stock.
+        f.BitBtn15->setEnabled(false);
+        f.TableMinus->setEnabled(false);
         for (const char* box : {"RichEdit1", "RichEdit2"})
             if (auto* e = f.findChild<QTextEdit*>(box))
                 e->clear();

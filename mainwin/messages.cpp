@@ -1,5 +1,7 @@
 #include "mainwin/messages.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,8 +37,21 @@ int showReal(const MessageRequest& r)
     if (!buttons)
         buttons = QMessageBox::Ok;
     box.setStandardButtons(buttons);
-    if (r.positioned)
-        box.move(r.x, r.y);
+    if (r.positioned) {
+        // The given corner, moved in just far enough that the whole box
+        // (its buttons above all) stays on the screen.
+        QPoint at(r.x, r.y);
+        QScreen* screen = QGuiApplication::screenAt(at);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = box.sizeHint();
+            at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+            at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+        }
+        box.move(at);
+    }
     const auto pressed = box.exec();
     for (const auto& p : pairs)
         if (pressed == p.button)

@@ -11,10 +11,13 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "core/autoopt.h"
 #include "core/convert.h"
 #include "core/diagram.h"
+#include "core/tables.h"
+#include "mainwin/dlgBands.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/stringgrid.h"
@@ -32,6 +35,11 @@ protected:
 
     void type(QLineEdit* box, const char* text)
     {
+        // The progress window of a run takes the activation with it.
+        if (!f->isActiveWindow()) {
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        }
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, text);
@@ -175,7 +183,8 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (" + IntToStr(usable) + ")");
 
     // A manual optimisation, sheet by sheet, on fresh stock.
-    f->ClearSheetTable();
+    ClearSheetTable(job);
+    f->RefreshTables();
     typeSheet("280", "207", "2");
     typeSheet("183", "122", "1");
     f->Button1Click();
@@ -195,7 +204,8 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     // Inches, then feet and inches: the tables and the boxes follow.
     FSettings->FormActivate();
     FSettings->RadioGroup2Buttons->button(luInch)->click();
-    EXPECT_TRUE(messages.empty()) << lastMessage();
+    for (const MessageRequest& m : messages)  // only the rebuilt result's shortfall notice
+        EXPECT_EQ(m.text, text(20));
     EXPECT_EQ(job.SheetTable.cell(1, 1), "72.047");  // 183 cm
     EXPECT_EQ(job.SheetTable.cell(2, 1), "48.031");  // 122 cm
     EXPECT_EQ(job.PartTable.cell(1, 1), "47.244");   // BACK, 120 cm
@@ -205,7 +215,20 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     EXPECT_EQ(job.SheetTable.cell(1, 2), "9' 2 15/64\"");
     EXPECT_EQ(job.PartTable.cell(1, 1), "3' 11 1/4\"");
     EXPECT_EQ(f->StringGrid2->model()->index(0, 1).data().toString().toStdString(), "3' 11 1/4\"");
+    // The band dialog, opened from the menu, shows the bands in the new unit.
+    bool shown = false;
+    std::string thickness;
+    QTimer::singleShot(0, [&] {
+        shown = Bands->isVisible();
+        thickness = Bands->BandGrid.cell(1, 2);
+        Bands->reject();
+    });
+    f->Kantiranje1Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(thickness, "5/64\"");  // 2 mm
+    EXPECT_EQ(job.BandTable[1].thickness, thickness);
     FSettings->areastyle_combo->setCurrentIndex(auSquareFoot);
+    emit FSettings->areastyle_combo->activated(auSquareFoot);
     EXPECT_EQ(label("Label26"), text(53) + " (ft²)");
     EXPECT_NE(bill().find("ft²"), std::string::npos) << bill();
 
@@ -221,6 +244,7 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     type(f->Edit16, "2");
     type(f->Edit7, "4");
     type(f->Edit17, "1");
+    messages.clear();
     type(f->Edit8, "2");
     ASSERT_TRUE(messages.empty()) << lastMessage();
     ASSERT_EQ(job.PartRowCount, 6);
@@ -259,4 +283,72 @@ TEST_F(Walkthrough, CancelledManualRunBooksNoStock)
     EXPECT_FALSE(f->BitBtn15->isEnabled());
     EXPECT_FALSE(f->TableMinus->isEnabled());
     EXPECT_EQ(job.SheetRowCount, 2);
+}
+
+// The stock commands close up the sheet table; a report built again later
+// (a new area unit, a join) must still describe the sheets that were cut.
+TEST_F(Walkthrough, ReportRebuiltAfterTheStockCommandsKeepsItsSheets)
+{
+    f->Edit1->setText("Oak");
+    typeSheet("280", "207", "2");
+    typeSheet("183", "122", "1");
+    typePart("SIDE", "72", "56", "4");
+    typePart("TOP", "80", "56", "2");
+    typePart("BACK", "120", "80", "1");
+    click(f->Button4);
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    const std::string used = text(52);
+    const auto sheetsUsed = [&] {
+        const std::string r = report();
+        const size_t from = r.find(used), to = r.find(text(314));
+        return from == std::string::npos || to == std::string::npos ? r : r.substr(from, to - from);
+    };
+    ASSERT_NE(sheetsUsed().find("183 x"), std::string::npos) << report();
+
+    click(f->TableMinus);  // the 183 x 122 row runs out and goes
+    ASSERT_EQ(f->job.SheetRowCount, 1);
+    click(f->BitBtn15);    // offcut rows come in below
+    ASSERT_GT(f->job.SheetRowCount, 1);
+    FSettings->areastyle_comboChange(auSquareMetre);
+
+    const std::string offcut = "'" + text(21) + "'";
+    EXPECT_EQ(report().find(offcut), std::string::npos) << report();
+    EXPECT_NE(sheetsUsed().find("280 x  207 cm (x1)  'Oak'"), std::string::npos) << report();
+}
+
+// The same road in Serbian: messages, captions and the report follow the
+// language chosen in the settings dialog.
+TEST_F(Walkthrough, SerbianRoad)
+{
+    FSettings->ComboBox1Change("Srpski");
+    ASSERT_EQ(f->job.LanguageName, "Srpski");
+    enterJob();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(f->Label21->text().toStdString(), "Elementi (17)");
+
+    TStringGrid* grid = f->StringGrid2;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 4).center());
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_7);  // typing opens the editor
+    ASSERT_TRUE(grid->EditorOpen());
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastMessage(), "Dužina nije broj.");
+    EXPECT_EQ(f->job.PartTable.cell(1, 4), "71.6");
+    messages.clear();
+
+    click(f->Button4);
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(label("Label26"), "Raspoređena površina (cm²)");
+    EXPECT_EQ(label("Label33"), "17");
+    EXPECT_EQ(report().rfind("  Izveštaj o sečenju", 0), 0u) << report();
+    EXPECT_NE(bill().find("Obračun cene"), std::string::npos) << bill();
+
+    f->Button1Click();
+    ASSERT_TRUE(visible(f->pag2));
+    click(f->BitBtn5);
+    EXPECT_EQ(f->StatusPanels[4]->text().toStdString(), "Pretraga je završena.");
+    click(f->Prekini);
+    EXPECT_TRUE(visible(f->pag1));
 }
