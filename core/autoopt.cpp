@@ -79,7 +79,6 @@ void AutoOptimizer::LoadJob(const std::vector<OptimizerPart>& parts,
         Row r;
         r.length = p.length;
         r.width = p.width;
-        r.lock = p.rotationLock;
         r.gridRow = p.gridRow;
         r.quantity = std::max<int64_t>(p.quantity, 0);
         r.canTurn = p.rotationLock == 0;

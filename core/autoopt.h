@@ -82,15 +82,12 @@ public:
     void CopyBestTo(Job& job) const;
 
     int TrialCount() const { return trialCount_; }
-    int64_t PieceCount() const { return total_; }
     const TrialSummary& Summary(int k) const { return summaries_.at(size_t(k)); }
-    const std::vector<AutoOffcut>& BestOffcuts() const { return best_.offcuts; }
 
 private:
     struct Row {
         int32_t length = 0;
         int32_t width = 0;
-        int32_t lock = 0;
         int32_t gridRow = 0;
         int64_t quantity = 0;
         bool canTurn = false;

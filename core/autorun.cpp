@@ -12,12 +12,8 @@ int AutomaticTrialCount(int autoparam)
     }
 }
 
-int RunAutomaticOptimisation(Job& job, const std::function<void(int barPosition)>& afterTrial)
+void RunAutomaticTrials(Job& job, const std::function<void(int barPosition)>& afterTrial)
 {
-    const int refusal = PrepareOptimizerInput(job);
-    if (refusal != 0)
-        return refusal;
-
     const int trials = AutomaticTrialCount(job.settings.autoparam);
     AutoOptimizer optimizer;
     optimizer.LoadJob(job, trials);
@@ -27,6 +23,13 @@ int RunAutomaticOptimisation(Job& job, const std::function<void(int barPosition)
             afterTrial(k / (trials / 100));
     }
     optimizer.CopyBestTo(job);
+}
+
+int RunAutomaticOptimisation(Job& job, const std::function<void(int barPosition)>& afterTrial)
+{
+    if (const int refusal = PrepareOptimizerInput(job))
+        return refusal;
+    RunAutomaticTrials(job, afterTrial);
     return 0;
 }
 

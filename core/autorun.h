@@ -5,9 +5,13 @@
 
 #include "core/job.h"
 
-// Prepares the input, runs the trials (calling afterTrial with the progress
-// bar position after each one), chooses the best trial and copies it into
-// job.PlacedParts and job.Offcuts. Returns 0 or a language-text index.
+// Runs the trials on the input PrepareOptimizerInput built (calling afterTrial
+// with the progress bar position after each one), chooses the best trial and
+// copies it into job.PlacedParts and job.Offcuts.
+void RunAutomaticTrials(Job& job, const std::function<void(int barPosition)>& afterTrial);
+
+// PrepareOptimizerInput, then RunAutomaticTrials. Returns 0 or the
+// preparation's refusal (a language-text index); a refusal runs no trial.
 int RunAutomaticOptimisation(Job& job, const std::function<void(int barPosition)>& afterTrial);
 
 // 100, 200 or 300 trials for autoparam 0, 1, 2; 300 for any other value.

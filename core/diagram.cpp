@@ -5,6 +5,7 @@
 
 #include "core/convert.h"
 #include "core/grouping.h"
+#include "core/stock.h"
 
 namespace {
 
@@ -74,18 +75,6 @@ int ToPixel(int64_t v, float s)
 PixelRect ToPixels(int x0, int y0, int x1, int y1, float s)
 {
     return {ToPixel(x0, s), ToPixel(y0, s), ToPixel(x1, s), ToPixel(y1, s)};
-}
-
-LengthTenths UsableOffcutLength(const OffcutRect& o, LengthTenths sheetLength, int kerf)
-{
-    const int add = o.x1 == sheetLength ? kerf : 0;
-    return LengthTenths(int64_t(o.x1) - o.x0 - kerf + add);
-}
-
-LengthTenths UsableOffcutWidth(const OffcutRect& o, LengthTenths sheetWidth, int kerf)
-{
-    const int add = o.y1 == sheetWidth ? kerf : 0;
-    return LengthTenths(int64_t(o.y1) - o.y0 - kerf + add);
 }
 
 DiagramScene BuildDiagramScene(const Job& job, int layout, int areaWidth, int areaHeight,
@@ -197,11 +186,7 @@ std::vector<PixelLine> HatchRect(int left, int top, int right, int bottom, int s
 
 std::vector<PixelLine> HatchPreviewLines(int width, int height, int step)
 {
-    std::vector<PixelLine> lines;
-    const int S = std::max(step, kMinHatchSpacing);
-    for (int s = 0; s <= width + height; s += S)
-        lines.push_back({std::min(width, s), std::max(0, s - width), std::max(0, s - height), std::min(height, s)});
-    return lines;
+    return HatchRect(0, 0, width, height, step);
 }
 
 JoinGeometry JoinOffcutRects(const OffcutRect& selected, const OffcutRect& other)

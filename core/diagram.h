@@ -75,10 +75,6 @@ float DiagramScale(LengthTenths length, LengthTenths width, int areaWidth, int a
 int ToPixel(int64_t v, float s);
 PixelRect ToPixels(int x0, int y0, int x1, int y1, float s);
 
-// Usable size of an offcut: the kerf comes off every side but the sheet's far edges.
-LengthTenths UsableOffcutLength(const OffcutRect& o, LengthTenths sheetLength, int kerf);
-LengthTenths UsableOffcutWidth(const OffcutRect& o, LengthTenths sheetWidth, int kerf);
-
 // The layout at `layout` (an index into job.LayoutTable, which must be built)
 // in a paint area of the given size. Nothing is drawable without sheet rows,
 // layouts, a valid sheet or a paint area.

@@ -1,6 +1,7 @@
 #include "core/report.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/convert.h"
 #include "core/grouping.h"
@@ -68,6 +69,19 @@ std::string FloatG4(float value)
 }
 
 } // namespace
+
+std::map<std::string, std::string> StatisticsCaptions(const Job& job)
+{
+    const std::string areaSuffix = AreaUnitSuffix(job.settings.AreaStyle);
+    const std::string lengthSuffix = LengthUnitSuffix(job.settings.JedMere, false);
+    return {
+        {"Label26", job.Text(53) + " (" + areaSuffix + ")"},
+        {"Label27", job.Text(54) + " (%)"},
+        {"Label28", job.Text(55) + " (%)"},
+        {"Label40", job.Text(56) + " (" + lengthSuffix + ")"},
+        {"Label54", job.Text(57) + " (" + lengthSuffix + ")"},
+    };
+}
 
 void AlignNumberColumn(std::vector<std::string>& texts)
 {
@@ -378,19 +392,16 @@ void stat::WriteSummaryAndBill()
     AddReportLine(indent_ + job_.Text(57) + " " + bandLength + " " + lengthSuffix);
 
     auto& l = out_.labels;
+    for (auto& [label, caption] : StatisticsCaptions(job_))
+        l[label] = std::move(caption);
     l["Label34"] = IntToStr(job_.PartQtySum);
     l["Label33"] = IntToStr(placedTotal_);
     l["Label32"] = IntToStr(sheetsUsed_);
     l["Label31"] = partArea;
-    l["Label26"] = job_.Text(53) + " (" + areaSuffix + ")";
     l["Label30"] = average;
-    l["Label27"] = job_.Text(54) + " (%)";
     l["Label29"] = last;
-    l["Label28"] = job_.Text(55) + " (%)";
     l["Label41"] = cutLength;
-    l["Label40"] = job_.Text(56) + " (" + lengthSuffix + ")";
     l["Label55"] = bandLength;
-    l["Label54"] = job_.Text(57) + " (" + lengthSuffix + ")";
 }
 
 } // namespace report

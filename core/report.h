@@ -54,16 +54,8 @@ public:
     void WriteLayoutSection();
     void WriteSummaryAndBill();
 
-    // Figures collected by the build.
+    // Placed parts as the report counts them.
     int PlacedTotal() const { return placedTotal_; }
-    int SheetsUsed() const { return sheetsUsed_; }
-    int64_t PartAreaTotal() const { return partAreaTotal_; }
-    int64_t UsefulOffcutArea() const { return usefulOffcutArea_; }
-    int64_t SheetArea() const { return sheetArea_; }
-    int64_t CutLengthTotal() const { return cutLengthTotal_; }
-    int64_t BandLengthTotal() const { return bandLengthTotal_; }
-    float FillSum() const { return fillSum_; }
-    float LastFill() const { return lastFill_; }
 
 private:
     Job& job_;
@@ -94,6 +86,10 @@ private:
 };
 
 } // namespace report
+
+// Captions of the statistics labels, with the units they are shown in, by
+// label name: Label26-Label28, Label40, Label54.
+std::map<std::string, std::string> StatisticsCaptions(const Job& job);
 
 // Pads the decimals of a column of number texts to the longest and
 // right-aligns them in the longest unpadded text + decimals + 1 characters.

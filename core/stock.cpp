@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "core/tables.h"
 #include "core/units.h"
 
 namespace {
@@ -20,9 +21,16 @@ std::vector<bool> UsedSheets(const Job& job)
 
 } // namespace
 
-std::string SheetTableCaption(const Job& job)
+int64_t UsableOffcutLength(const OffcutRect& o, LengthTenths sheetLength, int kerf)
 {
-    return job.Text(130) + " (" + IntToStr(job.SheetQtyTotal) + ")";
+    const int add = o.x1 == sheetLength ? kerf : 0;
+    return int64_t(o.x1) - o.x0 - kerf + add;
+}
+
+int64_t UsableOffcutWidth(const OffcutRect& o, LengthTenths sheetWidth, int kerf)
+{
+    const int add = o.y1 == sheetWidth ? kerf : 0;
+    return int64_t(o.y1) - o.y0 - kerf + add;
 }
 
 StockResult AddUsableOffcutsToStock(Job& job)
@@ -34,14 +42,8 @@ StockResult AddUsableOffcutsToStock(Job& job)
         if (o.sheet < 1 || o.sheet > job.SheetInstanceCount())
             continue;
         const SheetInstance& s = job.SheetInstances[size_t(o.sheet - 1)];
-        // The kerf of the cut along the far edges is lost, except where the
-        // offcut reaches the sheet's own edge.
-        int64_t length = int64_t(o.x1) - o.x0 - kerf;
-        if (o.x1 == s.length)
-            length += kerf;
-        int64_t width = int64_t(o.y1) - o.y0 - kerf;
-        if (o.y1 == s.width)
-            width += kerf;
+        const int64_t length = UsableOffcutLength(o, s.length, kerf);
+        const int64_t width = UsableOffcutWidth(o, s.width, kerf);
         if (length < set.Visak || width < set.Visak2)
             continue;
         if (job.SheetRowCount >= kMaxTableDataRows) {
@@ -61,6 +63,14 @@ StockResult AddUsableOffcutsToStock(Job& job)
     return result;
 }
 
+// A unit change rewrites the row in the new unit, where it may no longer
+// parse to the exact size the sheet was cut at (2070 mm reads back as
+// 81 1/2" = 2070.1 mm); the row still shows that size and is that sheet.
+static bool SameSize(LengthTenths row, LengthTenths sheet, int unit)
+{
+    return row == sheet || row == ParseLength(unit, FormatLength(sheet, unit, 2));
+}
+
 StockResult SubtractUsedSheets(Job& job)
 {
     StockResult result;
@@ -74,8 +84,8 @@ StockResult SubtractUsedSheets(Job& job)
             continue;
         const SheetInstance& s = job.SheetInstances[i];
         for (int r = 1; r <= job.SheetRowCount; ++r) {
-            if (ParseLength(unit, t.cell(scLength, r)) != s.length ||
-                ParseLength(unit, t.cell(scWidth, r)) != s.width)
+            if (!SameSize(ParseLength(unit, t.cell(scLength, r)), s.length, unit) ||
+                !SameSize(ParseLength(unit, t.cell(scWidth, r)), s.width, unit))
                 continue;
             const int32_t qty = StrToInt(t.cell(scQuantity, r));
             if (qty <= 0)

@@ -1,6 +1,7 @@
 // Booking a result into the sheet table: usable offcuts in, used sheets out.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/job.h"
@@ -10,6 +11,11 @@ struct StockResult {
     int message = 0;      // 0, or the language-text index of a notice to show
     int rowsChanged = 0;  // rows appended, or rows removed
 };
+
+// Usable size of an offcut: the kerf of the cut comes off every side but
+// the sheet's own far edges.
+int64_t UsableOffcutLength(const OffcutRect& o, LengthTenths sheetLength, int kerf);
+int64_t UsableOffcutWidth(const OffcutRect& o, LengthTenths sheetWidth, int kerf);
 
 // Language text shown when the sheet table had no room for every usable offcut.
 constexpr int kTextSheetTableFull = 390;
@@ -23,6 +29,3 @@ StockResult AddUsableOffcutsToStock(Job& job);
 // removes the rows that reach 0 (TableMinusClick). A quantity that is not a
 // whole number throws ConversionError; the subtractions made so far stay.
 StockResult SubtractUsedSheets(Job& job);
-
-// Label15: language text 130 + " (" + SheetQtyTotal + ")".
-std::string SheetTableCaption(const Job& job);

@@ -259,6 +259,11 @@ int ToggleAllGrain(Job& job)
 void RebuildSheetTotal(Job& job) { job.SheetQtyTotal = SumQuantities(job.SheetTable, job.SheetRowCount); }
 void RebuildPartTotal(Job& job) { job.PartQtyTotal = SumQuantities(job.PartTable, job.PartRowCount); }
 
+std::string SheetTableCaption(const Job& job)
+{
+    return job.Text(130) + " (" + IntToStr(job.SheetQtyTotal) + ")";
+}
+
 std::string PartTableCaption(const Job& job)
 {
     return job.Text(131) + " (" + IntToStr(job.PartQtyTotal) + ")";

@@ -96,8 +96,7 @@ int ToggleAllGrain(Job& job);
 void RebuildSheetTotal(Job& job);
 void RebuildPartTotal(Job& job);
 
-// Captions of the two tables: title and total ("Sheets (12)"). The sheet
-// caption is defined with the stock commands, which rewrite it too.
+// Captions of the two tables (Label15, Label21): title and total ("Sheets (12)").
 std::string SheetTableCaption(const Job& job);
 std::string PartTableCaption(const Job& job);
 

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "core/convert.h"
-#include "mainwin/loadlanguage.h"
 #include "mainwin/mainform.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
@@ -173,6 +171,15 @@ void TMainForm::ScrollBar2Change()
     Image5->update();
 }
 
+void TMainForm::ShowFirstLayout()
+{
+    {
+        const QSignalBlocker block(ScrollBar2);
+        ScrollBar2->setValue(0);
+    }
+    ScrollBar2Change();
+}
+
 void TMainForm::Image5Click()
 {
     const JoinOutcome outcome = diagram.Click();
@@ -181,7 +188,7 @@ void TMainForm::Image5Click()
     if (outcome == JoinOutcome::Joined) {
         ScrollBar2Change();
         job.SelectedOffcut = kNoOffcut;
-        RebuildAcceptedResult(*this);
+        ShowOptimizationResult();
     }
     Image5->update();
 }
@@ -193,19 +200,9 @@ void TMainForm::PageControl1Enter()
 
 // --- helpers shared with the other pages and the settings dialog ----------
 
-void RebuildAcceptedResult(TMainForm& form)
-{
-    form.ShowOptimizationResult();
-}
-
 bool ReportHasResult(TMainForm& form)
 {
-    QObject* box = FindFormControl(&form, "RichEdit1");
-    if (auto* rich = qobject_cast<QTextEdit*>(box))
-        return rich->document()->blockCount() > 1;
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
-        return plain->document()->blockCount() > 1;
-    return false;
+    return form.RichEdit1 && form.RichEdit1->document()->blockCount() > 1;
 }
 
 void SetPageVisible(TMainForm& form, QWidget* page, bool visible)

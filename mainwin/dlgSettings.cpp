@@ -26,6 +26,8 @@
 
 #include "core/convert.h"
 #include "core/diagram.h"
+#include "core/report.h"
+#include "core/tables.h"
 #include "core/unitchange.h"
 #include "core/units.h"
 #include "mainwin/dlgBands.h"
@@ -37,6 +39,7 @@
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/stringgrid.h"
+#include "mainwin/widgets.h"
 
 TFSettings* FSettings = nullptr;
 
@@ -48,14 +51,6 @@ constexpr uint16_t kMaxKerf = 65535;
 
 const char* const kDatePatterns[] = {"dd/mm/yyyy", "ddd/mm/yyyy", "ddd/mmm/yyyy",
                                      "mm/dd/yyyy", "mmm/dd/yyyy", "mmm/ddd/yyyy"};
-
-QLabel* NamedLabel(const char* name, QWidget* parent, const char* text = "")
-{
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 
 template <class W>
 W* Named(W* w, const char* name)
@@ -95,8 +90,6 @@ QGroupBox* SliderGroup(const char* group, QSlider*& slider, const char* sliderNa
     }
     return g;
 }
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void SetBoxText(QLineEdit* box, const std::string& text)
 {
@@ -591,14 +584,9 @@ void TFSettings::ApplyFont(const QFont& font)
             f.setFamily(font.family());
             MainForm->Image5->setFont(f);
         }
-        for (const char* name : {"RichEdit1", "RichEdit2"})
-            if (auto* w = FindControl<QWidget>(MainForm, name)) {
-                QFont f = w->font();
-                f.setPointSize(s.StatFontSize);
-                w->setFont(f);
-            }
+        MainForm->ApplyReportFontSize();
         if (ReportHasResult(*MainForm))
-            RebuildAcceptedResult(*MainForm);
+            MainForm->ShowOptimizationResult();
     }
     lbl_font->setText(Q(s.DefFont + " " + IntToStr(s.StatFontSize) + " pt"));
 }
@@ -606,7 +594,7 @@ void TFSettings::ApplyFont(const QFont& font)
 void TFSettings::RebuildResultKeepingDiagramPage()
 {
     const bool diagramShown = PageVisible(*MainForm, MainForm->pag3);
-    RebuildAcceptedResult(*MainForm);
+    MainForm->ShowOptimizationResult();
     SetPageVisible(*MainForm, MainForm->pag3, diagramShown);
 }
 
@@ -658,10 +646,13 @@ void TFSettings::RadioGroup2Click(int unit)
             b->setChecked(true);
         return;
     }
-    try {
-        MainForm->LoadBands();
-    } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
+    // The band dialog's save has reloaded the main window's bands already.
+    if (!Bands) {
+        try {
+            MainForm->LoadBands();
+        } catch (const std::exception& e) {
+            ShowErrorBox(e.what());
+        }
     }
 
     SetBoxText(testera, r.texts.testera);
@@ -696,14 +687,10 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
     Job& j = job();
     try {
         LoadLanguage(languageName, 1, MainForm);
-        const std::string len = LengthUnitSuffix(j.settings.JedMere, false);
-        SetCaption(MainForm, "Label26", j.Text(53) + " (" + AreaUnitSuffix(j.settings.AreaStyle) + ")");
-        SetCaption(MainForm, "Label27", j.Text(54) + " (%)");
-        SetCaption(MainForm, "Label28", j.Text(55) + " (%)");
-        SetCaption(MainForm, "Label40", j.Text(56) + " (" + len + ")");
-        SetCaption(MainForm, "Label54", j.Text(57) + " (" + len + ")");
-        SetCaption(MainForm, "Label15", j.Text(130) + " (" + IntToStr(j.SheetQtyTotal) + ")");
-        SetCaption(MainForm, "Label21", j.Text(131) + " (" + IntToStr(j.PartQtyTotal) + ")");
+        for (const auto& [label, caption] : StatisticsCaptions(j))
+            SetCaption(MainForm, label.c_str(), caption);
+        SetCaption(MainForm, "Label15", SheetTableCaption(j));
+        SetCaption(MainForm, "Label21", PartTableCaption(j));
         LoadLanguage(languageName, 2, this);
         {
             const QSignalBlocker block(areastyle_combo);

@@ -39,7 +39,9 @@
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/bandfile.h"
+#include "mainwin/pagehooks.h"
 #include "mainwin/stringgrid.h"
+#include "mainwin/widgets.h"
 
 namespace {
 
@@ -71,9 +73,6 @@ void HideBandEditor(QComboBox* editor, QWidget* grid)
         grid->setFocus(Qt::OtherFocusReason);
     editor->hide();
 }
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 // Our own pictures: grain lines (the part keeps its direction) and a turning
 // arrow (the part may be rotated).
@@ -144,27 +143,11 @@ const char* const kStatNames[16] = {"Label23", "Label24", "Label25", "Label26", 
                                     "Label40", "Label54", "Label34", "Label33", "Label32", "Label31",
                                     "Label30", "Label29", "Label41", "Label55"};
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = {})
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const char* text)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const QString& text)
-{
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
+    auto* e = NamedEdit(name, parent, text);
     e->setMaxLength(maxLength);
     return e;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 QTextEdit* MakeReportBox(QWidget* parent, const char* name)
@@ -222,10 +205,10 @@ void TMainForm::BuildInputPages()
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     auto* sheetBoxes = new QGridLayout;
     sheetLayout->addLayout(sheetBoxes);
-    Label1 = MakeLabel(panMainSheet, "Label1", "Description");
-    Label2 = MakeLabel(panMainSheet, "Label2", "Length");
-    Label6 = MakeLabel(panMainSheet, "Label6", "Width");
-    Label3 = MakeLabel(panMainSheet, "Label3", "Qty");
+    Label1 = NamedLabel("Label1", panMainSheet, "Description");
+    Label2 = NamedLabel("Label2", panMainSheet, "Length");
+    Label6 = NamedLabel("Label6", panMainSheet, "Width");
+    Label3 = NamedLabel("Label3", panMainSheet, "Qty");
     Edit1 = MakeEdit(panMainSheet, "Edit1", 20, "");
     Edit2 = MakeEdit(panMainSheet, "Edit2", 20, "275");
     Edit3 = MakeEdit(panMainSheet, "Edit3", 20, "207");
@@ -243,11 +226,11 @@ void TMainForm::BuildInputPages()
     sheetBoxes->setColumnStretch(2, 1);
     auto* sheetTitle = new QHBoxLayout;
     sheetLayout->addLayout(sheetTitle);
-    Label15 = MakeLabel(panMainSheet, "Label15", "Sheets");
+    Label15 = NamedLabel("Label15", panMainSheet, "Sheets");
     QFont bold = Label15->font();
     bold.setBold(true);
     Label15->setFont(bold);
-    BitBtn3 = MakeButton(panMainSheet, "BitBtn3");
+    BitBtn3 = NamedButton("BitBtn3", panMainSheet);
     BitBtn3->setIcon(ClearIcon());
     BitBtn3->setFixedSize(24, 22);
     sheetTitle->addWidget(Label15, 1);
@@ -266,7 +249,7 @@ void TMainForm::BuildInputPages()
     const char* statCaptions[8] = {"Parts entered", "Parts placed", "Sheets used", "Area",
                                    "Average yield (%)", "Last sheet yield (%)", "Cut length", "Banding"};
     for (int i = 0; i < 16; ++i) {
-        StatLabels[i] = MakeLabel(panMainSheet, kStatNames[i], i < 8 ? statCaptions[i] : "0");
+        StatLabels[i] = NamedLabel(kStatNames[i], panMainSheet, i < 8 ? statCaptions[i] : "0");
         if (i < 8) {
             stats->addWidget(StatLabels[i], i, 0);
         } else {
@@ -280,30 +263,30 @@ void TMainForm::BuildInputPages()
     panMainPart = new QWidget(pag1);
     panMainPart->setObjectName("panMainPart");
     tables->addWidget(panMainPart, 1);
-    Label10 = MakeLabel(panMainPart, "Label10", "Initials");
-    Label11 = MakeLabel(panMainPart, "Label11", "Length");
-    Label48 = MakeLabel(panMainPart, "Label48", "KD");
-    Label52 = MakeLabel(panMainPart, "Label52", "Width");
-    Label53 = MakeLabel(panMainPart, "Label53", "KV");
-    Label12 = MakeLabel(panMainPart, "Label12", "Qty");
-    Label42 = MakeLabel(panMainPart, "Label42", "Band");
+    Label10 = NamedLabel("Label10", panMainPart, "Initials");
+    Label11 = NamedLabel("Label11", panMainPart, "Length");
+    Label48 = NamedLabel("Label48", panMainPart, "KD");
+    Label52 = NamedLabel("Label52", panMainPart, "Width");
+    Label53 = NamedLabel("Label53", panMainPart, "KV");
+    Label12 = NamedLabel("Label12", panMainPart, "Qty");
+    Label42 = NamedLabel("Label42", panMainPart, "Band");
     Edit5 = MakeEdit(panMainPart, "Edit5", 6, " ");
     Edit6 = MakeEdit(panMainPart, "Edit6", 20, "");
     Edit16 = MakeEdit(panMainPart, "Edit16", 2, "0");
     Edit7 = MakeEdit(panMainPart, "Edit7", 20, "");
     Edit17 = MakeEdit(panMainPart, "Edit17", 2, "0");
     Edit8 = MakeEdit(panMainPart, "Edit8", 4, "1");
-    Image13 = MakeLabel(panMainPart, "Image13");
+    Image13 = NamedLabel("Image13", panMainPart);
     Image13->setPixmap(TimesPixmap());
     Image13->setFixedSize(12, 16);
     ComboBox2 = new QComboBox(panMainPart);
     ComboBox2->setObjectName("ComboBox2");
     ComboBox2->setEditable(false);
-    Label21 = MakeLabel(panMainPart, "Label21", "Parts");
+    Label21 = NamedLabel("Label21", panMainPart, "Parts");
     Label21->setFont(bold);
-    BitBtn4 = MakeButton(panMainPart, "BitBtn4");
+    BitBtn4 = NamedButton("BitBtn4", panMainPart);
     BitBtn4->setIcon(ClearIcon());
-    BitBtn16 = MakeButton(panMainPart, "BitBtn16");
+    BitBtn16 = NamedButton("BitBtn16", panMainPart);
     BitBtn16->setIcon(QIcon(GrainPixmap(true)));
     StringGrid2 = new TStringGrid(&job.PartTable, panMainPart);
     StringGrid2->setObjectName("StringGrid2");
@@ -322,10 +305,10 @@ void TMainForm::BuildInputPages()
     // Buttons under the tables.
     auto* buttons = new QHBoxLayout;
     pageLayout->addLayout(buttons);
-    Button4 = MakeButton(pag1, "Button4", "AUTOMATSKI ");
-    Button1 = MakeButton(pag1, "Button1", "MANUELNO");
-    BitBtn15 = MakeButton(pag1, "BitBtn15", "DOBAR VISAK");
-    TableMinus = MakeButton(pag1, "TableMinus", "ODUZIMANJE TABLI");
+    Button4 = NamedButton("Button4", pag1, "AUTOMATSKI ");
+    Button1 = NamedButton("Button1", pag1, "MANUELNO");
+    BitBtn15 = NamedButton("BitBtn15", pag1, "DOBAR VISAK");
+    TableMinus = NamedButton("TableMinus", pag1, "ODUZIMANJE TABLI");
     for (auto* b : {Button4, Button1, BitBtn15, TableMinus}) {
         b->setMinimumHeight(30);
         buttons->addWidget(b);
@@ -351,11 +334,11 @@ void TMainForm::BuildInputPages()
                         QPushButton*& print, const char* printName, int stretch) {
         auto* column = new QVBoxLayout;
         auto* head = new QHBoxLayout;
-        title = MakeLabel(pag4, titleName, titleText);
+        title = NamedLabel(titleName, pag4, titleText);
         title->setFont(bold);
-        clear = MakeButton(pag4, clearName);
+        clear = NamedButton(clearName, pag4);
         clear->setIcon(ClearIcon());
-        print = MakeButton(pag4, printName);
+        print = NamedButton(printName, pag4);
         print->setIcon(PrinterIcon());
         head->addWidget(title, 1);
         head->addWidget(clear);
@@ -491,6 +474,15 @@ void TMainForm::BuildInputPages()
         appendPart();
         return true;
     });
+    // A box reached by Enter or the Down key comes with its text selected, so
+    // what is typed replaces the last entry instead of running on from it.
+    for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit16, Edit7, Edit17, Edit8})
+        new EventHook(box, [box](QEvent* e) {
+            if (e->type() == QEvent::FocusIn &&
+                static_cast<QFocusEvent*>(e)->reason() == Qt::OtherFocusReason)
+                box->selectAll();
+            return false;
+        });
     for (QLineEdit* box : {Edit2, Edit3, Edit6, Edit7}) {
         new EventHook(box, [this, box](QEvent* e) {
             // A menu or another window taking the focus does not leave the box.
@@ -626,7 +618,7 @@ void TMainForm::RefreshTables()
 
 void TMainForm::HideResultPage()
 {
-    PageControl1->setTabVisible(PageControl1->indexOf(pag3), false);
+    SetPageVisible(*this, pag3, false);
 }
 
 void TMainForm::BitBtn3Click()
@@ -809,27 +801,15 @@ void TMainForm::Button4Click()
         }
     } hideProgress;
     // The trials run without processing events; only the bar moves.
-    const int k = RunAutomaticOptimisation(job, [](int position) {
+    RunAutomaticTrials(job, [](int position) {
         if (wndProgress)
             wndProgress->Bar1->setValue(position);
     });
     if (wndProgress)
         wndProgress->hide();
-    RefreshTables();  // preparation sorted the tables
-    if (k) {
-        const QPoint centre = geometry().center();
-        MessageDlgPos(job.Text(k), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
-        return;
-    }
-    if (ScrollBar2) {
-        {
-            const QSignalBlocker block(ScrollBar2);
-            ScrollBar2->setValue(0);
-        }
-        // The view takes up the new result even when it falls short, so no
-        // join selection or hover of the old result carries over.
-        ScrollBar2Change();
-    }
+    // The view takes up the new result even when it falls short, so no
+    // join selection or hover of the old result carries over.
+    ShowFirstLayout();
     ShowOptimizationResult();
 }
 
@@ -856,9 +836,9 @@ void TMainForm::ShowOptimizationResult()
         MessageDlg(job.Text(20), MsgType::Information, mbOK);
         return;
     }
-    PageControl1->setTabVisible(PageControl1->indexOf(pag1), true);
-    PageControl1->setTabVisible(PageControl1->indexOf(pag3), true);
-    PageControl1->setTabVisible(PageControl1->indexOf(pag2), false);
+    SetPageVisible(*this, pag1, true);
+    SetPageVisible(*this, pag3, true);
+    SetPageVisible(*this, pag2, false);
     ScrollBar2Change();
     BitBtn15->setEnabled(true);
     TableMinus->setEnabled(true);

@@ -8,9 +8,11 @@
 #include <QTextEdit>
 #include <algorithm>
 
+#include "core/diagram.h"
 #include "core/units.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
+#include "mainwin/pagehooks.h"
 #include "mainwin/settings.h"
 #include "mainwin/settings_store.h"
 
@@ -52,8 +54,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // 2. Number text always uses "." (core/convert.h); nothing to switch.
 
     // 3. The manual and diagram pages appear when a run gives them something to show.
-    PageControl1->setTabVisible(PageControl1->indexOf(pag2), false);
-    PageControl1->setTabVisible(PageControl1->indexOf(pag3), false);
+    SetPageVisible(*this, pag2, false);
+    SetPageVisible(*this, pag3, false);
     PageControl1->setCurrentWidget(pag1);
 
     // 4.-5. The settings, the language first: a bad language file ends the start here.
@@ -63,17 +65,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     // 6. Every other setting, with the side effects that follow some of them.
     SettingsFolderDefaults folders;
-    // The sound ships with the other data files in Config/.
-    folders.soundPath = ProgramFolder() + "Config/sound.wav";
+    folders.soundPath = ShippedSoundFile();
     folders.projectPath = UserFolder() + "Projects/";
     ReadSettings(store, job.settings, folders, [this](const std::string& name) {
         if (name == "StatFontSize") {
-            for (const char* box : {"RichEdit1", "RichEdit2"})
-                if (auto* w = FindControl<QWidget>(this, box); w && job.settings.StatFontSize > 0) {
-                    QFont f = w->font();
-                    f.setPointSize(job.settings.StatFontSize);
-                    w->setFont(f);
-                }
+            ApplyReportFontSize();
         } else if (name == "Kantiranje") {
             ApplyBandingEnabled();
         } else if (name == "frmstate") {
@@ -96,8 +92,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     job.PlacedParts.clear();
     job.Offcuts.clear();
     job.SheetInstances.clear();
-    job.SelectedOffcut = 0;
-    job.HoveredOffcut = 0;
+    // The repaint no longer clears the join selection, so start with none.
+    job.SelectedOffcut = kNoOffcut;
+    job.HoveredOffcut = kNoOffcut;
 
     // 10. The stock buttons wait for an accepted complete result.
     for (const char* button : {"BitBtn15", "TableMinus"})
@@ -184,6 +181,17 @@ void TMainForm::StoreWindowPlacement()
     s.frmstate = isMinimized() ? 1 : isMaximized() ? 2 : 0;
 }
 
+void TMainForm::ApplyReportFontSize()
+{
+    if (job.settings.StatFontSize <= 0)
+        return;
+    for (QTextEdit* box : {RichEdit1, RichEdit2}) {
+        QFont f = box->font();
+        f.setPointSize(job.settings.StatFontSize);
+        box->setFont(f);
+    }
+}
+
 void TMainForm::ShowDefaultSheetSize()
 {
     const Settings& s = job.settings;
@@ -191,11 +199,6 @@ void TMainForm::ShowDefaultSheetSize()
         e->setText(QString::fromStdString(FormatLength(s.DefSheetWidth, s.JedMere, 2)));
     if (auto* e = FindControl<QLineEdit>(this, "Edit3"))
         e->setText(QString::fromStdString(FormatLength(s.DefSheetHeight, s.JedMere, 2)));
-}
-
-void TMainForm::ApplyMainCaptions()
-{
-    ApplyCaptions(job.LanguageTable, 1, this, &job);
 }
 
 void TMainForm::ApplyBandingEnabled()

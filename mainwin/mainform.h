@@ -59,12 +59,12 @@ public:
     void StoreWindowPlacement();
     // Puts the default sheet size into the sheet entry boxes.
     void ShowDefaultSheetSize();
-    // Sets the caption of every main-window control from LanguageTable.
-    void ApplyMainCaptions();
     // Enables the band entry boxes exactly when edge banding is on.
     void ApplyBandingEnabled();
     // Writes JedMere at once, so the stored unit always matches the band file.
     void StoreUnitNow();
+    // The report and bill boxes take the StatFontSize point size.
+    void ApplyReportFontSize();
 
     // Builders and start-up steps called from the constructor; each lives in
     // the file of its page.
@@ -204,6 +204,8 @@ public:
     // A new layout or a new result: groups the layouts, sets the selector's
     // range, clears the join selection and repaints. The acceptance step calls it.
     void ScrollBar2Change();
+    // The selector back to the first layout, then ScrollBar2Change.
+    void ShowFirstLayout();
     void Image5Click();
     void PageControl1Enter();
 

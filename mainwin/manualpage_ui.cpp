@@ -24,32 +24,9 @@
 #include "mainwin/messages.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
+#include "mainwin/widgets.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QLabel* NamedLabel(const char* name, QWidget* parent, const char* text = "")
-{
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QPushButton* NamedButton(const char* name, QWidget* parent, const char* text = "")
-{
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLineEdit* NamedEdit(const char* name, QWidget* parent, const char* text)
-{
-    auto* e = new QLineEdit(QString::fromUtf8(text), parent);
-    e->setObjectName(name);
-    return e;
-}
 
 // A navy notice that hides when clicked.
 class TNoticePanel : public QFrame {
@@ -295,13 +272,9 @@ void ApplyManualPages(TMainForm& f, const ManualOutcome& out)
         SetPageVisible(f, f.pag1, true);
         SetPageVisible(f, f.pag3, true);
         SetPageVisible(f, f.pag2, false);
-        {
-            const QSignalBlocker block(f.ScrollBar2);
-            f.ScrollBar2->setValue(0);
-        }
         // The view takes up the new result even when it falls short (the
         // acceptance then leaves the view alone).
-        f.ScrollBar2Change();
+        f.ShowFirstLayout();
         f.ShowOptimizationResult();
         tabs->setCurrentWidget(f.pag1);
         break;
@@ -312,9 +285,8 @@ void ApplyManualPages(TMainForm& f, const ManualOutcome& out)
         // emptied it and the abandoned sheets must not leave the stock.
         f.BitBtn15->setEnabled(false);
         f.TableMinus->setEnabled(false);
-        for (const char* box : {"RichEdit1", "RichEdit2"})
-            if (auto* e = f.findChild<QTextEdit*>(box))
-                e->clear();
+        f.RichEdit1->clear();
+        f.RichEdit2->clear();
         SetPageVisible(f, f.pag1, true);
         SetPageVisible(f, f.pag2, false);
         SetPageVisible(f, f.pag3, false);

@@ -209,11 +209,7 @@ void TMainForm::Print1Click()
     // Nothing to print without a layout (a project opened without a result).
     if (job.LayoutCount() == 0)
         return;
-    {
-        const QSignalBlocker block(ScrollBar2);
-        ScrollBar2->setValue(0);
-    }
-    ScrollBar2Change();
+    ShowFirstLayout();
     if (PrintDiagrams)
         PrintDiagrams();
 }

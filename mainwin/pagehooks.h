@@ -1,14 +1,10 @@
-// Small helpers the diagram page, the manual page, the menus and the settings
-// dialog share.
+// Small helpers the pages, the menus and the settings dialog share.
 #pragma once
 
 #include <string>
 
 class TMainForm;
 class QWidget;
-
-// The acceptance step again: report, bill, statistics and the diagram.
-void RebuildAcceptedResult(TMainForm& form);
 
 // Whether the report box holds more than one line (a result was reported).
 bool ReportHasResult(TMainForm& form);

@@ -444,12 +444,15 @@ TEST(AutoOptimizer, RandomJobsMatchTheStraightforwardEngineAndKeepTheGeometrySou
             ++perRow[size_t(p.gridRow)];
             for (size_t k = i + 1; k < job.PlacedParts.size(); ++k) {
                 const PlacedPart& q = job.PlacedParts[k];
-                if (q.sheet == p.sheet)
+                if (q.sheet == p.sheet) {
                     EXPECT_FALSE(Overlap(p.x0, p.y0, p.x1, p.y1, q.x0, q.y0, q.x1, q.y1));
+                }
             }
-            for (const OffcutRect& o : job.Offcuts)
-                if (o.sheet == p.sheet)
+            for (const OffcutRect& o : job.Offcuts) {
+                if (o.sheet == p.sheet) {
                     EXPECT_FALSE(Overlap(p.x0, p.y0, p.x1, p.y1, o.x0, o.y0, o.x1, o.y1));
+                }
+            }
         }
         for (const OptimizerPart& p : rj.parts)
             EXPECT_LE(perRow[size_t(p.gridRow)], std::max(p.quantity, 0));

@@ -1,8 +1,4 @@
-#include <gtest/gtest.h>
-
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -10,74 +6,23 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QFocusEvent>
 #include <QFontInfo>
-#include <cstdlib>
 
 #include "core/tables.h"
 #include "mainwin/Progress.h"
-#include "mainwin/application.h"
 #include "mainwin/dlgBands.h"
-#include "mainwin/mainform.h"
-#include "mainwin/messages.h"
-#include "mainwin/settings_store.h"
 #include "mainwin/stringgrid.h"
+#include "support/program_fixture.h"
 
 namespace {
 
-// The program with its own data and user folders; message
-// boxes are recorded and answered with `answer`.
-class InputPage : public ::testing::Test {
+class InputPage : public ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(data.isValid() && user.isValid());
-        for (const char* dir : {"/Lang", "/Config"})
-            QDir().mkpath(data.path() + dir);
-        for (const char* file : {"/Lang/English.bvl", "/Lang/Srpski.bvl", "/Config/bands.bvh"})
-            QFile::copy(QString(BRENVIK_SOURCE_DIR) + file, data.path() + file);
-        setenv("BRENVIK_DATA_DIR", data.path().toLocal8Bit().constData(), 1);
-        setenv("BRENVIK_USER_DIR", user.path().toLocal8Bit().constData(), 1);
-        SetSettingsStore(&store);
-        SetMessageHandler([this](const MessageRequest& r) {
-            messages.push_back(r);
-            return answer;
-        });
-        CreateForms();
-        ASSERT_NE(MainForm, nullptr);
-        f = MainForm;
-        f->show();
-        f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-    }
-    void TearDown() override
-    {
-        DestroyForms();
-        SetMessageHandler({});
-        SetSettingsStore(nullptr);
-        unsetenv("BRENVIK_DATA_DIR");
-        unsetenv("BRENVIK_USER_DIR");
-    }
-
-    // Types into a box the way a user does: focus, replace the text, keys.
-    void type(QLineEdit* box, const char* text, Qt::Key finish = Qt::Key_Return)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, finish);
-        QCoreApplication::processEvents();
-    }
-    bool visible(QWidget* page) const { return f->PageControl1->isTabVisible(f->PageControl1->indexOf(page)); }
     QPoint cellCentre(TStringGrid* grid, int col, int row) const { return grid->CellRect(col, row).center(); }
-    std::string text(int i) const { return f->job.Text(i); }
-    std::string lastMessage() const { return messages.empty() ? "" : messages.back().text; }
 
     void enterJob(const char* partLength)
     {
@@ -86,12 +31,6 @@ protected:
         ASSERT_EQ(AppendPartRow(f->job, {"CD", partLength, "10", "1", "0", "0", 0}), 0);
         f->RefreshTables();
     }
-
-    QTemporaryDir data, user;
-    MemorySettingsStore store;
-    std::vector<MessageRequest> messages;
-    int answer = mrOk;
-    TMainForm* f = nullptr;
 };
 
 TEST_F(InputPage, TypingASheetAndAPartWithTheKeyboard)

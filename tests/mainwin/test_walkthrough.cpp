@@ -33,32 +33,6 @@ protected:
         ResetRandom();  // the first run of a fresh program
     }
 
-    void type(QLineEdit* box, const char* text)
-    {
-        // The progress window of a run takes the activation with it.
-        if (!f->isActiveWindow()) {
-            f->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-        }
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    void typeSheet(const char* length, const char* width, const char* qty)
-    {
-        type(f->Edit2, length);
-        type(f->Edit3, width);
-        type(f->Edit4, qty);
-    }
-    void typePart(const char* initials, const char* length, const char* width, const char* qty)
-    {
-        type(f->Edit5, initials);
-        type(f->Edit6, length);
-        type(f->Edit7, width);
-        type(f->Edit8, qty);
-    }
     // Two sheet sizes and five parts in centimetres, as typed in the shop.
     void enterJob()
     {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +57,34 @@ protected:
         unsetenv("BRENVIK_USER_DIR");
     }
 
+    // Types into a box the way a user does: focus, replace the text, keys.
+    // A run's progress window takes the activation with it: it comes back first.
+    void type(QLineEdit* box, const char* text, Qt::Key finish = Qt::Key_Return)
+    {
+        if (!f->isActiveWindow()) {
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        }
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, finish);
+        QCoreApplication::processEvents();
+    }
+    // A sheet row and a part row through the entry boxes.
+    void typeSheet(const char* length, const char* width, const char* qty)
+    {
+        type(f->Edit2, length);
+        type(f->Edit3, width);
+        type(f->Edit4, qty);
+    }
+    void typePart(const char* initials, const char* length, const char* width, const char* qty)
+    {
+        type(f->Edit5, initials);
+        type(f->Edit6, length);
+        type(f->Edit7, width);
+        type(f->Edit8, qty);
+    }
     bool visible(QWidget* page) const { return f->PageControl1->isTabVisible(f->PageControl1->indexOf(page)); }
     std::string text(int i) const { return f->job.Text(i); }
     std::string lastMessage() const { return messages.empty() ? "" : messages.back().text; }

@@ -1,0 +1,497 @@
+// The roads less travelled: fraction units typed into boxes and cells, edge
+// bands defined in the band dialog, wrong input of every kind, and the
+// keyboard road through the entry boxes without touching the mouse.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <iostream>
+
+#include "core/convert.h"
+#include "core/tables.h"
+#include "core/units.h"
+#include "mainwin/dlgBands.h"
+#include "mainwin/dlgSettings.h"
+#include "mainwin/paintbox.h"
+#include "mainwin/stringgrid.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+class Walkthrough2 : public ProgramFixture {
+protected:
+    void activate()
+    {
+        // The progress window of a run takes the activation with it.
+        if (!f->isActiveWindow()) {
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        }
+    }
+    void type(QLineEdit* box, const std::string& text)
+    {
+        activate();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromStdString(text));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Keys typed wherever the focus is, as a user who never reaches for the mouse.
+    void keys(const std::string& text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void typeSheet(const char* length, const char* width, const char* qty)
+    {
+        type(f->Edit2, length);
+        type(f->Edit3, width);
+        type(f->Edit4, qty);
+    }
+    void typePart(const char* initials, const char* length, const char* width, const char* qty)
+    {
+        type(f->Edit5, initials);
+        type(f->Edit6, length);
+        type(f->Edit7, width);
+        type(f->Edit8, qty);
+    }
+    // Typing into a grid cell: the first key opens the editor, Enter closes it.
+    void typeCell(TStringGrid* grid, int col, int row, const std::string& text)
+    {
+        QWidget* window = grid->window();
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        }
+        grid->setFocus();
+        grid->FocusCell(col, row);
+        QTest::keyClick(grid, text[0]);
+        ASSERT_TRUE(grid->EditorOpen());
+        // A dialog just opened may not hold the keyboard yet: type into its editor.
+        QWidget* editor = QApplication::focusWidget();
+        if (!editor || editor->window() != window)
+            for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    editor = e;
+        QTest::keyClicks(editor, QString::fromStdString(text.substr(1)));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void setUnit(int unit)
+    {
+        FSettings->FormActivate();
+        FSettings->RadioGroup2Buttons->button(unit)->click();
+    }
+    void setLengthSetting(QLineEdit* box, const char* text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    std::string label(const char* name) const { return f->findChild<QLabel*>(name)->text().toStdString(); }
+    std::string report() const { return f->RichEdit1->toPlainText().toStdString(); }
+    std::string bill() const { return f->RichEdit2->toPlainText().toStdString(); }
+    bool has(const std::string& text, const std::string& part) const { return text.find(part) != std::string::npos; }
+};
+
+}  // namespace
+
+// The keyboard road: Enter moves from box to box, and what is typed replaces
+// the box's last entry instead of running on from it.
+TEST_F(Walkthrough2, KeyboardRoadReplacesTheLastEntries)
+{
+    Job& job = f->job;
+    activate();
+    f->Edit2->setFocus();
+    f->Edit2->selectAll();
+    for (const char* t : {"280", "207", "2", "183", "122", "3"})
+        keys(t);
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_EQ(job.SheetRowCount, 2);
+    EXPECT_EQ(job.SheetTable.cell(1, 2), "183");
+    EXPECT_EQ(job.SheetTable.cell(2, 2), "122");
+    EXPECT_EQ(job.SheetTable.cell(3, 2), "3");
+    EXPECT_EQ(job.SheetQtyTotal, 5);
+
+    // Down from the sheet length to the initials box, whose design text is a blank.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), f->Edit5);
+    for (const char* t : {"DRAWER", "45", "40", "4", "50", "30", "1"})
+        keys(t);
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_EQ(job.PartRowCount, 2);
+    EXPECT_EQ(job.PartTable.cell(4, 1), "DRAWER");
+    EXPECT_EQ(job.PartTable.cell(3, 1), "4");
+    EXPECT_EQ(job.PartTable.cell(1, 2), "50");
+    EXPECT_EQ(job.PartTable.cell(3, 2), "1");
+    EXPECT_EQ(f->Label21->text().toStdString(), text(131) + " (5)");
+}
+
+// Inches with fractions and feet with inches, typed into the entry boxes and
+// the cells: the canonical text comes back, wrong text is refused with its
+// message, and the report, statistics and stock rows speak the same unit.
+TEST_F(Walkthrough2, FractionUnitsInBoxesCellsAndReport)
+{
+    Job& job = f->job;
+    setUnit(luInchFraction);
+    struct Case {
+        const char* typed;
+        const char* shown;  // what the box holds after it is left
+        int message;        // language text shown, 0 for none
+    };
+    const Case cases[] = {
+        {"8' 1/2\"", "96 1/2\"", 0}, {"96 3/4", "96 3/4\"", 0}, {"5 '", "5\"", 0},
+        {"3/5", "19/32\"", 0},      {"1/0", "1/0\"", 0},      {"0", "0", 0},
+        {"0\"", "", 0},             {"abc", "", 274},         {"1/2'", "", 280},
+        {"-5", "", 274},            {"1 2 3", "", 277},       {"1/", "", 276},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        type(f->Edit6, c.typed);
+        EXPECT_EQ(f->Edit6->text().toStdString(), c.shown) << c.typed;
+        EXPECT_EQ(lastMessage(), c.message ? text(c.message) : "") << c.typed;
+    }
+    messages.clear();
+
+    setUnit(luFeetInchFraction);
+    typeSheet("8'", "4'", "2");
+    typePart("SIDE", "2' 6 1/2", "15 3/4", "4");
+    typePart("SHELF", "1/0", "10", "1");
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(job.SheetTable.cell(1, 1), "8' ");  // the foot mark and its blank
+    EXPECT_EQ(job.PartTable.cell(1, 1), "2' 6 1/2\"");
+    EXPECT_EQ(job.PartTable.cell(2, 1), "15 3/4\"");
+    // A zero denominator passes the check but is no length: the run refuses it.
+    EXPECT_EQ(job.PartTable.cell(1, 2), "1/0\"");
+    f->Button4Click();
+    EXPECT_EQ(lastMessage(), text(2));
+    EXPECT_EQ(job.LayoutCount(), 0);
+    messages.clear();
+
+    // The cell editor gives the same canonical text; a wrong text is put back.
+    TStringGrid* grid = f->StringGrid2;
+    typeCell(grid, 1, 2, "1' 10 1/4");
+    EXPECT_EQ(job.PartTable.cell(1, 2), "1' 10 1/4\"");
+    typeCell(grid, 2, 2, "abc");
+    EXPECT_EQ(lastMessage(), text(274));
+    EXPECT_EQ(job.PartTable.cell(2, 2), "10\"");
+    messages.clear();
+
+    f->Button4Click();
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_GE(job.LayoutCount(), 1);
+    EXPECT_EQ(label("Label33"), "5");
+    EXPECT_TRUE(has(report(), "2' 6 1/2\" x 15 3/4\"  (x4)")) << report();
+    EXPECT_TRUE(has(report(), "8'   x 4'   =")) << report();
+    EXPECT_NE(label("Label41").find('"'), std::string::npos) << label("Label41");
+}
+
+// A unit change rewrites the sheet rows in the new unit; the sheets cut
+// before it are still found in the table and subtracted from the stock.
+TEST_F(Walkthrough2, UsedSheetsSubtractedAfterAUnitChange)
+{
+    Job& job = f->job;
+    typeSheet("280", "207", "3");
+    typeSheet("183", "122", "2");
+    typePart("SIDE", "72", "56", "4");
+    f->Button4Click();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_TRUE(f->TableMinus->isEnabled());
+    const int used = f->findChild<QLabel*>("Label32")->text().toInt();
+    ASSERT_GE(used, 1);
+
+    setUnit(luFeetInchFraction);
+    messages.clear();
+    // 207 cm is 6' 9 1/2" on the screen and 2070.1 mm when read back.
+    ASSERT_NE(ParseLength(luFeetInchFraction, job.SheetTable.cell(2, 2)), 20700);
+    f->TableMinusClick();
+    EXPECT_EQ(job.SheetQtyTotal, 5 - used);
+    EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (" + IntToStr(5 - used) + ")");
+}
+
+// Edge banding: two band types made in the band dialog, given to parts with
+// the entry boxes and the band cell editor; the report's areas use the net
+// sizes, the bill prices each band type, and a deleted type drops out.
+TEST_F(Walkthrough2, BandTypesFromTheDialogToTheBill)
+{
+    Job& job = f->job;
+    answer = mrYes;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = QTest::qWaitForWindowActive(Bands);
+        TStringGrid* g = Bands->StringGrid1;
+        const char* rows[2][5] = {{"ABS1", "0.1", "+", "3", "0.08"}, {"AL", "0.05", "#", "1", "0.5"}};
+        for (const auto& row : rows) {
+            Bands->Newbandtype1Click();
+            for (int c = 0; c < 5; ++c)
+                typeCell(g, c, g->RowCount() - 1, row[c]);
+        }
+        // A thickness that is no length is refused and the old text comes back.
+        typeCell(g, 1, g->RowCount() - 1, "x");
+        QTest::mouseClick(Bands->btnBandSave, Qt::LeftButton);
+    });
+    f->Kantiranje1Click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(lastMessage(), text(272));
+    messages.clear();
+    ASSERT_EQ(f->ComboBox2->count(), 4);
+    EXPECT_EQ(f->ComboBox2->itemText(2).toStdString(), "ABS1");
+    EXPECT_EQ(job.BandTable[3].thickness, "0.05");
+
+    FSettings->FormActivate();
+    FSettings->kantiranje->click();
+    ASSERT_TRUE(job.settings.Kantiranje);
+    typeSheet("280", "207", "1");
+    f->ComboBox2->setCurrentIndex(2);
+    type(f->Edit5, "SIDE");
+    type(f->Edit6, "72");
+    type(f->Edit16, "1");
+    type(f->Edit7, "56");
+    type(f->Edit17, "2");
+    type(f->Edit8, "2");
+    f->ComboBox2->setCurrentIndex(3);
+    type(f->Edit5, "TOP");
+    type(f->Edit6, "80");
+    type(f->Edit16, "2");
+    type(f->Edit7, "50");
+    type(f->Edit17, "0");
+    type(f->Edit8, "1");
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    type(f->Edit16, "3");
+    EXPECT_EQ(lastMessage(), text(kMsgBandCount));
+    EXPECT_TRUE(f->Edit16->text().isEmpty());
+    messages.clear();
+
+    // The band cell editor over the first width edge of TOP.
+    TStringGrid* grid = f->StringGrid2;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(8, 2).center());
+    QCoreApplication::processEvents();  // the editor is laid over the cell once the click is done
+    ASSERT_TRUE(f->ComboBox1->isVisible());
+    f->ComboBox1->setCurrentIndex(2);
+    emit f->ComboBox1->activated(2);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> side = {"ABS1", "-", "ABS1", "ABS1", "0.1", "0", "0.1", "0.1"};
+    const std::vector<std::string> top = {"AL", "AL", "ABS1", "-", "0.05", "0.05", "0.1", "0"};
+    for (int c = 6; c <= 13; ++c) {
+        EXPECT_EQ(job.PartTable.cell(c, 1), side[size_t(c - 6)]) << c;
+        EXPECT_EQ(job.PartTable.cell(c, 2), top[size_t(c - 6)]) << c;
+    }
+    EXPECT_EQ(job.PartTable.cell(16, 2), "+");
+
+    f->Button4Click();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    // Net sizes: SIDE 71.8 x 55.9 twice, TOP 79.9 x 49.9.
+    EXPECT_EQ(label("Label31"), "12014.25");
+    // ABS1: (72 + 3) x 2 + (56 + 3) x 2 x 2 + (50 + 3) = 439; AL: (80 + 1) x 2 = 162;
+    // costs are rounded to hundreds.
+    EXPECT_TRUE(has(bill(), text(190) + ": ABS1 439 * 0.08 = 0")) << bill();
+    EXPECT_TRUE(has(bill(), text(190) + ": AL 162 * 0.5 = 100")) << bill();
+    EXPECT_EQ(label("Label55"), "601");
+
+    // Deleting ABS1 leaves the parts' copies alone but the bill no longer prices it.
+    QTimer::singleShot(0, [&] {
+        Bands->StringGrid1->FocusCell(0, 3);
+        Bands->PopupMenu1Popup();
+        EXPECT_TRUE(Bands->Deleterow1->isEnabled());
+        Bands->Deleterow1Click();
+        QTest::mouseClick(Bands->btnBandSave, Qt::LeftButton);
+    });
+    f->Kantiranje1Click();
+    EXPECT_EQ(lastMessage(), text(305));
+    ASSERT_EQ(f->ComboBox2->count(), 3);
+    EXPECT_EQ(f->ComboBox2->itemText(2).toStdString(), "AL");
+    EXPECT_EQ(job.PartTable.cell(6, 1), "ABS1");
+    messages.clear();
+    f->Button4Click();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_FALSE(has(bill(), "ABS1")) << bill();
+    EXPECT_EQ(label("Label55"), "162");
+    EXPECT_EQ(label("Label31"), "12014.25");
+}
+
+// Wrong input of every kind changes nothing and says why; a result shown
+// while its tables change is not booked into the stock any more.
+TEST_F(Walkthrough2, WrongInputIsRefusedAndSaysWhy)
+{
+    Job& job = f->job;
+    f->Button4Click();
+    EXPECT_EQ(lastMessage(), text(19));
+    f->Button1Click();
+    EXPECT_EQ(lastMessage(), text(19));
+    EXPECT_FALSE(visible(f->pag2));
+    typeSheet("100", "50", "1");
+    f->Button4Click();
+    EXPECT_EQ(lastMessage(), text(19));
+    messages.clear();
+
+    struct Qty {
+        const char* typed;
+        int message;
+    };
+    for (const Qty& q : {Qty{"0", 2}, Qty{"-3", 2}, Qty{"2.5", 207}, Qty{"abc", 207}}) {
+        messages.clear();
+        typePart("BIG", "300", "200", q.typed);
+        EXPECT_EQ(lastMessage(), text(q.message)) << q.typed;
+        EXPECT_EQ(job.PartRowCount, 0) << q.typed;
+        EXPECT_EQ(job.PartQtyTotal, 0) << q.typed;
+    }
+    messages.clear();
+
+    // A part larger than every sheet: nothing is placed, nothing to show.
+    typePart("BIG", "300", "200", "1");
+    f->Button4Click();
+    EXPECT_EQ(lastMessage(), text(20));
+    EXPECT_EQ(label("Label33"), "0");
+    EXPECT_FALSE(visible(f->pag3));
+    messages.clear();
+
+    // Initials stop at six characters, the sheet description at twenty.
+    type(f->Edit5, "VERYLONGINITIALS");
+    EXPECT_EQ(f->Edit5->text().toStdString(), "VERYLO");
+    f->Edit1->setText("");
+    QTest::keyClicks(f->Edit1, "A very long description of the sheet material");
+    EXPECT_EQ(f->Edit1->text().toStdString(), "A very long descript");
+    type(f->Edit6, "30");
+    type(f->Edit7, "20");
+    type(f->Edit8, "1");
+    f->Button4Click();
+    EXPECT_EQ(lastMessage(), text(20));
+    EXPECT_TRUE(has(report(), "'VERYLO'")) << report();
+    messages.clear();
+    // Without the big part the result is complete and can be booked.
+    answer = mrYes;
+    f->StringGrid2->FocusCell(1, 1);
+    ASSERT_EQ(job.PartTable.cell(4, 1), "BIG");
+    f->Deleterow1Click();
+    messages.clear();
+    type(f->Edit5, "B");
+    type(f->Edit6, "20");
+    type(f->Edit7, "10");
+    type(f->Edit8, "2");
+    f->Button4Click();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_TRUE(f->BitBtn15->isEnabled());
+
+    // A quantity cell: 2.5 is refused, 0 is taken and the caption follows.
+    TStringGrid* grid = f->StringGrid2;
+    typeCell(grid, 3, 2, "2.5");
+    EXPECT_EQ(lastMessage(), text(kMsgNotInteger));
+    EXPECT_EQ(job.PartTable.cell(3, 2), "2");
+    messages.clear();
+    typeCell(grid, 3, 2, "0");
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(f->Label21->text().toStdString(), text(131) + " (1)");
+
+    // Deleting a row while the result is shown.
+    grid->FocusCell(1, 1);
+    f->Deleterow1Click();
+    EXPECT_EQ(lastMessage(), text(14));
+    EXPECT_EQ(job.PartRowCount, 1);
+    EXPECT_FALSE(visible(f->pag3));
+
+    f->BitBtn3Click();
+    f->BitBtn4Click();
+    EXPECT_EQ(job.SheetRowCount, 0);
+    EXPECT_EQ(job.PartRowCount, 0);
+    EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (0)");
+    EXPECT_EQ(f->Label21->text().toStdString(), text(131) + " (0)");
+}
+
+// The part table holds 499 rows; the next entry is refused with its message.
+TEST_F(Walkthrough2, FullPartTableRefusesTheNextEntry)
+{
+    Job& job = f->job;
+    for (int i = 0; i < 498; ++i)
+        AppendPartRow(job, PartEntry{"P", "10", "5", "1", "0", "0", 0});
+    f->RefreshTables();
+    typePart("LAST", "10", "5", "1");
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_EQ(job.PartRowCount, 499);
+    typePart("MORE", "10", "5", "1");
+    EXPECT_EQ(lastMessage(), text(kMsgTableFull));
+    EXPECT_EQ(job.PartRowCount, 499);
+    EXPECT_EQ(job.PartTable.cell(4, 499), "LAST");
+}
+
+// Settings changed while a result is shown: the kerf and the usable-offcut
+// minimum take effect at the next run, the language and the area unit at once.
+TEST_F(Walkthrough2, SettingsChangedBetweenRuns)
+{
+    Job& job = f->job;
+    typeSheet("280", "207", "1");
+    typePart("SIDE", "72", "56", "4");
+    f->Button4Click();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    const std::string cutBefore = label("Label41");
+
+    FSettings->FormActivate();
+    setLengthSetting(FSettings->testera, "1");
+    setLengthSetting(FSettings->minviska, "150");
+    setLengthSetting(FSettings->minviska2, "-5");
+    EXPECT_EQ(lastMessage(), text(296));
+    EXPECT_EQ(job.settings.Testera, 100);
+    EXPECT_EQ(job.settings.Visak, 15000);
+    EXPECT_EQ(job.settings.Visak2, 60);
+    messages.clear();
+    EXPECT_EQ(label("Label41"), cutBefore);  // the shown result stays as it was run
+    f->Button4Click();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_NE(label("Label41"), cutBefore);
+
+    FSettings->areastyle_combo->setCurrentIndex(auSquareMetre);
+    emit FSettings->areastyle_combo->activated(auSquareMetre);
+    FSettings->ComboBox1Change("Srpski");
+    EXPECT_EQ(FSettings->windowTitle().toStdString(), "Podešavanja");
+    EXPECT_EQ(Bands->BandGrid.cell(0, 0), "Šifra");
+    EXPECT_EQ(label("Label26"), "Raspoređena površina (m²)");
+    f->Button4Click();
+    EXPECT_TRUE(has(report(), "Izveštaj o sečenju")) << report();
+    EXPECT_TRUE(has(report(), " m²")) << report();
+}
+
+TEST_F(Walkthrough2, ExploreStale)
+{
+    Job& job = f->job;
+    typeSheet("280", "207", "1");
+    typePart("SIDE", "72", "56", "4");
+    typePart("TOP", "80", "50", "2");
+    f->Button4Click();
+    std::cout << report() << "\n";
+    answer = mrYes;
+    f->StringGrid2->FocusCell(1, 1);
+    f->Deleterow1Click();
+    FSettings->areastyle_comboChange(auSquareMetre);
+    std::cout << "AFTER DELETE\n" << report() << "\n" << bill() << "\n";
+    f->BitBtn4Click();
+    FSettings->areastyle_comboChange(auSquareCentimetre);
+    std::cout << "AFTER CLEAR\n" << report() << "\n" << bill() << "\n";
+    f->PageControl1->setCurrentWidget(f->pag3); QCoreApplication::processEvents(); f->Image5->repaint();
+    std::cout << "pag3 " << visible(f->pag3) << "\n";
+    for (auto& m : messages) std::cout << "[" << m.text << "]";
+}
+
+TEST_F(Walkthrough2, ExploreDouble)
+{
+    Job& job = f->job;
+    typeSheet("280", "207", "2");
+    typePart("SIDE", "72", "56", "4");
+    f->Button4Click();
+    f->BitBtn15Click();
+    f->TableMinusClick();
+    std::cout << "rows " << job.SheetRowCount << " total " << job.SheetQtyTotal << " b15 " << f->BitBtn15->isEnabled() << " minus " << f->TableMinus->isEnabled() << "\n";
+    FSettings->areastyle_comboChange(auSquareMetre);
+    std::cout << "after area: b15 " << f->BitBtn15->isEnabled() << " minus " << f->TableMinus->isEnabled() << "\n";
+    FSettings->FormActivate();
+    FSettings->RadioGroup2Buttons->button(luMillimetre)->click();
+    std::cout << "after unit: b15 " << f->BitBtn15->isEnabled() << " minus " << f->TableMinus->isEnabled() << "\n";
+    FSettings->ApplyFont(QFont("Arial", 10));
+    std::cout << "after font: b15 " << f->BitBtn15->isEnabled() << " minus " << f->TableMinus->isEnabled() << "\n";
+}
