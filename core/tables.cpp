@@ -219,14 +219,36 @@ CellSelection SelectPartCell(Job& job, int col, int row, bool editorOpen, int cu
     return s;
 }
 
+// The result keeps naming its own rows: a report built again later (another
+// unit, font or area unit) must not describe a sheet or part of the result
+// with the row that moved up into its place. A row that is gone names nothing.
+namespace {
+template <typename Records>
+void ForgetResultRow(Records& records, int row)
+{
+    for (auto& rec : records) {
+        if (row == 0 || rec.gridRow == row)
+            rec.gridRow = 0;
+        else if (rec.gridRow > row)
+            --rec.gridRow;
+    }
+}
+}  // namespace
+
 bool DeleteSheetRow(Job& job, int row)
 {
-    return DeleteRow(job.SheetTable, job.SheetRowCount, job.SheetQtyTotal, row, scDescription);
+    if (!DeleteRow(job.SheetTable, job.SheetRowCount, job.SheetQtyTotal, row, scDescription))
+        return false;
+    ForgetResultRow(job.SheetInstances, row);
+    return true;
 }
 
 bool DeletePartRow(Job& job, int row)
 {
-    return DeleteRow(job.PartTable, job.PartRowCount, job.PartQtyTotal, row, kPartCols - 1);
+    if (!DeleteRow(job.PartTable, job.PartRowCount, job.PartQtyTotal, row, kPartCols - 1))
+        return false;
+    ForgetResultRow(job.PlacedParts, row);
+    return true;
 }
 
 void ClearSheetTable(Job& job)
@@ -236,6 +258,7 @@ void ClearSheetTable(Job& job)
             job.SheetTable.cell(c, r) = " ";
     job.SheetRowCount = 0;
     job.SheetQtyTotal = 0;
+    ForgetResultRow(job.SheetInstances, 0);
 }
 
 void ClearPartTable(Job& job)
@@ -245,6 +268,7 @@ void ClearPartTable(Job& job)
             job.PartTable.cell(c, r).clear();
     job.PartRowCount = 0;
     job.PartQtyTotal = 0;
+    ForgetResultRow(job.PlacedParts, 0);
 }
 
 int ToggleAllGrain(Job& job)

@@ -188,7 +188,12 @@ void TMainForm::Image5Click()
     if (outcome == JoinOutcome::Joined) {
         ScrollBar2Change();
         job.SelectedOffcut = kNoOffcut;
+        // Stock already booked from this result is not booked again: the
+        // used sheets are the same, and the offcut rows are in the table.
+        const bool offcuts = BitBtn15->isEnabled(), minus = TableMinus->isEnabled();
         ShowOptimizationResult();
+        BitBtn15->setEnabled(offcuts);
+        TableMinus->setEnabled(minus);
     }
     Image5->update();
 }

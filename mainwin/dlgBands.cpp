@@ -81,9 +81,14 @@ TBands::TBands(QWidget* parent) : QDialog(parent)
         if (button != Qt::RightButton)
             return;
         int col = 0, row = 0;
-        if (StringGrid1->MouseToCell(pos, col, row) && !StringGrid1->IsFixed(col, row))
+        const bool onCell = StringGrid1->MouseToCell(pos, col, row);
+        if (onCell && !StringGrid1->IsFixed(col, row))
             StringGrid1->SelectCell(col, row);
         PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(pos));
+        // "Delete row" takes the current row: over band 0, or over a row the
+        // selection could not move to, it would delete a band not pointed at.
+        if (onCell && StringGrid1->Row() != row)
+            Deleterow1->setEnabled(false);
     };
 
     LoadGridFromFile();

@@ -572,6 +572,25 @@ void TFSettings::Button2Click()
         ApplyFont(chosen);
 }
 
+namespace {
+
+// The same result shown anew (another unit, font or area unit) is no new
+// result: a stock button already used stays off, so nothing is booked twice.
+class StockButtonsKept {
+public:
+    StockButtonsKept() : offcuts_(MainForm->BitBtn15->isEnabled()), minus_(MainForm->TableMinus->isEnabled()) {}
+    ~StockButtonsKept()
+    {
+        MainForm->BitBtn15->setEnabled(offcuts_);
+        MainForm->TableMinus->setEnabled(minus_);
+    }
+
+private:
+    bool offcuts_, minus_;
+};
+
+}  // namespace
+
 void TFSettings::ApplyFont(const QFont& font)
 {
     Settings& s = job().settings;
@@ -585,8 +604,10 @@ void TFSettings::ApplyFont(const QFont& font)
             MainForm->Image5->setFont(f);
         }
         MainForm->ApplyReportFontSize();
-        if (ReportHasResult(*MainForm))
+        if (ReportHasResult(*MainForm)) {
+            const StockButtonsKept kept;
             MainForm->ShowOptimizationResult();
+        }
     }
     lbl_font->setText(Q(s.DefFont + " " + IntToStr(s.StatFontSize) + " pt"));
 }
@@ -594,6 +615,7 @@ void TFSettings::ApplyFont(const QFont& font)
 void TFSettings::RebuildResultKeepingDiagramPage()
 {
     const bool diagramShown = PageVisible(*MainForm, MainForm->pag3);
+    const StockButtonsKept kept;
     MainForm->ShowOptimizationResult();
     SetPageVisible(*MainForm, MainForm->pag3, diagramShown);
 }

@@ -568,9 +568,13 @@ void TMainForm::BuildInputPages()
             const int used = parts ? job.PartRowCount : job.SheetRowCount;
             if (button == Qt::RightButton && used >= 1) {
                 int col = 0, row = 0;
-                if (grid->MouseToCell(pos, col, row))
+                const bool onCell = grid->MouseToCell(pos, col, row);
+                if (onCell)
                     grid->SelectCell(col, row);
-                (parts ? PopupMenu1 : PopupMenu2)->popup(grid->viewport()->mapToGlobal(pos));
+                // A refused move (an open editor holding a wrong length) leaves
+                // another row current: "Delete row" would take a row not pointed at.
+                if (!onCell || grid->Row() == row)
+                    (parts ? PopupMenu1 : PopupMenu2)->popup(grid->viewport()->mapToGlobal(pos));
             }
             if (used == 0)
                 (parts ? Edit6 : Edit2)->setFocus();

@@ -7,12 +7,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
-#include <iostream>
 
+#include "core/autoopt.h"
 #include "core/convert.h"
+#include "core/diagram.h"
 #include "core/tables.h"
 #include "core/units.h"
 #include "mainwin/dlgBands.h"
@@ -95,6 +98,12 @@ protected:
         box->selectAll();
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
+    }
+    void click(QPushButton* b)
+    {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
     std::string label(const char* name) const { return f->findChild<QLabel*>(name)->text().toStdString(); }
     std::string report() const { return f->RichEdit1->toPlainText().toStdString(); }
@@ -457,41 +466,175 @@ TEST_F(Walkthrough2, SettingsChangedBetweenRuns)
     EXPECT_TRUE(has(report(), " m²")) << report();
 }
 
-TEST_F(Walkthrough2, ExploreStale)
+// The same result shown anew in another unit, area unit or font is no new
+// result: stock already booked from it cannot be booked a second time.
+TEST_F(Walkthrough2, StockIsBookedOnceThoughTheResultIsShownAnew)
+{
+    Job& job = f->job;
+    typeSheet("280", "207", "2");
+    typePart("SIDE", "72", "56", "4");
+    f->Button4Click();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    click(f->BitBtn15);
+    click(f->TableMinus);
+    const int rows = job.SheetRowCount;
+
+    FSettings->areastyle_comboChange(auSquareMetre);
+    EXPECT_TRUE(has(report(), " m²")) << report();
+    setUnit(luMillimetre);
+    EXPECT_EQ(job.SheetTable.cell(1, 1), "2800");
+    FSettings->ApplyFont(QFont("Courier New", 10));
+    EXPECT_EQ(f->RichEdit1->font().pointSize(), 10);
+    EXPECT_FALSE(f->BitBtn15->isEnabled());
+    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_EQ(job.SheetRowCount, rows);
+
+    // A new run may be booked again.
+    f->Button4Click();
+    EXPECT_TRUE(f->BitBtn15->isEnabled());
+    EXPECT_TRUE(f->TableMinus->isEnabled());
+}
+
+// A part row deleted, or the part table cleared, after a run: a report built
+// again from that result never names another part in the deleted one's place.
+TEST_F(Walkthrough2, RebuiltReportNamesNoPartInADeletedRowsPlace)
 {
     Job& job = f->job;
     typeSheet("280", "207", "1");
     typePart("SIDE", "72", "56", "4");
     typePart("TOP", "80", "50", "2");
     f->Button4Click();
-    std::cout << report() << "\n";
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_TRUE(has(report(), "(x4)   'SIDE'")) << report();
+
     answer = mrYes;
     f->StringGrid2->FocusCell(1, 1);
+    ASSERT_EQ(job.PartTable.cell(4, 1), "SIDE");
     f->Deleterow1Click();
     FSettings->areastyle_comboChange(auSquareMetre);
-    std::cout << "AFTER DELETE\n" << report() << "\n" << bill() << "\n";
+    EXPECT_FALSE(has(report(), "SIDE")) << report();
+    EXPECT_FALSE(has(report(), "(x4)")) << report();
+    EXPECT_TRUE(has(report(), "80 x 50 cm (x2)    'TOP'")) << report();
+
     f->BitBtn4Click();
     FSettings->areastyle_comboChange(auSquareCentimetre);
-    std::cout << "AFTER CLEAR\n" << report() << "\n" << bill() << "\n";
-    f->PageControl1->setCurrentWidget(f->pag3); QCoreApplication::processEvents(); f->Image5->repaint();
-    std::cout << "pag3 " << visible(f->pag3) << "\n";
-    for (auto& m : messages) std::cout << "[" << m.text << "]";
+    EXPECT_FALSE(has(report(), "TOP")) << report();
+    EXPECT_EQ(label("Label33"), "0");
 }
 
-TEST_F(Walkthrough2, ExploreDouble)
+// Joining two offcuts after the stock was booked: the result is shown anew,
+// but its sheets and offcuts are already in the stock.
+TEST_F(Walkthrough2, JoinAfterBookingBooksNothingTwice)
 {
     Job& job = f->job;
+    ResetRandom();
+    f->Edit1->setText("Oak 18");
     typeSheet("280", "207", "2");
+    typeSheet("183", "122", "1");
     typePart("SIDE", "72", "56", "4");
+    typePart("TOP", "80", "56", "3");
+    typePart("SHELF", "76.5", "54.25", "6");
+    typePart("DOOR", "71.6", "39.7", "4");
+    typePart("BACK", "120", "80", "1");
     f->Button4Click();
-    f->BitBtn15Click();
-    f->TableMinusClick();
-    std::cout << "rows " << job.SheetRowCount << " total " << job.SheetQtyTotal << " b15 " << f->BitBtn15->isEnabled() << " minus " << f->TableMinus->isEnabled() << "\n";
-    FSettings->areastyle_comboChange(auSquareMetre);
-    std::cout << "after area: b15 " << f->BitBtn15->isEnabled() << " minus " << f->TableMinus->isEnabled() << "\n";
-    FSettings->FormActivate();
-    FSettings->RadioGroup2Buttons->button(luMillimetre)->click();
-    std::cout << "after unit: b15 " << f->BitBtn15->isEnabled() << " minus " << f->TableMinus->isEnabled() << "\n";
-    FSettings->ApplyFont(QFont("Arial", 10));
-    std::cout << "after font: b15 " << f->BitBtn15->isEnabled() << " minus " << f->TableMinus->isEnabled() << "\n";
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_EQ(job.LayoutCount(), 3);
+    click(f->BitBtn15);
+    click(f->TableMinus);
+    const int rows = job.SheetRowCount;
+
+    // Two offcuts of the last layout that share the sheet's far edge.
+    const SheetInstance& sheet = job.SheetInstances[job.LayoutTable[2].firstSheet - 1];
+    int a = -1, b = -1;
+    for (int i = 0; i < job.OffcutCount(); ++i) {
+        const OffcutRect& o = job.Offcuts[i];
+        if (o.sheet != sheet.sheetNumber || o.x1 != sheet.length)
+            continue;
+        if (o.y0 == 0 && o.x0 > 0)
+            a = i;
+        else if (o.x0 == 0 && o.y1 == sheet.width)
+            b = i;
+    }
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    f->PageControl1->setCurrentWidget(f->pag3);
+    QCoreApplication::processEvents();
+    f->ScrollBar2->setValue(2);
+    f->Image5->repaint();
+    const std::string cutBefore = label("Label41");
+    for (int i : {a, b}) {
+        const OffcutRect& o = job.Offcuts[i];
+        const float sc = DiagramScale(sheet.length, sheet.width, f->Image5->width(), f->Image5->height());
+        const QPoint p(ToPixel((int64_t(o.x0) + o.x1) / 2, sc), ToPixel((int64_t(o.y0) + o.y1) / 2, sc));
+        QTest::mouseMove(f->Image5, QPoint(f->Image5->width() - 1, f->Image5->height() - 1));
+        QTest::mouseMove(f->Image5, p);
+        QTest::mouseClick(f->Image5, Qt::LeftButton, {}, p);
+    }
+    ASSERT_EQ(job.Offcuts[a].y1, sheet.width);  // joined
+    ASSERT_NE(label("Label41"), cutBefore);      // and the result shown anew
+    EXPECT_FALSE(f->BitBtn15->isEnabled());
+    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_EQ(job.SheetRowCount, rows);
+}
+
+// The context menu of the part table acts on the row under the pointer; when
+// that row cannot become current (a wrong length left in an open editor),
+// no menu opens and no other row can be deleted by mistake.
+TEST_F(Walkthrough2, DeleteRowTakesTheRowPointedAt)
+{
+    Job& job = f->job;
+    typeSheet("280", "207", "1");
+    typePart("A", "72", "56", "1");
+    typePart("B", "40", "30", "1");
+    typePart("C", "20", "10", "1");
+    TStringGrid* grid = f->StringGrid2;
+    answer = mrYes;
+
+    grid->setFocus();
+    grid->FocusCell(1, 1);
+    QTest::keyClick(grid, '9');
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    ASSERT_TRUE(grid->EditorOpen());
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->CellRect(1, 2).center());
+    EXPECT_EQ(lastMessage(), text(272));  // not a number
+    EXPECT_FALSE(f->PopupMenu1->isVisible());
+    EXPECT_EQ(job.PartTable.cell(1, 1), "72");
+    messages.clear();
+
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->CellRect(1, 2).center());
+    EXPECT_TRUE(f->PopupMenu1->isVisible());
+    f->PopupMenu1->hide();
+    f->Deleterow1Click();
+    ASSERT_EQ(job.PartRowCount, 2);
+    EXPECT_EQ(job.PartTable.cell(4, 1), "A");
+    EXPECT_EQ(job.PartTable.cell(4, 2), "C");
+}
+
+// The band dialog's "Delete row" is offered only for the band pointed at:
+// over band 0, which cannot go, it would take the band last selected.
+TEST_F(Walkthrough2, BandDialogDeletesOnlyTheBandPointedAt)
+{
+    bool offeredOverBand0 = true, offeredOverBand2 = false;
+    QTimer::singleShot(0, [&] {
+        TStringGrid* g = Bands->StringGrid1;
+        for (const char* code : {"ABS1", "AL"}) {
+            Bands->Newbandtype1Click();
+            const int r = g->RowCount() - 1;
+            Bands->BandGrid.cell(0, r) = code;
+            Bands->BandGrid.cell(1, r) = "0.1";
+            Bands->BandGrid.cell(3, r) = "1";
+        }
+        g->Refresh();
+        g->FocusCell(0, 3);
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->CellRect(0, 1).center());
+        offeredOverBand0 = Bands->PopupMenu1->isVisible() && Bands->Deleterow1->isEnabled();
+        Bands->PopupMenu1->hide();
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->CellRect(0, 3).center());
+        offeredOverBand2 = Bands->PopupMenu1->isVisible() && Bands->Deleterow1->isEnabled();
+        Bands->PopupMenu1->hide();
+        Bands->reject();
+    });
+    f->Kantiranje1Click();
+    EXPECT_FALSE(offeredOverBand0);
+    EXPECT_TRUE(offeredOverBand2);
 }
