@@ -110,14 +110,7 @@ StockResult SubtractUsedSheets(Job& job)
             t.cell(c, job.SheetRowCount).clear();
         --job.SheetRowCount;
         ++result.rowsChanged;
-        // The result keeps pointing at its own rows: a report rebuilt later
-        // must not describe these sheets with the rows that moved up.
-        for (SheetInstance& s : job.SheetInstances) {
-            if (s.gridRow == empty)
-                s.gridRow = 0;
-            else if (s.gridRow > empty)
-                --s.gridRow;
-        }
+        ForgetResultSheetRow(job, empty);
     }
 
     int64_t total = 0;

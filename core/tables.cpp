@@ -219,10 +219,10 @@ CellSelection SelectPartCell(Job& job, int col, int row, bool editorOpen, int cu
     return s;
 }
 
+namespace {
 // The result keeps naming its own rows: a report built again later (another
 // unit, font or area unit) must not describe a sheet or part of the result
 // with the row that moved up into its place. A row that is gone names nothing.
-namespace {
 template <typename Records>
 void ForgetResultRow(Records& records, int row)
 {
@@ -235,11 +235,13 @@ void ForgetResultRow(Records& records, int row)
 }
 }  // namespace
 
+void ForgetResultSheetRow(Job& job, int row) { ForgetResultRow(job.SheetInstances, row); }
+
 bool DeleteSheetRow(Job& job, int row)
 {
     if (!DeleteRow(job.SheetTable, job.SheetRowCount, job.SheetQtyTotal, row, scDescription))
         return false;
-    ForgetResultRow(job.SheetInstances, row);
+    ForgetResultSheetRow(job, row);
     return true;
 }
 

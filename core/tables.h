@@ -83,6 +83,9 @@ CellSelection SelectPartCell(Job& job, int col, int row, bool editorOpen, int cu
 // Removes one used row, moving the rows below it up. False when `row` is no
 // used row.
 bool DeleteSheetRow(Job& job, int row);
+// Unlinks the result's sheets from a sheet row that is gone (0: every row) and
+// follows the rows that moved up into its place.
+void ForgetResultSheetRow(Job& job, int row);
 bool DeletePartRow(Job& job, int row);
 
 void ClearSheetTable(Job& job);
