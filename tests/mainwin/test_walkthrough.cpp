@@ -112,16 +112,7 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
 
     // Joining the two offcuts of the last layout that share the far edge.
     const SheetInstance& sheet = job.SheetInstances[job.LayoutTable[2].firstSheet - 1];
-    int a = -1, b = -1;
-    for (int i = 0; i < job.OffcutCount(); ++i) {
-        const OffcutRect& o = job.Offcuts[i];
-        if (o.sheet != sheet.sheetNumber || o.x1 != sheet.length)
-            continue;
-        if (o.y0 == 0 && o.x0 > 0)
-            a = i;
-        else if (o.x0 == 0 && o.y1 == sheet.width)
-            b = i;
-    }
+    const auto [a, b] = FarEdgeOffcuts(job, sheet);
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     const OffcutRect before = job.Offcuts[a];

@@ -28,42 +28,12 @@ namespace {
 
 class Walkthrough2 : public ProgramFixture {
 protected:
-    void activate()
-    {
-        // The progress window of a run takes the activation with it.
-        if (!f->isActiveWindow()) {
-            f->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-        }
-    }
-    void type(QLineEdit* box, const std::string& text)
-    {
-        activate();
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, QString::fromStdString(text));
-        QTest::keyClick(box, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
     // Keys typed wherever the focus is, as a user who never reaches for the mouse.
     void keys(const std::string& text)
     {
         QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(text));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
-    }
-    void typeSheet(const char* length, const char* width, const char* qty)
-    {
-        type(f->Edit2, length);
-        type(f->Edit3, width);
-        type(f->Edit4, qty);
-    }
-    void typePart(const char* initials, const char* length, const char* width, const char* qty)
-    {
-        type(f->Edit5, initials);
-        type(f->Edit6, length);
-        type(f->Edit7, width);
-        type(f->Edit8, qty);
     }
     // Typing into a grid cell: the first key opens the editor, Enter closes it.
     void typeCell(TStringGrid* grid, int col, int row, const std::string& text)
@@ -545,16 +515,7 @@ TEST_F(Walkthrough2, JoinAfterBookingBooksNothingTwice)
 
     // Two offcuts of the last layout that share the sheet's far edge.
     const SheetInstance& sheet = job.SheetInstances[job.LayoutTable[2].firstSheet - 1];
-    int a = -1, b = -1;
-    for (int i = 0; i < job.OffcutCount(); ++i) {
-        const OffcutRect& o = job.Offcuts[i];
-        if (o.sheet != sheet.sheetNumber || o.x1 != sheet.length)
-            continue;
-        if (o.y0 == 0 && o.x0 > 0)
-            a = i;
-        else if (o.x0 == 0 && o.y1 == sheet.width)
-            b = i;
-    }
+    const auto [a, b] = FarEdgeOffcuts(job, sheet);
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     f->PageControl1->setCurrentWidget(f->pag3);

@@ -14,12 +14,30 @@
 #include <QTest>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainwin/application.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
+
+// Two offcuts of a sheet that reach its far edge: the upper right one and the
+// one along the bottom from the left (-1 where there is none).
+inline std::pair<int, int> FarEdgeOffcuts(const Job& job, const SheetInstance& sheet)
+{
+    int a = -1, b = -1;
+    for (int i = 0; i < job.OffcutCount(); ++i) {
+        const OffcutRect& o = job.Offcuts[size_t(i)];
+        if (o.sheet != sheet.sheetNumber || o.x1 != sheet.length)
+            continue;
+        if (o.y0 == 0 && o.x0 > 0)
+            a = i;
+        else if (o.x0 == 0 && o.y1 == sheet.width)
+            b = i;
+    }
+    return {a, b};
+}
 
 class ProgramFixture : public ::testing::Test {
 protected:
@@ -59,15 +77,19 @@ protected:
 
     // Types into a box the way a user does: focus, replace the text, keys.
     // A run's progress window takes the activation with it: it comes back first.
-    void type(QLineEdit* box, const char* text, Qt::Key finish = Qt::Key_Return)
+    void activate()
     {
         if (!f->isActiveWindow()) {
             f->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(f));
         }
+    }
+    void type(QLineEdit* box, const std::string& text, Qt::Key finish = Qt::Key_Return)
+    {
+        activate();
         box->setFocus();
         box->selectAll();
-        QTest::keyClicks(box, text);
+        QTest::keyClicks(box, QString::fromStdString(text));
         QTest::keyClick(box, finish);
         QCoreApplication::processEvents();
     }
