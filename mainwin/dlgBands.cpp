@@ -127,8 +127,7 @@ bool TBands::ValidateBandCell(int col, int row)
     StringGrid1->RefreshCell(col, row);
     if (k == 0)
         return true;
-    const QPoint at = QCursor::pos();
-    MessageDlgPos(LanguageText(k), MsgType::Error, mbOK, at.x(), at.y());
+    MessageDlgAtPointer(LanguageText(k), MsgType::Error, mbOK);
     return false;
 }
 
@@ -149,8 +148,7 @@ void TBands::Deleterow1Click()
     const int row = StringGrid1->Row();
     if (row < 2 || row >= StringGrid1->RowCount() || BandGrid.cell(0, row).empty())
         return;
-    const QPoint at = QCursor::pos();
-    if (MessageDlgPos(LanguageText(305), MsgType::Confirmation, mbYes | mbNo, at.x(), at.y()) != mrYes)
+    if (MessageDlgAtPointer(LanguageText(305), MsgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
     auto rows = BandRowsFromGrid(BandGrid, StringGrid1->RowCount());
     if (!DeleteBandRow(rows, row))

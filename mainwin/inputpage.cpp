@@ -458,8 +458,7 @@ void TMainForm::BuildInputPages()
                               S(Edit8->text()), S(Edit16->text()), S(Edit17->text()),
                               ComboBox2->currentIndex()};
         if (int k = AppendPartRow(job, entry)) {
-            const QPoint at = QCursor::pos();
-            MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x() - 200, at.y());
+            MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK, -200);
             return;
         }
         StringGrid2->Refresh();
@@ -529,8 +528,7 @@ void TMainForm::BuildInputPages()
                 const QPoint at = pos() + grid->mapTo(this, QPoint(0, 0));
                 MessageDlgPos(job.Text(s.message), MsgType::Error, mbOK, at.x() + 100, at.y() + 150);
             } else if (s.message) {
-                const QPoint at = QCursor::pos();
-                MessageDlgPos(job.Text(s.message), MsgType::Error, mbOK, at.x(), at.y());
+                MessageDlgAtPointer(job.Text(s.message), MsgType::Error, mbOK);
             }
             if (s.toggled)
                 grid->RefreshCell(col, row);
@@ -557,8 +555,7 @@ void TMainForm::BuildInputPages()
             int k = 0;
             const bool ok = parts ? ValidatePartCell(job, col, row, &k) : ValidateSheetCell(job, col, row, &k);
             if (!ok) {
-                const QPoint at = QCursor::pos();
-                MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x(), at.y());
+                MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK);
             }
             UpdateTableCaptions();
             if (parts)
@@ -637,8 +634,7 @@ void TMainForm::BitBtn3Click()
 
 void TMainForm::BitBtn4Click()
 {
-    const QPoint at = QCursor::pos();
-    if (MessageDlgPos(job.Text(290), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x() - 220, at.y()) != mrYes)
+    if (MessageDlgAtPointer(job.Text(290), MsgType::Confirmation, mbYes | mbNo | mbCancel, -220) != mrYes)
         return;
     ClearPartTable(job);
     HideBandEditor(ComboBox1, StringGrid2);
@@ -652,8 +648,7 @@ void TMainForm::Deleterow2Click()
     const int row = StringGrid1->Row();
     if (row < 1 || row > job.SheetRowCount)
         return;
-    const QPoint at = QCursor::pos();
-    if (MessageDlgPos(job.Text(14), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x(), at.y()) != mrYes)
+    if (MessageDlgAtPointer(job.Text(14), MsgType::Confirmation, mbYes | mbNo | mbCancel) != mrYes)
         return;
     DeleteSheetRow(job, row);
     RefreshTables();
@@ -664,8 +659,7 @@ void TMainForm::Deleterow1Click()
     const int row = StringGrid2->Row();
     if (row < 1 || row > job.PartRowCount)
         return;
-    const QPoint at = QCursor::pos();
-    if (MessageDlgPos(job.Text(14), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x(), at.y()) != mrYes)
+    if (MessageDlgAtPointer(job.Text(14), MsgType::Confirmation, mbYes | mbNo | mbCancel) != mrYes)
         return;
     DeletePartRow(job, row);
     HideBandEditor(ComboBox1, StringGrid2);
@@ -779,12 +773,17 @@ void TMainForm::LayoutPartPanel()
 
 // --- automatic run and result ------------------------------------------
 
+void TMainForm::ShowPreparationRefusal(int textIndex)
+{
+    const QPoint centre = geometry().center();
+    MessageDlgPos(job.Text(textIndex), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
+}
+
 void TMainForm::Button4Click()
 {
     // Preparation refuses empty tables before the progress window appears.
     if (int k = PrepareOptimizerInput(job)) {
-        const QPoint centre = geometry().center();
-        MessageDlgPos(job.Text(k), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
+        ShowPreparationRefusal(k);
         return;
     }
     HideBandEditor(ComboBox1, StringGrid2);  // its cell may have moved with the sorting

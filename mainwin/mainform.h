@@ -139,6 +139,8 @@ public:
     void Button4Click();
     // Report, bill and statistics from the result; pages and commands when complete.
     void ShowOptimizationResult();
+    // Preparation's refusal: an error box 200 px left of and 100 px above the window centre.
+    void ShowPreparationRefusal(int textIndex);
     void BitBtn3Click();
     void BitBtn4Click();
     void BitBtn16Click();

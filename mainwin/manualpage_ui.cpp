@@ -305,9 +305,7 @@ void TMainForm::Button1Click()
     if (out.message == kMsgNoSheetForParts) {
         MessageDlg(job.Text(out.message), MsgType::Information, mbOK);
     } else if (out.message) {
-        // Preparation's refusal, placed as for the automatic run.
-        const QPoint centre = geometry().center();
-        MessageDlgPos(job.Text(out.message), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
+        ShowPreparationRefusal(out.message);
     }
     ShowManualState();
     ApplyManualPages(*this, out);

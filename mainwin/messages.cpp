@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,6 +95,12 @@ int MessageDlgPos(const std::string& text, MsgType type, int buttons, int x, int
     r.x = x;
     r.y = y;
     return dispatch(r);
+}
+
+int MessageDlgAtPointer(const std::string& text, MsgType type, int buttons, int dx, int dy)
+{
+    const QPoint at = QCursor::pos();
+    return MessageDlgPos(text, type, buttons, at.x() + dx, at.y() + dy);
 }
 
 void ShowErrorBox(const std::string& text)

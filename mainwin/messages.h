@@ -31,5 +31,7 @@ MessageHandler SetMessageHandler(MessageHandler handler);
 int MessageDlg(const std::string& text, MsgType type, int buttons);
 // Shows a box with its top-left corner at (x, y).
 int MessageDlgPos(const std::string& text, MsgType type, int buttons, int x, int y);
+// Shows a box with its top-left corner at the mouse pointer, moved by (dx, dy).
+int MessageDlgAtPointer(const std::string& text, MsgType type, int buttons, int dx = 0, int dy = 0);
 // The standard error box for a failure: title "Brenvik", the failure's text.
 void ShowErrorBox(const std::string& text);
