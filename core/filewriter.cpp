@@ -1,0 +1,141 @@
+#include "core/filewriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+FileWriteFaultHook& faultHook()
+{
+    static FileWriteFaultHook hook;
+    return hook;
+}
+
+bool stepAllowed(std::string_view step)
+{
+    const auto& hook = faultHook();
+    if (hook && !hook(step)) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+bool fail(std::string* error, const std::string& what, const std::string& path)
+{
+    if (error)
+        *error = what + " \"" + path + "\": " + std::strerror(errno);
+    return false;
+}
+
+// Follows symbolic links (also chains, relative targets) to the file that
+// really holds the data; a dangling link gives the path its target would have.
+std::string resolveTarget(const std::string& path)
+{
+    fs::path p = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec)))
+            return p.string();
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec)
+            return p.string();
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p.string();
+}
+
+mode_t defaultMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+void SetFileWriteFaultHook(FileWriteFaultHook hook)
+{
+    faultHook() = std::move(hook);
+}
+
+bool WriteFileReplacing(const std::string& path, std::string_view data, std::string* error)
+{
+    if (path.empty()) {
+        errno = ENOENT;
+        return fail(error, "Cannot write", path);
+    }
+    const std::string target = resolveTarget(path);
+    fs::path folder = fs::path(target).parent_path();
+    if (folder.empty())
+        folder = ".";
+
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = EISDIR;
+        return fail(error, "Cannot write", path);
+    }
+
+    std::string temp = (folder / ("." + fs::path(target).filename().string() + ".XXXXXX")).string();
+    int fd = -1;
+    if (stepAllowed("open"))
+        fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return fail(error, "Cannot create a temporary file for", path);
+
+    auto abandon = [&](const char* what) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = saved;
+        return fail(error, what, path);
+    };
+
+    if (::fchmod(fd, exists ? (old.st_mode & 07777) : defaultMode()) != 0)
+        return abandon("Cannot set the permissions of");
+    if (exists)
+        (void)!::fchown(fd, old.st_uid, old.st_gid); // only root may; not an error otherwise
+
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        if (!stepAllowed("write"))
+            return abandon("Cannot write");
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon("Cannot write");
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    if (!stepAllowed("sync") || ::fsync(fd) != 0)
+        return abandon("Cannot save");
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return fail(error, "Cannot save", path);
+    }
+    if (!stepAllowed("rename") || ::rename(temp.c_str(), target.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return fail(error, "Cannot replace", path);
+    }
+    // Make the rename itself durable.
+    const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirfd >= 0) {
+        ::fsync(dirfd);
+        ::close(dirfd);
+    }
+    return true;
+}
