@@ -3,6 +3,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <string_view>
 #include "core/job.h"
 // Texts of the eight statistics value labels by label name:
 // "Label34","Label33","Label32","Label31","Label30","Label29","Label41","Label55"
@@ -18,3 +19,9 @@ void SaveToFileBNVK(const Job& job, const StatTexts& stats, const std::string& t
 // file's LengthUnit, or -1 (job and stats untouched). Converting the rows read from the file's
 // unit into the current one, and showing language text 31, are the caller's business.
 int LoadFromFileBNVK(Job& job, StatTexts& stats, bool append, const std::string& file);
+
+// The two halves of the above without the file system: the project file's
+// bytes from a template's bytes, and a read from a file's bytes.
+std::string BuildProjectFileBNVK(const Job& job, const StatTexts& stats, std::string_view templateBytes,
+                                 const std::tm& now);
+int LoadFromBytesBNVK(Job& job, StatTexts& stats, bool append, std::string_view bytes);
