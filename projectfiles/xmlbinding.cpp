@@ -31,10 +31,28 @@ std::string XmlNodeRef::GetText(const char* name) const
     return ChildElement(name).child_value();
 }
 
+namespace {
+
+// Plain printable ASCII needs no cleaning: the common case, kept free of copies.
+bool IsPlainAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void XmlNodeRef::SetText(const char* name, std::string_view value)
 {
+    pugi::xml_text text = ChildElement(name).text();
+    if (IsPlainAscii(value)) {
+        text.set(value.data(), value.size());
+        return;
+    }
     const std::string clean = CleanXmlText(value);
-    ChildElement(name).text().set(clean.c_str());
+    text.set(clean.data(), clean.size());
 }
 
 Variant XmlNodeRef::GetVariant(const char* name) const
@@ -65,8 +83,13 @@ Variant XmlNodeRef::GetAttrVariant(const char* name) const
 
 void XmlNodeRef::SetAttrText(const char* name, std::string_view value)
 {
+    pugi::xml_attribute attr = Attribute(name);
+    if (IsPlainAscii(value)) {
+        attr.set_value(value.data(), value.size());
+        return;
+    }
     const std::string clean = CleanXmlText(value);
-    Attribute(name).set_value(clean.c_str());
+    attr.set_value(clean.data(), clean.size());
 }
 
 void XmlNodeRef::SetAttrVariant(const char* name, const Variant& value)
