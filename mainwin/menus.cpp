@@ -119,10 +119,11 @@ void TMainForm::BuildMenus()
     QAction* About1 = add(Help1, "About1", "About");
 
     // Commands whose work is not built yet stay in place, disabled.
-    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, toDXF, toHolzher, fromExcel,
+    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, toDXF, fromExcel,
                        fromXML, Printlabels1})
         a->setEnabled(false);
 
+    connect(toHolzher, &QAction::triggered, this, [this] { toHolzherClick(); });
     connect(Detalji1, &QAction::triggered, this, [this] { Detalji1Click(); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
     connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });

@@ -53,7 +53,7 @@ TEST_F(Menus, ItemsShortcutsAndCommandsNotBuiltYet)
         {"SacuvajKao1", {}, false},
         {"toXML", {}, false},
         {"toDXF", {}, false},
-        {"toHolzher", {}, false},
+        {"toHolzher", {}, true},
         {"fromExcel", {}, false},
         {"fromXML", {}, false},
         {"Detalji1", {}, true},
