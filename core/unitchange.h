@@ -11,7 +11,9 @@ constexpr int kMsgUnitSheetCell = 293;
 constexpr int kMsgUnitPartCell = 294;
 constexpr int kMsgUnitBandCell = 295;
 
-// Texts of the setting boxes and the main window's sheet size boxes in the new unit.
+// Texts of the setting boxes and the main window's sheet size boxes in the new
+// unit. Each is the exact setting value formatted; `exact` gives that value
+// per text so a box can keep it.
 struct StoredLengthTexts {
     std::string testera, minviska, minviska2, defwidth, defheight;
     std::string edit2, edit3;  // the sheet entry boxes take the default size
@@ -44,3 +46,7 @@ UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit, TextGr
 // One length text from one unit into another; false (text untouched) when
 // it does not parse.
 bool ConvertLengthText(std::string& text, int oldUnit, int newUnit);
+// The same, starting from the exact value behind the text when there is one,
+// which then stays noted behind the new text.
+bool ConvertLengthText(std::string& text, ExactLength& exact, int oldUnit, int newUnit);
+bool ConvertLengthCell(TextGrid& grid, int col, int row, int oldUnit, int newUnit);

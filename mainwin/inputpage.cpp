@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,8 @@
 #include "core/report.h"
 #include "core/stock.h"
 #include "core/tables.h"
+#include "core/unitchange.h"
+#include "mainwin/dlgBands.h"
 #include "mainwin/Progress.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
@@ -49,14 +52,22 @@ namespace {
 class EventHook : public QObject {
 public:
     EventHook(QObject* target, std::function<bool(QEvent*)> handler)
-        : QObject(target), handler_(std::move(handler))
+        : QObject(target), handler_(std::move(handler)), class_(target->metaObject())
     {
         target->installEventFilter(this);
     }
-    bool eventFilter(QObject*, QEvent* event) override { return handler_(event); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A widget being destroyed has lost its own class already (the focus
+        // leaves it from QWidget's destructor): the handler must not touch it.
+        if (watched->metaObject() != class_)
+            return false;
+        return handler_(event);
+    }
 
 private:
     std::function<bool(QEvent*)> handler_;
+    const QMetaObject* class_;
 };
 
 // Enter, or the control character 20 some keyboards send for it.
@@ -185,6 +196,51 @@ void FillReportBox(QTextEdit* box, const std::vector<ReportLine>& lines)
     box->moveCursor(QTextCursor::Start);
 }
 
+// The narrowest a column may be: its title and its widest usual text.
+int ColumnMinimum(const TStringGrid* grid, int col, std::initializer_list<std::string> samples)
+{
+    const QString title = Q(grid->Grid()->cell(col, 0));
+    int width = grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12;
+    for (const std::string& s : samples)
+        width = std::max(width, grid->fontMetrics().horizontalAdvance(Q(s)) + 10);
+    return width;
+}
+
+// Raises columns to their minimum, taking the room from the columns that
+// have more than theirs, as long as the total width allows.
+void KeepColumnMinimums(TStringGrid* grid, const std::vector<std::pair<int, int>>& minimums, int available)
+{
+    int total = 0, slack = 0, missing = 0;
+    for (auto [col, min] : minimums) {
+        const int w = grid->ColWidth(col);
+        total += w;
+        if (w < min)
+            missing += min - w;
+        else
+            slack += w - min;
+    }
+    if (missing == 0)
+        return;
+    // Room left over beside the columns goes first.
+    int spare = std::max(0, available - total);
+    int fromSlack = std::min(slack, std::max(0, missing - spare));
+    for (auto [col, min] : minimums) {
+        const int w = grid->ColWidth(col);
+        if (w < min) {
+            grid->SetColWidth(col, min);
+        } else if (slack > 0 && fromSlack > 0) {
+            const int take = int(int64_t(w - min) * fromSlack / slack);
+            grid->SetColWidth(col, w - take);
+        }
+    }
+}
+
+// Texts a length column usually holds, in the unit shown.
+std::vector<std::string> LengthSamples(int unit)
+{
+    return {FormatLength(27999, unit, 2), FormatLength(30479, unit, 2)};
+}
+
 }  // namespace
 
 // --- building ------------------------------------------------------------
@@ -199,8 +255,9 @@ void TMainForm::BuildInputPages()
 
     panMainSheet = new QWidget(pag1);
     panMainSheet->setObjectName("panMainSheet");
-    panMainSheet->setFixedWidth(268);
-    tables->addWidget(panMainSheet);
+    // At least its designed width; a larger window gives both tables room.
+    panMainSheet->setMinimumWidth(268);
+    tables->addWidget(panMainSheet, 2);
     auto* sheetLayout = new QVBoxLayout(panMainSheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     auto* sheetBoxes = new QGridLayout;
@@ -241,6 +298,12 @@ void TMainForm::BuildInputPages()
     for (int c = 0; c < kSheetCols; ++c)
         StringGrid1->SetColWidth(c, sheetWidths[c]);
     sheetLayout->addWidget(StringGrid1, 1);
+    // The viewport's own resize: the grid's comes before its viewport has the new size.
+    new EventHook(StringGrid1->viewport(), [this](QEvent* e) {
+        if (e->type() == QEvent::Resize)
+            FitSheetColumns();
+        return false;
+    });
 
     // Statistics under the sheet table.
     auto* stats = new QGridLayout;
@@ -262,7 +325,7 @@ void TMainForm::BuildInputPages()
     // Parts.
     panMainPart = new QWidget(pag1);
     panMainPart->setObjectName("panMainPart");
-    tables->addWidget(panMainPart, 1);
+    tables->addWidget(panMainPart, 3);
     Label10 = NamedLabel("Label10", panMainPart, "Initials");
     Label11 = NamedLabel("Label11", panMainPart, "Length");
     Label48 = NamedLabel("Label48", panMainPart, "KD");
@@ -407,7 +470,8 @@ void TMainForm::BuildInputPages()
             return enter(k);
         });
     auto appendSheet = [this] {
-        const SheetEntry entry{S(Edit1->text()), S(Edit2->text()), S(Edit3->text()), S(Edit4->text())};
+        const SheetEntry entry{S(Edit1->text()), S(Edit2->text()), S(Edit3->text()), S(Edit4->text()),
+                               Edit2Exact, Edit3Exact};
         if (int k = AppendSheetRow(job, entry)) {
             // The window's frame corner plus the box's place in the window.
             const QPoint at = pos() + Edit4->mapTo(this, QPoint(0, 0));
@@ -456,7 +520,7 @@ void TMainForm::BuildInputPages()
     auto appendPart = [this] {
         const PartEntry entry{S(Edit5->text()), S(Edit6->text()),  S(Edit7->text()),
                               S(Edit8->text()), S(Edit16->text()), S(Edit17->text()),
-                              ComboBox2->currentIndex()};
+                              ComboBox2->currentIndex(), Edit6Exact, Edit7Exact};
         if (int k = AppendPartRow(job, entry)) {
             MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK, -200);
             return;
@@ -491,7 +555,7 @@ void TMainForm::BuildInputPages()
             if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
                 return false;
             std::string text = S(box->text());
-            const int k = NormalizeEntryBox(text, job.settings.JedMere);
+            const int k = NormalizeEntryBox(text, *EntryExact(box), job.settings.JedMere);
             box->setText(Q(text));
             if (k > 0) {
                 QPoint at = QCursor::pos();
@@ -608,6 +672,13 @@ void TMainForm::UpdateTableCaptions()
         Label21->setText(Q(PartTableCaption(job)));
 }
 
+void TMainForm::UpdateStatisticsCaptions()
+{
+    for (const auto& [name, caption] : StatisticsCaptions(job))
+        if (auto* label = findChild<QLabel*>(Q(name)))
+            label->setText(Q(caption));
+}
+
 void TMainForm::RefreshTables()
 {
     if (StringGrid1)
@@ -620,6 +691,14 @@ void TMainForm::RefreshTables()
 void TMainForm::HideResultPage()
 {
     SetPageVisible(*this, pag3, false);
+    ClearHoverReadout();
+}
+
+void TMainForm::ClearHoverReadout()
+{
+    diagram.ForgetHover();
+    if (Label44)
+        Label44->clear();
 }
 
 void TMainForm::BitBtn3Click()
@@ -685,7 +764,7 @@ void TMainForm::ComboBox1Change(int index)
         return;
     job.PartTable.cell(col, row) = S(ComboBox1->itemText(index));
     const BandType& band = job.BandTable[size_t(std::min(index, kBandTypes - 1))];
-    job.PartTable.cell(col + 4, row) = band.thickness;
+    job.PartTable.SetLength(col + 4, row, band.thickness, band.thicknessExact);
     job.PartTable.cell(col + 8, row) = band.mark;
     StringGrid2->Refresh();
     HideResultPage();
@@ -694,8 +773,20 @@ void TMainForm::ComboBox1Change(int index)
 void TMainForm::LoadBands()
 {
     std::string error;
+    // The file keeps texts only; the exact lengths behind them stay here.
+    std::vector<BandType> before(job.BandTable.begin(), job.BandTable.end());
+    if (Bands && Bands->StringGrid1) {
+        const auto rows = BandRowsFromGrid(Bands->BandGrid, Bands->StringGrid1->RowCount());
+        for (size_t k = 0; k < rows.size() && k < before.size(); ++k) {
+            if (rows[k].thicknessExact.set)
+                before[k].thicknessExact = rows[k].thicknessExact;
+            if (rows[k].extraExact.set)
+                before[k].extraExact = rows[k].extraExact;
+        }
+    }
     if (!::LoadBands(job, DataFileForReading("Config/bands.bvh"), error))
         throw std::runtime_error(error);
+    KeepBandExacts(job, before);
     for (QComboBox* box : {ComboBox1, ComboBox2}) {
         if (!box)
             continue;
@@ -705,6 +796,73 @@ void TMainForm::LoadBands()
     }
     if (ComboBox2)
         ComboBox2->setCurrentIndex(ComboBox2->count() > 0 ? 0 : -1);
+}
+
+ExactLength* TMainForm::EntryExact(const QLineEdit* box)
+{
+    if (!box)
+        return nullptr;
+    if (box == Edit2)
+        return &Edit2Exact;
+    if (box == Edit3)
+        return &Edit3Exact;
+    if (box == Edit6)
+        return &Edit6Exact;
+    if (box == Edit7)
+        return &Edit7Exact;
+    return nullptr;
+}
+
+void TMainForm::ShowEntryLength(QLineEdit* box, LengthTenths value)
+{
+    const std::string text = FormatLength(value, job.settings.JedMere, 2);
+    box->setText(Q(text));
+    if (ExactLength* exact = EntryExact(box))
+        exact->Note(value, text);
+}
+
+void TMainForm::ConvertPartEntryBoxes(int oldUnit, int newUnit)
+{
+    for (QLineEdit* box : {Edit6, Edit7}) {
+        if (!box || box->text().isEmpty())
+            continue;
+        std::string text = S(box->text());
+        ExactLength* exact = EntryExact(box);
+        // A text that is no length stays; the box's own check meets it.
+        if (ConvertLengthText(text, *exact, oldUnit, newUnit))
+            box->setText(Q(text));
+    }
+}
+
+void TMainForm::FitSheetColumns()
+{
+    if (!StringGrid1)
+        return;
+    // The designed widths share the width the window gives the table.
+    const int available = StringGrid1->viewport()->width();
+    const int design[] = {2, 70, 68, 32, 69};
+    const int designTotal = 70 + 68 + 32 + 69;
+    const int room = std::max(available - design[0], designTotal);
+    StringGrid1->SetColWidth(0, design[0]);
+    int used = design[0];
+    for (int c = 1; c < kSheetCols; ++c) {
+        const int w = c + 1 < kSheetCols ? design[c] * room / designTotal : std::max(0, room + design[0] - used);
+        StringGrid1->SetColWidth(c, w);
+        used += w;
+    }
+    const auto lengths = LengthSamples(job.settings.JedMere);
+    KeepColumnMinimums(StringGrid1,
+                       {{1, ColumnMinimum(StringGrid1, 1, {lengths[0], lengths[1]})},
+                        {2, ColumnMinimum(StringGrid1, 2, {lengths[0], lengths[1]})},
+                        {3, ColumnMinimum(StringGrid1, 3, {"9999"})},
+                        {4, ColumnMinimum(StringGrid1, 4, {})}},
+                       available - design[0]);
+}
+
+void TMainForm::FitTableColumns()
+{
+    FitSheetColumns();
+    LayoutPartPanel();
 }
 
 void TMainForm::LayoutPartPanel()
@@ -768,6 +926,23 @@ void TMainForm::LayoutPartPanel()
     const int s = int(0.3 * a) + int(0.3 * a) + int(0.1 * a) + int(0.2 * a) + int(0.1 * a) + 1;
     if (a > s)
         StringGrid2->SetColWidth(5, StringGrid2->ColWidth(5) + int(a - s));
+    // No title or usual text is clipped while the width allows it.
+    const auto lengths = LengthSamples(job.settings.JedMere);
+    std::vector<std::pair<int, int>> minimums = {
+        {1, ColumnMinimum(StringGrid2, 1, {lengths[0], lengths[1]})},
+        {2, ColumnMinimum(StringGrid2, 2, {lengths[0], lengths[1]})},
+        {3, ColumnMinimum(StringGrid2, 3, {"9999"})},
+        {4, ColumnMinimum(StringGrid2, 4, {"ABCDEF"})},
+        {5, std::max(ColumnMinimum(StringGrid2, 5, {}), 26)}};
+    if (banding) {
+        std::string widestCode;
+        for (int k = 0; k < job.BandCount && k < kBandTypes; ++k)
+            if (job.BandTable[size_t(k)].code.size() > widestCode.size())
+                widestCode = job.BandTable[size_t(k)].code;
+        for (int c = pcBandCode1; c < pcBandThick1; ++c)
+            minimums.push_back({c, ColumnMinimum(StringGrid2, c, {widestCode})});
+    }
+    KeepColumnMinimums(StringGrid2, minimums, StringGrid2->viewport()->width() - StringGrid2->ColWidth(0));
     HideBandEditor(ComboBox1, StringGrid2);
 }
 
@@ -775,6 +950,23 @@ void TMainForm::LayoutPartPanel()
 
 void TMainForm::ShowPreparationRefusal(int textIndex)
 {
+    // A length the run cannot read (from a file or an older check): the
+    // user is shown where it is.
+    CellAddress at;
+    if (textIndex == kMsgEntryRefused && FirstUnreadableLength(job, at)) {
+        TStringGrid* grid = at.parts ? StringGrid2 : StringGrid1;
+        PageControl1->setCurrentWidget(pag1);
+        if (grid->EditorOpen())
+            grid->CommitEditor();
+        // A band thickness is hidden: its band code column, or the row, shows it.
+        int col = at.col;
+        if (grid->isColumnHidden(col))
+            col = col >= pcBandThick1 && !grid->isColumnHidden(col - 4) ? col - 4 : 1;
+        grid->FocusCell(col, at.row);
+        grid->scrollTo(grid->currentIndex());
+        grid->setFocus();
+        job.CellTextBeforeEdit = grid->Grid()->cell(col, at.row);
+    }
     const QPoint centre = geometry().center();
     MessageDlgPos(job.Text(textIndex), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
 }
@@ -818,6 +1010,7 @@ void TMainForm::Button4Click()
 
 void TMainForm::ShowOptimizationResult()
 {
+    ClearHoverReadout();
     ReportOutput out;
     report::stat builder(job, out);
     builder.InitReport();
