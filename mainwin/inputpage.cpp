@@ -27,6 +27,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <map>
 #include <stdexcept>
 
 #include "core/autorun.h"
@@ -196,43 +197,82 @@ void FillReportBox(QTextEdit* box, const std::vector<ReportLine>& lines)
     box->moveCursor(QTextCursor::Start);
 }
 
-// The narrowest a column may be: its title and its widest usual text.
-int ColumnMinimum(const TStringGrid* grid, int col, std::initializer_list<std::string> samples)
+// The narrowest a column may be: its title (whole, or word by word when the
+// titles take two lines) and its widest usual text.
+struct ColumnNeed {
+    int col = 0;
+    int full = 0;
+    int wrapped = 0;
+};
+
+ColumnNeed ColumnMinimum(const TStringGrid* grid, int col, std::initializer_list<std::string> samples, int least = 0)
 {
     const QString title = Q(grid->Grid()->cell(col, 0));
-    int width = grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12;
+    const QFontMetrics titleFont = grid->horizontalHeader()->fontMetrics();
+    int content = least;
     for (const std::string& s : samples)
-        width = std::max(width, grid->fontMetrics().horizontalAdvance(Q(s)) + 10);
-    return width;
+        content = std::max(content, grid->fontMetrics().horizontalAdvance(Q(s)) + 10);
+    int word = 0;
+    for (const QString& w : title.split(' ', Qt::SkipEmptyParts))
+        word = std::max(word, titleFont.horizontalAdvance(w));
+    return {col, std::max(content, titleFont.horizontalAdvance(title) + 12), std::max(content, word + 12)};
 }
 
 // Raises columns to their minimum, taking the room from the columns that
-// have more than theirs, as long as the total width allows.
-void KeepColumnMinimums(TStringGrid* grid, const std::vector<std::pair<int, int>>& minimums, int available)
+// have more than theirs. When the whole titles do not fit the width, the
+// titles take two lines and only their words must fit.
+void KeepColumnMinimums(TStringGrid* grid, const std::vector<ColumnNeed>& needs, int available)
 {
+    int fullTotal = 0, wrappedTotal = 0;
+    for (const ColumnNeed& n : needs) {
+        fullTotal += n.full;
+        wrappedTotal += n.wrapped;
+    }
+    const bool wrap = fullTotal > available;
+    const int minTotal = wrap ? wrappedTotal : fullTotal;
+    auto minimum = [&](const ColumnNeed& n) {
+        const int min = wrap ? n.wrapped : n.full;
+        // Narrower than the titles' words still: every column stays in sight.
+        return minTotal > available ? int(int64_t(min) * std::max(available, 0) / minTotal) : min;
+    };
+
     int total = 0, slack = 0, missing = 0;
-    for (auto [col, min] : minimums) {
-        const int w = grid->ColWidth(col);
+    for (const ColumnNeed& n : needs) {
+        const int min = minimum(n);
+        const int w = grid->ColWidth(n.col);
         total += w;
         if (w < min)
             missing += min - w;
         else
             slack += w - min;
     }
-    if (missing == 0)
-        return;
-    // Room left over beside the columns goes first.
-    int spare = std::max(0, available - total);
-    int fromSlack = std::min(slack, std::max(0, missing - spare));
-    for (auto [col, min] : minimums) {
-        const int w = grid->ColWidth(col);
-        if (w < min) {
-            grid->SetColWidth(col, min);
-        } else if (slack > 0 && fromSlack > 0) {
-            const int take = int(int64_t(w - min) * fromSlack / slack);
-            grid->SetColWidth(col, w - take);
+    if (missing > 0) {
+        // Room left over beside the columns goes first.
+        const int spare = std::max(0, available - total);
+        const int fromSlack = std::min(slack, std::max(0, missing - spare));
+        for (const ColumnNeed& n : needs) {
+            const int min = minimum(n);
+            const int w = grid->ColWidth(n.col);
+            if (w < min)
+                grid->SetColWidth(n.col, min);
+            else if (slack > 0 && fromSlack > 0)
+                grid->SetColWidth(n.col, w - int(int64_t(w - min) * fromSlack / slack));
         }
     }
+
+    QHeaderView* header = grid->horizontalHeader();
+    header->setTextElideMode(Qt::ElideNone);
+    header->setDefaultAlignment(
+        Qt::Alignment::fromInt(int(Qt::AlignLeft | Qt::AlignVCenter) | (wrap ? int(Qt::TextWordWrap) : 0)));
+    int height = 0;
+    if (wrap)
+        for (const ColumnNeed& n : needs)
+            height = std::max(height, header->fontMetrics()
+                                          .boundingRect(QRect(0, 0, std::max(1, grid->ColWidth(n.col) - 10), 1000),
+                                                        Qt::TextWordWrap, Q(grid->Grid()->cell(n.col, 0)))
+                                          .height() +
+                                          6);
+    header->setMinimumHeight(height);
 }
 
 // Texts a length column usually holds, in the unit shown.
@@ -852,10 +892,9 @@ void TMainForm::FitSheetColumns()
     }
     const auto lengths = LengthSamples(job.settings.JedMere);
     KeepColumnMinimums(StringGrid1,
-                       {{1, ColumnMinimum(StringGrid1, 1, {lengths[0], lengths[1]})},
-                        {2, ColumnMinimum(StringGrid1, 2, {lengths[0], lengths[1]})},
-                        {3, ColumnMinimum(StringGrid1, 3, {"9999"})},
-                        {4, ColumnMinimum(StringGrid1, 4, {})}},
+                       {ColumnMinimum(StringGrid1, 1, {lengths[0], lengths[1]}),
+                        ColumnMinimum(StringGrid1, 2, {lengths[0], lengths[1]}),
+                        ColumnMinimum(StringGrid1, 3, {"9999"}), ColumnMinimum(StringGrid1, 4, {})},
                        available - design[0]);
 }
 
@@ -897,27 +936,65 @@ void TMainForm::LayoutPartPanel()
     auto placeImage = [&](QWidget* prev) {
         Image13->move(after(prev, 5), boxTop + (boxHeight - Image13->height()) / 2);
     };
+    // A box narrower than its title is widened to it; the two length boxes,
+    // the widest, give up that room while they keep their own title's width.
+    auto titleWidth = [](QLabel* label) { return label->fontMetrics().horizontalAdvance(label->text()) + 4; };
+    auto shares = [&](std::initializer_list<std::pair<QLabel*, double>> boxes) {
+        std::map<QLabel*, double> width;
+        double extra = 0;
+        for (auto [label, share] : boxes) {
+            width[label] = share * f;
+            if (label != Label11 && label != Label52 && width[label] < titleWidth(label)) {
+                extra += titleWidth(label) - width[label];
+                width[label] = titleWidth(label);
+            }
+        }
+        for (QLabel* label : {Label11, Label52})
+            width[label] = std::max(width[label] - extra / 2, double(titleWidth(label)));
+        return width;
+    };
     if (banding) {
-        place(Label10, Edit5, Edit5->x(), 0.15 * f);
-        place(Label11, Edit6, after(Edit5, 10), 0.25 * f);
-        place(Label48, Edit16, after(Edit6, 10), 0.05 * f);
+        auto w = shares({{Label10, 0.15}, {Label11, 0.25}, {Label48, 0.05}, {Label52, 0.25},
+                         {Label53, 0.05}, {Label12, 0.1}, {Label42, 0.1}});
+        place(Label10, Edit5, Edit5->x(), w[Label10]);
+        place(Label11, Edit6, after(Edit5, 10), w[Label11]);
+        place(Label48, Edit16, after(Edit6, 10), w[Label48]);
         placeImage(Edit16);
-        place(Label52, Edit7, after(Image13, 5), 0.25 * f);
-        place(Label53, Edit17, after(Edit7, 10), 0.05 * f);
-        place(Label12, Edit8, after(Edit17, 10), 0.1 * f);
-        place(Label42, ComboBox2, after(Edit8, 10), 0.1 * f);
+        place(Label52, Edit7, after(Image13, 5), w[Label52]);
+        place(Label53, Edit17, after(Edit7, 10), w[Label53]);
+        place(Label12, Edit8, after(Edit17, 10), w[Label12]);
+        place(Label42, ComboBox2, after(Edit8, 10), w[Label42]);
         const double widths[] = {0.18, 0.18, 0.06, 0.06, 0.06, 0.115, 0.115, 0.115, 0.114};
         for (int c = 1; c <= 9; ++c)
             StringGrid2->SetColWidth(c, int(widths[c - 1] * a));
     } else {
-        place(Label10, Edit5, Edit5->x(), 0.2 * f);
-        place(Label11, Edit6, after(Edit5, 10), 0.3 * f);
+        auto w = shares({{Label10, 0.2}, {Label11, 0.3}, {Label52, 0.3}, {Label12, 0.15}});
+        place(Label10, Edit5, Edit5->x(), w[Label10]);
+        place(Label11, Edit6, after(Edit5, 10), w[Label11]);
         placeImage(Edit6);
-        place(Label52, Edit7, after(Image13, 5), 0.3 * f);
-        place(Label12, Edit8, after(Edit7, 10), 0.15 * f);
+        place(Label52, Edit7, after(Image13, 5), w[Label52]);
+        place(Label12, Edit8, after(Edit7, 10), w[Label12]);
         const double widths[] = {0.3, 0.3, 0.1, 0.2, 0.1};
         for (int c = 1; c <= 5; ++c)
             StringGrid2->SetColWidth(c, int(widths[c - 1] * a));
+    }
+    // A box's title may reach over the gap up to the next box.
+    auto widenTitle = [&](QLabel* label, int nextLeft) {
+        const int text = label->fontMetrics().horizontalAdvance(label->text()) + 4;
+        label->resize(std::max(label->width(), std::min(text, nextLeft - label->x() - 4)), label->height());
+    };
+    if (banding) {
+        const std::pair<QLabel*, int> titles[] = {{Label10, Edit6->x()},    {Label11, Edit16->x()},
+                                                  {Label48, Edit7->x()},    {Label52, Edit17->x()},
+                                                  {Label53, Edit8->x()},    {Label12, ComboBox2->x()},
+                                                  {Label42, panelWidth}};
+        for (auto [label, next] : titles)
+            widenTitle(label, next);
+    } else {
+        const std::pair<QLabel*, int> titles[] = {
+            {Label10, Edit6->x()}, {Label11, Edit7->x()}, {Label52, Edit8->x()}, {Label12, panelWidth}};
+        for (auto [label, next] : titles)
+            widenTitle(label, next);
     }
     // Columns past those sized here stay out of sight: the thicknesses and
     // marks always, the band codes while banding is off.
@@ -928,19 +1005,18 @@ void TMainForm::LayoutPartPanel()
         StringGrid2->SetColWidth(5, StringGrid2->ColWidth(5) + int(a - s));
     // No title or usual text is clipped while the width allows it.
     const auto lengths = LengthSamples(job.settings.JedMere);
-    std::vector<std::pair<int, int>> minimums = {
-        {1, ColumnMinimum(StringGrid2, 1, {lengths[0], lengths[1]})},
-        {2, ColumnMinimum(StringGrid2, 2, {lengths[0], lengths[1]})},
-        {3, ColumnMinimum(StringGrid2, 3, {"9999"})},
-        {4, ColumnMinimum(StringGrid2, 4, {"ABCDEF"})},
-        {5, std::max(ColumnMinimum(StringGrid2, 5, {}), 26)}};
+    std::vector<ColumnNeed> minimums = {ColumnMinimum(StringGrid2, 1, {lengths[0], lengths[1]}),
+                                        ColumnMinimum(StringGrid2, 2, {lengths[0], lengths[1]}),
+                                        ColumnMinimum(StringGrid2, 3, {"9999"}),
+                                        ColumnMinimum(StringGrid2, 4, {"ABCDEF"}),
+                                        ColumnMinimum(StringGrid2, 5, {}, 26)};
     if (banding) {
         std::string widestCode;
         for (int k = 0; k < job.BandCount && k < kBandTypes; ++k)
             if (job.BandTable[size_t(k)].code.size() > widestCode.size())
                 widestCode = job.BandTable[size_t(k)].code;
         for (int c = pcBandCode1; c < pcBandThick1; ++c)
-            minimums.push_back({c, ColumnMinimum(StringGrid2, c, {widestCode})});
+            minimums.push_back(ColumnMinimum(StringGrid2, c, {widestCode}));
     }
     KeepColumnMinimums(StringGrid2, minimums, StringGrid2->viewport()->width() - StringGrid2->ColWidth(0));
     HideBandEditor(ComboBox1, StringGrid2);
