@@ -469,9 +469,16 @@ TEST_F(InputPage, ColumnsShowTheirTitlesInBothLanguagesAtEverySize)
                     for (int c = 1; c < grid->ColCount(); ++c) {
                         if (grid->isColumnHidden(c))
                             continue;
+                        // The title fits whole, or word by word in a taller title row.
                         const QString title = QString::fromStdString(grid->Grid()->cell(c, 0));
-                        EXPECT_GE(grid->ColWidth(c), grid->horizontalHeader()->fontMetrics().horizontalAdvance(title))
-                            << title.toStdString();
+                        const QFontMetrics titleFont = grid->horizontalHeader()->fontMetrics();
+                        int word = 0;
+                        for (const QString& w : title.split(' '))
+                            word = std::max(word, titleFont.horizontalAdvance(w));
+                        EXPECT_GE(grid->ColWidth(c), word) << title.toStdString();
+                        const QRect wrapped = titleFont.boundingRect(QRect(0, 0, grid->ColWidth(c) - 10, 1000),
+                                                                     Qt::TextWordWrap, title);
+                        EXPECT_GE(grid->horizontalHeader()->height(), wrapped.height()) << title.toStdString();
                         EXPECT_GE(grid->ColWidth(c), grid->fontMetrics().horizontalAdvance("9999"));
                     }
                 // Lengths of a large sheet fit their cells.
