@@ -493,3 +493,18 @@ TEST_F(InputPage, ColumnsShowTheirTitlesInBothLanguagesAtEverySize)
         }
     }
 }
+
+// The grids' models go with their grids (the sanitizer build finds the leak
+// otherwise), and a box left by the window's teardown is not checked.
+TEST_F(InputPage, TeardownLeavesNothingBehind)
+{
+    for (TStringGrid* grid : {f->StringGrid1, f->StringGrid2})
+        EXPECT_EQ(grid->model()->parent(), grid);
+    activate();
+    f->Edit6->setFocus();
+    f->Edit6->setText("4x");
+    QCoreApplication::processEvents();
+    DestroyForms();
+    QTest::qWait(10);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+}
