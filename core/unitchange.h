@@ -11,9 +11,7 @@ constexpr int kMsgUnitSheetCell = 293;
 constexpr int kMsgUnitPartCell = 294;
 constexpr int kMsgUnitBandCell = 295;
 
-// Texts of the setting boxes and the main window's sheet size boxes in the new
-// unit. Each is the exact setting value formatted; `exact` gives that value
-// per text so a box can keep it.
+// Texts of the setting boxes and the main window's sheet size boxes in the new unit.
 struct StoredLengthTexts {
     std::string testera, minviska, minviska2, defwidth, defheight;
     std::string edit2, edit3;  // the sheet entry boxes take the default size

@@ -203,6 +203,7 @@ struct ColumnNeed {
     int col = 0;
     int full = 0;
     int wrapped = 0;
+    bool sizes = false;  // holds lengths: the last to give up room
 };
 
 ColumnNeed ColumnMinimum(const TStringGrid* grid, int col, std::initializer_list<std::string> samples, int least = 0)
@@ -218,6 +219,12 @@ ColumnNeed ColumnMinimum(const TStringGrid* grid, int col, std::initializer_list
     return {col, std::max(content, titleFont.horizontalAdvance(title) + 12), std::max(content, word + 12)};
 }
 
+ColumnNeed SizeColumn(ColumnNeed n)
+{
+    n.sizes = true;
+    return n;
+}
+
 // Raises columns to their minimum, taking the room from the columns that
 // have more than theirs. When the whole titles do not fit the width, the
 // titles take two lines and only their words must fit.
@@ -230,10 +237,20 @@ void KeepColumnMinimums(TStringGrid* grid, const std::vector<ColumnNeed>& needs,
     }
     const bool wrap = fullTotal > available;
     const int minTotal = wrap ? wrappedTotal : fullTotal;
+    // Narrower than the titles' words still: every column stays in sight,
+    // the others giving up room before the sizes do.
+    int sizesTotal = 0;
+    for (const ColumnNeed& n : needs)
+        if (n.sizes)
+            sizesTotal += wrap ? n.wrapped : n.full;
+    const int otherRoom = std::max(available - sizesTotal, (available > 0 ? available : 0) / 2);
     auto minimum = [&](const ColumnNeed& n) {
         const int min = wrap ? n.wrapped : n.full;
-        // Narrower than the titles' words still: every column stays in sight.
-        return minTotal > available ? int(int64_t(min) * std::max(available, 0) / minTotal) : min;
+        if (minTotal <= available)
+            return min;
+        if (n.sizes)
+            return otherRoom == available - sizesTotal ? min : int(int64_t(min) * (available - otherRoom) / std::max(sizesTotal, 1));
+        return int(int64_t(min) * otherRoom / std::max(minTotal - sizesTotal, 1));
     };
 
     int total = 0, slack = 0, missing = 0;
@@ -892,8 +909,8 @@ void TMainForm::FitSheetColumns()
     }
     const auto lengths = LengthSamples(job.settings.JedMere);
     KeepColumnMinimums(StringGrid1,
-                       {ColumnMinimum(StringGrid1, 1, {lengths[0], lengths[1]}),
-                        ColumnMinimum(StringGrid1, 2, {lengths[0], lengths[1]}),
+                       {SizeColumn(ColumnMinimum(StringGrid1, 1, {lengths[0], lengths[1]})),
+                        SizeColumn(ColumnMinimum(StringGrid1, 2, {lengths[0], lengths[1]})),
                         ColumnMinimum(StringGrid1, 3, {"9999"}), ColumnMinimum(StringGrid1, 4, {})},
                        available - design[0]);
 }
@@ -1005,8 +1022,8 @@ void TMainForm::LayoutPartPanel()
         StringGrid2->SetColWidth(5, StringGrid2->ColWidth(5) + int(a - s));
     // No title or usual text is clipped while the width allows it.
     const auto lengths = LengthSamples(job.settings.JedMere);
-    std::vector<ColumnNeed> minimums = {ColumnMinimum(StringGrid2, 1, {lengths[0], lengths[1]}),
-                                        ColumnMinimum(StringGrid2, 2, {lengths[0], lengths[1]}),
+    std::vector<ColumnNeed> minimums = {SizeColumn(ColumnMinimum(StringGrid2, 1, {lengths[0], lengths[1]})),
+                                        SizeColumn(ColumnMinimum(StringGrid2, 2, {lengths[0], lengths[1]})),
                                         ColumnMinimum(StringGrid2, 3, {"9999"}),
                                         ColumnMinimum(StringGrid2, 4, {"ABCDEF"}),
                                         ColumnMinimum(StringGrid2, 5, {}, 26)};
