@@ -137,6 +137,13 @@ public:
     void FocusEntered() { job_.SelectedOffcut = kNoOffcutFocus; }
 
     const std::string& Label44() const { return label44_; }
+    // The readout and highlights describe the result, unit and tables they
+    // were made with: a new result, a unit change or an edit drops them.
+    void ForgetHover()
+    {
+        label44_.clear();
+        ResetHover();
+    }
     const std::vector<FrameHighlight>& Highlights() const { return highlights_; }
     // Colour of an item's frame as last set by the hover.
     FrameColour FrameOf(bool isPart, int index) const;

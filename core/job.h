@@ -5,13 +5,44 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/units.h"
 
+// The exact length behind a text that was converted from it. It holds only
+// while the text is still the one it was shown as: any edit drops it, so a
+// unit change formats the exact value and a round trip gives back the
+// text the user typed.
+struct ExactLength {
+    LengthTenths value = 0;
+    std::string shown;
+    bool set = false;
+
+    void Note(LengthTenths v, std::string_view text)
+    {
+        value = v;
+        shown = std::string(text);
+        set = true;
+    }
+    void Drop()
+    {
+        set = false;
+        shown.clear();
+    }
+    std::optional<LengthTenths> For(std::string_view text) const
+    {
+        if (set && text == shown)
+            return value;
+        return std::nullopt;
+    }
+};
+
 // A table of text cells addressed as cell(col, row), row 0 holding the headers.
+// A length cell may carry the exact value behind its text (see ExactLength).
 class TextGrid {
 public:
     TextGrid(int cols, int rows) : cols_(cols), rows_(rows), cells_(size_t(cols) * rows) {}
@@ -25,16 +56,76 @@ public:
     // Empties every cell of one row, or of the whole grid.
     void ClearRow(int row)
     {
-        for (int c = 0; c < cols_; ++c)
+        for (int c = 0; c < cols_; ++c) {
             cell(c, row).clear();
+            DropExact(c, row);
+        }
     }
     void Clear()
     {
         for (auto& s : cells_)
             s.clear();
+        exact_.clear();
+    }
+
+    // The exact length behind the cell's text, while the text is unchanged.
+    std::optional<LengthTenths> Exact(int col, int row) const
+    {
+        const size_t i = index(col, row);
+        return i < exact_.size() ? exact_[i].For(cells_[i]) : std::nullopt;
+    }
+    // Notes `value` as the exact length behind the cell's current text.
+    void SetExact(int col, int row, LengthTenths value)
+    {
+        const size_t i = index(col, row);
+        Exacts()[i].Note(value, cells_[i]);
+    }
+    // Gives the cell a text and the exact length behind it.
+    void SetLength(int col, int row, const std::string& text, const ExactLength& exact)
+    {
+        const size_t i = index(col, row);
+        cells_[i] = text;
+        if (exact.set)
+            Exacts()[i] = exact;
+        else if (i < exact_.size())
+            exact_[i].Drop();
+    }
+    const ExactLength& ExactNote(int col, int row) const
+    {
+        static const ExactLength none;
+        const size_t i = index(col, row);
+        return i < exact_.size() ? exact_[i] : none;
+    }
+    void DropExact(int col, int row)
+    {
+        const size_t i = index(col, row);
+        if (i < exact_.size())
+            exact_[i].Drop();
+    }
+    // Row moves carry the exact values with their texts.
+    void SwapCells(int colA, int rowA, int colB, int rowB)
+    {
+        const size_t a = index(colA, rowA), b = index(colB, rowB);
+        std::swap(cells_[a], cells_[b]);
+        if (!exact_.empty())
+            std::swap(exact_[a], exact_[b]);
+    }
+    void CopyCell(int fromCol, int fromRow, int toCol, int toRow)
+    {
+        const size_t from = index(fromCol, fromRow), to = index(toCol, toRow);
+        cells_[to] = cells_[from];
+        if (!exact_.empty())
+            exact_[to] = exact_[from];
     }
 
 private:
+    std::vector<ExactLength>& Exacts()
+    {
+        if (exact_.empty())
+            exact_.resize(cells_.size());
+        return exact_;
+    }
+
     size_t index(int col, int row) const
     {
         if (col < 0 || col >= cols_ || row < 0 || row >= rows_)
@@ -45,6 +136,7 @@ private:
     int cols_;
     int rows_;
     std::vector<std::string> cells_;
+    std::vector<ExactLength> exact_;  // empty until a length is noted
 };
 
 constexpr int kTableRows = 500;        // row 0 is the header row
@@ -119,6 +211,9 @@ struct BandType {
     std::string mark;
     std::string extraLength;  // extra length per edge
     std::string price;
+    // Exact lengths behind thickness and extraLength after a unit change.
+    ExactLength thicknessExact = {};
+    ExactLength extraExact = {};
 };
 
 struct JobDetails {

@@ -310,6 +310,8 @@ ManualOutcome AcceptCandidate(Job& job, ManualPageState& page)
     // The old candidates belong to the sheet just done: drop them so the
     // preview of the new sheet stays blank until its own search.
     page.CandidateList.clear();
+    // The status bar described the search of the sheet just done.
+    page.StatusPanels = {};
     page.FocusStart = true;
     page.AcceptEnabled = false;
     page.SelectorMax = 0;

@@ -31,7 +31,7 @@ void ExchangeSortRows(TextGrid& grid, int n, int lastCol, int unit, Before befor
         for (int j = i + 1; j <= n; ++j) {
             if (before(area[size_t(j)], area[size_t(i)])) {
                 for (int c = 1; c <= lastCol; ++c)
-                    std::swap(grid.cell(c, i), grid.cell(c, j));
+                    grid.SwapCells(c, i, c, j);
                 std::swap(area[size_t(i)], area[size_t(j)]);
             }
         }

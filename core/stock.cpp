@@ -54,8 +54,11 @@ StockResult AddUsableOffcutsToStock(Job& job)
         job.SheetTable.cell(scMarker, row).clear();
         job.SheetTable.cell(scLength, row) = FormatLength(length, set.JedMere, 2);
         job.SheetTable.cell(scWidth, row) = FormatLength(width, set.JedMere, 2);
-        job.SheetTable.cell(scQuantity, row) = "1";
+        job.SheetTable.cell(scQuantity, row) = std::string("1");
         job.SheetTable.cell(scDescription, row) = job.Text(21);
+        // The offcut's sizes are known exactly: a later unit change keeps them.
+        job.SheetTable.SetExact(scLength, row, LengthTenths(length));
+        job.SheetTable.SetExact(scWidth, row, LengthTenths(width));
         ++result.rowsChanged;
     }
     job.SheetQtyTotal += result.rowsChanged;
@@ -105,9 +108,11 @@ StockResult SubtractUsedSheets(Job& job)
             break;
         for (int r = empty; r < job.SheetRowCount; ++r)
             for (int c = scLength; c <= scDescription; ++c)
-                t.cell(c, r) = t.cell(c, r + 1);
-        for (int c = scLength; c <= scDescription; ++c)
+                t.CopyCell(c, r + 1, c, r);
+        for (int c = scLength; c <= scDescription; ++c) {
             t.cell(c, job.SheetRowCount).clear();
+            t.DropExact(c, job.SheetRowCount);
+        }
         --job.SheetRowCount;
         ++result.rowsChanged;
         ForgetResultSheetRow(job, empty);

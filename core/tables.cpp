@@ -61,8 +61,9 @@ bool ValidateCell(Job& job, TextGrid& grid, int count, int64_t& total, int col, 
         return true;
     std::string& text = grid.cell(col, row);
     if (col == 1 || col == 2) {
+        const std::optional<LengthTenths> exact = grid.Exact(col, row);
         std::string canonical;
-        int k = NormalizeLengthText(text, canonical, job.settings.JedMere);
+        int k = CheckLengthText(text, canonical, job.settings.JedMere);
         if (k > 0) {
             if (message)
                 *message = k;
@@ -70,11 +71,16 @@ bool ValidateCell(Job& job, TextGrid& grid, int count, int64_t& total, int col, 
             return false;
         }
         text = canonical;
+        // Another text typed drops the exact value, even one that reads the same.
+        if (exact)
+            grid.SetExact(col, row, *exact);
+        else
+            grid.DropExact(col, row);
         return true;
     }
     if (col == 3) {
         int32_t q = 0;
-        if (!ParseQuantity(text, q)) {
+        if (!ParseQuantity(text, q) || q < 0) {
             if (message)
                 *message = kMsgNotInteger;
             text = job.CellTextBeforeEdit;
@@ -90,8 +96,14 @@ bool DeleteRow(TextGrid& grid, int& count, int64_t& total, int row, int lastCol)
     if (!IsUsedRow(row, count))
         return false;
     for (int r = row; r <= count; ++r)
-        for (int c = 1; c <= lastCol; ++c)
-            grid.cell(c, r) = r + 1 < grid.RowCount() ? grid.cell(c, r + 1) : std::string();
+        for (int c = 1; c <= lastCol; ++c) {
+            if (r + 1 < grid.RowCount()) {
+                grid.CopyCell(c, r + 1, c, r);
+            } else {
+                grid.cell(c, r).clear();
+                grid.DropExact(c, r);
+            }
+        }
     --count;
     total = SumQuantities(grid, count);
     return true;
@@ -120,8 +132,8 @@ int AppendSheetRow(Job& job, const SheetEntry& entry)
     int r = ++job.SheetRowCount;
     job.SheetQtyTotal += qty;
     auto& t = job.SheetTable;
-    t.cell(scLength, r) = entry.length;
-    t.cell(scWidth, r) = entry.width;
+    t.SetLength(scLength, r, entry.length, entry.lengthExact);
+    t.SetLength(scWidth, r, entry.width, entry.widthExact);
     t.cell(scQuantity, r) = entry.quantity;
     t.cell(scDescription, r) = entry.description;
     return 0;
@@ -135,8 +147,8 @@ int AppendPartRow(Job& job, const PartEntry& entry)
     int r = ++job.PartRowCount;
     job.PartQtyTotal += qty;
     auto& t = job.PartTable;
-    t.cell(pcLength, r) = entry.length;
-    t.cell(pcWidth, r) = entry.width;
+    t.SetLength(pcLength, r, entry.length, entry.lengthExact);
+    t.SetLength(pcWidth, r, entry.width, entry.widthExact);
     t.cell(pcQuantity, r) = entry.quantity;
     t.cell(pcInitials, r) = entry.initials;
     t.cell(pcRotationLock, r) = "0";
@@ -150,7 +162,7 @@ void SetPartBand(Job& job, int col, int band, int row)
     static const BandType none;
     const BandType& b = band >= 0 && band < job.BandCount ? job.BandTable[size_t(band)] : none;
     job.PartTable.cell(col, row) = b.code;
-    job.PartTable.cell(col + 4, row) = b.thickness;
+    job.PartTable.SetLength(col + 4, row, b.thickness, b.thicknessExact);
     job.PartTable.cell(col + 8, row) = b.mark;
 }
 
@@ -161,15 +173,29 @@ int CheckBandCount(std::string_view text)
 
 int NormalizeEntryBox(std::string& text, int unit)
 {
-    if (text.empty())
+    ExactLength none;
+    return NormalizeEntryBox(text, none, unit);
+}
+
+int NormalizeEntryBox(std::string& text, ExactLength& exact, int unit)
+{
+    if (text.empty()) {
+        exact.Drop();
         return 0;
+    }
+    const std::optional<LengthTenths> known = exact.For(text);
     std::string canonical;
-    int k = NormalizeLengthText(text, canonical, unit);
+    int k = CheckLengthText(text, canonical, unit);
     if (k > 0) {
         text.clear();
+        exact.Drop();
         return k;
     }
     text = canonical;
+    if (known)
+        exact.Note(*known, text);
+    else
+        exact.Drop();
     return 0;
 }
 
@@ -256,8 +282,10 @@ bool DeletePartRow(Job& job, int row)
 void ClearSheetTable(Job& job)
 {
     for (int r = 1; r <= job.SheetRowCount && r < kTableRows; ++r)
-        for (int c = 0; c < kSheetCols; ++c)
+        for (int c = 0; c < kSheetCols; ++c) {
             job.SheetTable.cell(c, r) = " ";
+            job.SheetTable.DropExact(c, r);
+        }
     job.SheetRowCount = 0;
     job.SheetQtyTotal = 0;
     ForgetResultRow(job.SheetInstances, 0);
@@ -266,8 +294,10 @@ void ClearSheetTable(Job& job)
 void ClearPartTable(Job& job)
 {
     for (int r = 1; r <= job.PartRowCount && r < kTableRows; ++r)
-        for (int c = 1; c < kPartCols; ++c)
+        for (int c = 1; c < kPartCols; ++c) {
             job.PartTable.cell(c, r).clear();
+            job.PartTable.DropExact(c, r);
+        }
     job.PartRowCount = 0;
     job.PartQtyTotal = 0;
     ForgetResultRow(job.PlacedParts, 0);
@@ -293,6 +323,23 @@ std::string SheetTableCaption(const Job& job)
 std::string PartTableCaption(const Job& job)
 {
     return job.Text(131) + " (" + IntToStr(job.PartQtyTotal) + ")";
+}
+
+bool FirstUnreadableLength(const Job& job, CellAddress& at)
+{
+    const int unit = job.settings.JedMere;
+    auto scan = [&](const TextGrid& grid, int count, std::initializer_list<int> cols, bool parts) {
+        for (int r = 1; r <= count && r < grid.RowCount(); ++r)
+            for (int c : cols)
+                if (ParseLength(unit, grid.cell(c, r)) == -1) {
+                    at = {parts, c, r};
+                    return true;
+                }
+        return false;
+    };
+    return scan(job.SheetTable, job.SheetRowCount, {scLength, scWidth}, false) ||
+           scan(job.PartTable, job.PartRowCount,
+                {pcLength, pcWidth, pcBandThick1, pcBandThick1 + 1, pcBandThick1 + 2, pcBandThick1 + 3}, true);
 }
 
 void SetTableTitles(Job& job)

@@ -25,6 +25,9 @@ struct SheetEntry {
     std::string length;
     std::string width;
     std::string quantity;
+    // Exact lengths behind the boxes' texts after a unit change; the new row keeps them.
+    ExactLength lengthExact = {};
+    ExactLength widthExact = {};
 };
 
 // The texts of the part entry boxes (Edit5 initials, Edit6 length, Edit7
@@ -38,6 +41,8 @@ struct PartEntry {
     std::string lengthEdges = "0";
     std::string widthEdges = "0";
     int band = 0;
+    ExactLength lengthExact = {};
+    ExactLength widthExact = {};
 };
 
 // A quantity as the tables take it: an optional sign and decimal digits,
@@ -59,12 +64,16 @@ int CheckBandCount(std::string_view text);
 
 // Normalises a length entry box when it is left. An empty box stays empty;
 // a valid length becomes its canonical text (returns 0); an invalid one
-// empties the box and returns the message index.
+// empties the box and returns the message index. A length the preparation
+// could not read back counts as invalid. An exact value behind the text
+// stays behind its canonical form.
 int NormalizeEntryBox(std::string& text, int unit);
+int NormalizeEntryBox(std::string& text, ExactLength& exact, int unit);
 
 // Checks an edited cell; on failure restores job.CellTextBeforeEdit into the
-// cell and sets `message`. Length columns are normalised; a quantity cell
-// must be an integer and rebuilds the total.
+// cell and sets `message`. Length columns are normalised and must read back as
+// a length; a quantity cell must be an integer, not negative, and rebuilds
+// the total.
 bool ValidateSheetCell(Job& job, int col, int row, int* message = nullptr);
 bool ValidatePartCell(Job& job, int col, int row, int* message = nullptr);
 
@@ -102,6 +111,15 @@ void RebuildPartTotal(Job& job);
 // Captions of the two tables (Label15, Label21): title and total ("Sheets (12)").
 std::string SheetTableCaption(const Job& job);
 std::string PartTableCaption(const Job& job);
+
+// The first cell the preparation cannot read as a length (lengths, and the
+// band thicknesses of parts), sheets first. False when there is none.
+struct CellAddress {
+    bool parts = false;
+    int col = 0;
+    int row = 0;
+};
+bool FirstUnreadableLength(const Job& job, CellAddress& at);
 
 // Fills row 0 of both tables with the column titles.
 void SetTableTitles(Job& job);

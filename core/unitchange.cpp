@@ -4,10 +4,30 @@
 
 bool ConvertLengthText(std::string& text, int oldUnit, int newUnit)
 {
-    const LengthTenths v = ParseLength(oldUnit, text);
-    if (v == -1)
+    ExactLength none;
+    return ConvertLengthText(text, none, oldUnit, newUnit);
+}
+
+bool ConvertLengthText(std::string& text, ExactLength& exact, int oldUnit, int newUnit)
+{
+    const std::optional<LengthTenths> known = exact.For(text);
+    const LengthTenths v = known ? *known : ParseLength(oldUnit, text);
+    if (v == -1 && !known) {
+        exact.Drop();
         return false;
+    }
     text = FormatLength(v, newUnit, 2);
+    exact.Note(v, text);
+    return true;
+}
+
+bool ConvertLengthCell(TextGrid& grid, int col, int row, int oldUnit, int newUnit)
+{
+    std::string text = grid.cell(col, row);
+    ExactLength exact = grid.ExactNote(col, row);
+    if (!ConvertLengthText(text, exact, oldUnit, newUnit))
+        return false;
+    grid.SetLength(col, row, text, exact);
     return true;
 }
 
@@ -24,33 +44,36 @@ UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit, TextGr
     t.edit2 = t.defwidth;
     t.edit3 = t.defheight;
 
-    auto convert = [&](std::string& cell, int message, int col, int row) {
-        if (!ConvertLengthText(cell, oldUnit, newUnit))
-            res.warnings.push_back({message, col, row});
+    auto convertCell = [&](TextGrid& grid, int message, int col, int row, int reportRow) {
+        if (!ConvertLengthCell(grid, col, row, oldUnit, newUnit))
+            res.warnings.push_back({message, col, reportRow});
     };
 
     const int sheetRows = std::min(job.SheetRowCount, job.SheetTable.RowCount() - 1);
     for (int r = 1; r <= sheetRows; ++r)
         for (int c : {int(scLength), int(scWidth)})
-            convert(job.SheetTable.cell(c, r), kMsgUnitSheetCell, c, r);
+            convertCell(job.SheetTable, kMsgUnitSheetCell, c, r, r);
 
     const int partRows = std::min(job.PartRowCount, job.PartTable.RowCount() - 1);
     for (int r = 1; r <= partRows; ++r)
         for (int c : {1, 10, 12, 2, 11, 13})
-            convert(job.PartTable.cell(c, r), kMsgUnitPartCell, c, r);
+            convertCell(job.PartTable, kMsgUnitPartCell, c, r, r);
 
     // Band 0 is fixed in the band dialog and stays as it is.
     if (bandGrid) {
         const int last = std::min(bandGridRows, bandGrid->RowCount()) - 1;
         for (int r = 2; r <= last && bandGrid->ColCount() > 3; ++r) {
-            convert(bandGrid->cell(1, r), kMsgUnitBandCell, 1, r - 1);
-            convert(bandGrid->cell(3, r), kMsgUnitBandCell, 3, r - 1);
+            convertCell(*bandGrid, kMsgUnitBandCell, 1, r, r - 1);
+            convertCell(*bandGrid, kMsgUnitBandCell, 3, r, r - 1);
         }
     } else {
         const int bands = std::clamp(job.BandCount, 0, kBandTypes);
         for (int k = 1; k < bands; ++k) {
-            convert(job.BandTable[size_t(k)].thickness, kMsgUnitBandCell, 1, k);
-            convert(job.BandTable[size_t(k)].extraLength, kMsgUnitBandCell, 3, k);
+            BandType& b = job.BandTable[size_t(k)];
+            if (!ConvertLengthText(b.thickness, b.thicknessExact, oldUnit, newUnit))
+                res.warnings.push_back({kMsgUnitBandCell, 1, k});
+            if (!ConvertLengthText(b.extraLength, b.extraExact, oldUnit, newUnit))
+                res.warnings.push_back({kMsgUnitBandCell, 3, k});
         }
     }
     return res;

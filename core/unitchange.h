@@ -44,3 +44,7 @@ UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit, TextGr
 // One length text from one unit into another; false (text untouched) when
 // it does not parse.
 bool ConvertLengthText(std::string& text, int oldUnit, int newUnit);
+// The same, starting from the exact value behind the text when there is one,
+// which then stays noted behind the new text.
+bool ConvertLengthText(std::string& text, ExactLength& exact, int oldUnit, int newUnit);
+bool ConvertLengthCell(TextGrid& grid, int col, int row, int oldUnit, int newUnit);

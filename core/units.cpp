@@ -297,6 +297,17 @@ int NormalizeLengthText(std::string_view text, std::string& canonical, int unit)
     return 0;
 }
 
+int CheckLengthText(std::string_view text, std::string& canonical, int unit)
+{
+    std::string out;
+    if (int k = NormalizeLengthText(text, out, unit))
+        return k;
+    if (ParseLength(unit, out) == -1)
+        return out.empty() && IsFractionUnit(unit) ? kErrEmpty : kErrNotNumber;
+    canonical = out;
+    return 0;
+}
+
 std::string LengthUnitSuffix(int unit, bool omitForFractions)
 {
     std::string s;

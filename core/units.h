@@ -37,6 +37,11 @@ std::string FormatLength(int64_t value, int unit, int precision = 2);
 // and leaves `canonical` alone.
 int NormalizeLengthText(std::string_view text, std::string& canonical, int unit);
 
+// NormalizeLengthText, and then the canonical text must read back as a length
+// with ParseLength (no overflow, no zero denominator, not the -1 of a tiny
+// negative): what passes here, the preparation of a run can read.
+int CheckLengthText(std::string_view text, std::string& canonical, int unit);
+
 // Feet/inch/fraction grammar of the fraction units.
 bool ParseFeetInches(std::string_view text, int& feet, int& inches, int& numerator,
                      int& denominator, int& error);

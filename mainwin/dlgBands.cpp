@@ -168,6 +168,7 @@ bool TBands::btnBandSaveClick()
         return false;
     }
     LoadGridFromFile();
+    KeepBandExacts(BandGrid, bands);
     if (MainForm)
         MainForm->LoadBands();
     return true;

@@ -486,6 +486,20 @@ void TFSettings::LengthBoxExit(QLineEdit* box)
     checking_ = true;
     Job& j = job();
     const int unit = j.settings.JedMere;
+    Settings& st = j.settings;
+    const int32_t current = box == testera     ? int32_t(st.Testera)
+                            : box == minviska  ? st.Visak
+                            : box == minviska2 ? st.Visak2
+                            : box == defwidth  ? st.DefSheetWidth
+                                               : st.DefSheetHeight;
+    // A box still showing its setting stands for the exact setting: read
+    // back from the rounded text it would drift (27000 shown in inches as
+    // 106 5/16" reads back as 27003).
+    if (box->text().toStdString() == FormatLength(current, unit, 2)) {
+        textBeforeEdit_ = box->text().toStdString();
+        checking_ = false;
+        return;
+    }
     std::string canonical;
     const int err = NormalizeLengthText(box->text().toStdString(), canonical, unit);
     if (err != 0) {
@@ -682,16 +696,18 @@ void TFSettings::RadioGroup2Click(int unit)
     SetBoxText(minviska2, r.texts.minviska2);
     SetBoxText(defwidth, r.texts.defwidth);
     SetBoxText(defheight, r.texts.defheight);
-    if (auto* e = FindControl<QLineEdit>(MainForm, "Edit2"))
-        e->setText(Q(r.texts.edit2));
-    if (auto* e = FindControl<QLineEdit>(MainForm, "Edit3"))
-        e->setText(Q(r.texts.edit3));
     RefreshTableViews();
 
     j.settings.JedMere = unit;
+    // The sheet boxes take the default size, the part boxes are converted.
+    MainForm->ShowDefaultSheetSize();
+    MainForm->ConvertPartEntryBoxes(old, unit);
+    MainForm->FitTableColumns();  // the lengths take another width
     MainForm->StoreUnitNow();
     if (ReportHasResult(*MainForm))
         RebuildResultKeepingDiagramPage();
+    else
+        MainForm->UpdateStatisticsCaptions();
 }
 
 void TFSettings::areastyle_comboChange(int index)
@@ -699,20 +715,28 @@ void TFSettings::areastyle_comboChange(int index)
     if (index < auSquareMillimetre || index > auSquareYard)
         return;
     job().settings.AreaStyle = index;
-    // Without a reported result there is nothing to rebuild (and nothing to show).
+    // Without a reported result there is nothing to rebuild, but the
+    // captions still name the unit.
     if (ReportHasResult(*MainForm))
         RebuildResultKeepingDiagramPage();
+    else
+        MainForm->UpdateStatisticsCaptions();
 }
 
 void TFSettings::ComboBox1Change(const std::string& languageName)
 {
     Job& j = job();
     try {
+        // The caption of a new project names it in the language shown.
+        const QString newProjectTitle = Q("Brenvik - " + j.Text(248));
         LoadLanguage(languageName, 1, MainForm);
+        if (MainForm->windowTitle() == newProjectTitle)
+            MainForm->setWindowTitle(Q("Brenvik - " + j.Text(248)));
         for (const auto& [label, caption] : StatisticsCaptions(j))
             SetCaption(MainForm, label.c_str(), caption);
         SetCaption(MainForm, "Label15", SheetTableCaption(j));
         SetCaption(MainForm, "Label21", PartTableCaption(j));
+        MainForm->FitTableColumns();  // the titles take another width
         LoadLanguage(languageName, 2, this);
         {
             const QSignalBlocker block(areastyle_combo);

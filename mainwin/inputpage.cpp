@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <map>
 #include <stdexcept>
 
 #include "core/autorun.h"
@@ -34,6 +36,8 @@
 #include "core/report.h"
 #include "core/stock.h"
 #include "core/tables.h"
+#include "core/unitchange.h"
+#include "mainwin/dlgBands.h"
 #include "mainwin/Progress.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
@@ -49,14 +53,22 @@ namespace {
 class EventHook : public QObject {
 public:
     EventHook(QObject* target, std::function<bool(QEvent*)> handler)
-        : QObject(target), handler_(std::move(handler))
+        : QObject(target), handler_(std::move(handler)), class_(target->metaObject())
     {
         target->installEventFilter(this);
     }
-    bool eventFilter(QObject*, QEvent* event) override { return handler_(event); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A widget being destroyed has lost its own class already (the focus
+        // leaves it from QWidget's destructor): the handler must not touch it.
+        if (watched->metaObject() != class_)
+            return false;
+        return handler_(event);
+    }
 
 private:
     std::function<bool(QEvent*)> handler_;
+    const QMetaObject* class_;
 };
 
 // Enter, or the control character 20 some keyboards send for it.
@@ -185,6 +197,107 @@ void FillReportBox(QTextEdit* box, const std::vector<ReportLine>& lines)
     box->moveCursor(QTextCursor::Start);
 }
 
+// The narrowest a column may be: its title (whole, or word by word when the
+// titles take two lines) and its widest usual text.
+struct ColumnNeed {
+    int col = 0;
+    int full = 0;
+    int wrapped = 0;
+    bool sizes = false;  // holds lengths: the last to give up room
+};
+
+ColumnNeed ColumnMinimum(const TStringGrid* grid, int col, std::initializer_list<std::string> samples, int least = 0)
+{
+    const QString title = Q(grid->Grid()->cell(col, 0));
+    const QFontMetrics titleFont = grid->horizontalHeader()->fontMetrics();
+    int content = least;
+    for (const std::string& s : samples)
+        content = std::max(content, grid->fontMetrics().horizontalAdvance(Q(s)) + 10);
+    int word = 0;
+    for (const QString& w : title.split(' ', Qt::SkipEmptyParts))
+        word = std::max(word, titleFont.horizontalAdvance(w));
+    return {col, std::max(content, titleFont.horizontalAdvance(title) + 12), std::max(content, word + 12)};
+}
+
+ColumnNeed SizeColumn(ColumnNeed n)
+{
+    n.sizes = true;
+    return n;
+}
+
+// Raises columns to their minimum, taking the room from the columns that
+// have more than theirs. When the whole titles do not fit the width, the
+// titles take two lines and only their words must fit.
+void KeepColumnMinimums(TStringGrid* grid, const std::vector<ColumnNeed>& needs, int available)
+{
+    int fullTotal = 0, wrappedTotal = 0;
+    for (const ColumnNeed& n : needs) {
+        fullTotal += n.full;
+        wrappedTotal += n.wrapped;
+    }
+    const bool wrap = fullTotal > available;
+    const int minTotal = wrap ? wrappedTotal : fullTotal;
+    // Narrower than the titles' words still: every column stays in sight,
+    // the others giving up room before the sizes do.
+    int sizesTotal = 0;
+    for (const ColumnNeed& n : needs)
+        if (n.sizes)
+            sizesTotal += wrap ? n.wrapped : n.full;
+    const int otherRoom = std::max(available - sizesTotal, (available > 0 ? available : 0) / 2);
+    auto minimum = [&](const ColumnNeed& n) {
+        const int min = wrap ? n.wrapped : n.full;
+        if (minTotal <= available)
+            return min;
+        if (n.sizes)
+            return otherRoom == available - sizesTotal ? min : int(int64_t(min) * (available - otherRoom) / std::max(sizesTotal, 1));
+        return int(int64_t(min) * otherRoom / std::max(minTotal - sizesTotal, 1));
+    };
+
+    int total = 0, slack = 0, missing = 0;
+    for (const ColumnNeed& n : needs) {
+        const int min = minimum(n);
+        const int w = grid->ColWidth(n.col);
+        total += w;
+        if (w < min)
+            missing += min - w;
+        else
+            slack += w - min;
+    }
+    if (missing > 0) {
+        // Room left over beside the columns goes first.
+        const int spare = std::max(0, available - total);
+        const int fromSlack = std::min(slack, std::max(0, missing - spare));
+        for (const ColumnNeed& n : needs) {
+            const int min = minimum(n);
+            const int w = grid->ColWidth(n.col);
+            if (w < min)
+                grid->SetColWidth(n.col, min);
+            else if (slack > 0 && fromSlack > 0)
+                grid->SetColWidth(n.col, w - int(int64_t(w - min) * fromSlack / slack));
+        }
+    }
+
+    QHeaderView* header = grid->horizontalHeader();
+    header->setTextElideMode(Qt::ElideNone);
+    header->setDefaultAlignment(
+        Qt::Alignment::fromInt(int(Qt::AlignLeft | Qt::AlignVCenter) | (wrap ? int(Qt::TextWordWrap) : 0)));
+    int height = 0;
+    if (wrap)
+        for (const ColumnNeed& n : needs)
+            height = std::max(height, header->fontMetrics()
+                                          .boundingRect(QRect(0, 0, std::max(1, grid->ColWidth(n.col) - 10), 1000),
+                                                        Qt::TextWordWrap, Q(grid->Grid()->cell(n.col, 0)))
+                                          .height() +
+                                          6);
+    header->setMinimumHeight(height);
+}
+
+// Texts a length column usually holds, in the unit shown.
+std::vector<std::string> LengthSamples(int unit)
+{
+    return {FormatLength(27999, unit, 2), FormatLength(30479, unit, 2)};
+}
+
 }  // namespace
 
 // --- building ------------------------------------------------------------
@@ -199,8 +312,9 @@ void TMainForm::BuildInputPages()
 
     panMainSheet = new QWidget(pag1);
     panMainSheet->setObjectName("panMainSheet");
-    panMainSheet->setFixedWidth(268);
-    tables->addWidget(panMainSheet);
+    // At least its designed width; a larger window gives both tables room.
+    panMainSheet->setMinimumWidth(268);
+    tables->addWidget(panMainSheet, 2);
     auto* sheetLayout = new QVBoxLayout(panMainSheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     auto* sheetBoxes = new QGridLayout;
@@ -241,6 +355,12 @@ void TMainForm::BuildInputPages()
     for (int c = 0; c < kSheetCols; ++c)
         StringGrid1->SetColWidth(c, sheetWidths[c]);
     sheetLayout->addWidget(StringGrid1, 1);
+    // The viewport's own resize: the grid's comes before its viewport has the new size.
+    new EventHook(StringGrid1->viewport(), [this](QEvent* e) {
+        if (e->type() == QEvent::Resize)
+            FitSheetColumns();
+        return false;
+    });
 
     // Statistics under the sheet table.
     auto* stats = new QGridLayout;
@@ -262,7 +382,7 @@ void TMainForm::BuildInputPages()
     // Parts.
     panMainPart = new QWidget(pag1);
     panMainPart->setObjectName("panMainPart");
-    tables->addWidget(panMainPart, 1);
+    tables->addWidget(panMainPart, 3);
     Label10 = NamedLabel("Label10", panMainPart, "Initials");
     Label11 = NamedLabel("Label11", panMainPart, "Length");
     Label48 = NamedLabel("Label48", panMainPart, "KD");
@@ -407,7 +527,8 @@ void TMainForm::BuildInputPages()
             return enter(k);
         });
     auto appendSheet = [this] {
-        const SheetEntry entry{S(Edit1->text()), S(Edit2->text()), S(Edit3->text()), S(Edit4->text())};
+        const SheetEntry entry{S(Edit1->text()), S(Edit2->text()), S(Edit3->text()), S(Edit4->text()),
+                               Edit2Exact, Edit3Exact};
         if (int k = AppendSheetRow(job, entry)) {
             // The window's frame corner plus the box's place in the window.
             const QPoint at = pos() + Edit4->mapTo(this, QPoint(0, 0));
@@ -456,7 +577,7 @@ void TMainForm::BuildInputPages()
     auto appendPart = [this] {
         const PartEntry entry{S(Edit5->text()), S(Edit6->text()),  S(Edit7->text()),
                               S(Edit8->text()), S(Edit16->text()), S(Edit17->text()),
-                              ComboBox2->currentIndex()};
+                              ComboBox2->currentIndex(), Edit6Exact, Edit7Exact};
         if (int k = AppendPartRow(job, entry)) {
             MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK, -200);
             return;
@@ -491,7 +612,7 @@ void TMainForm::BuildInputPages()
             if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
                 return false;
             std::string text = S(box->text());
-            const int k = NormalizeEntryBox(text, job.settings.JedMere);
+            const int k = NormalizeEntryBox(text, *EntryExact(box), job.settings.JedMere);
             box->setText(Q(text));
             if (k > 0) {
                 QPoint at = QCursor::pos();
@@ -608,6 +729,13 @@ void TMainForm::UpdateTableCaptions()
         Label21->setText(Q(PartTableCaption(job)));
 }
 
+void TMainForm::UpdateStatisticsCaptions()
+{
+    for (const auto& [name, caption] : StatisticsCaptions(job))
+        if (auto* label = findChild<QLabel*>(Q(name)))
+            label->setText(Q(caption));
+}
+
 void TMainForm::RefreshTables()
 {
     if (StringGrid1)
@@ -620,6 +748,14 @@ void TMainForm::RefreshTables()
 void TMainForm::HideResultPage()
 {
     SetPageVisible(*this, pag3, false);
+    ClearHoverReadout();
+}
+
+void TMainForm::ClearHoverReadout()
+{
+    diagram.ForgetHover();
+    if (Label44)
+        Label44->clear();
 }
 
 void TMainForm::BitBtn3Click()
@@ -685,7 +821,7 @@ void TMainForm::ComboBox1Change(int index)
         return;
     job.PartTable.cell(col, row) = S(ComboBox1->itemText(index));
     const BandType& band = job.BandTable[size_t(std::min(index, kBandTypes - 1))];
-    job.PartTable.cell(col + 4, row) = band.thickness;
+    job.PartTable.SetLength(col + 4, row, band.thickness, band.thicknessExact);
     job.PartTable.cell(col + 8, row) = band.mark;
     StringGrid2->Refresh();
     HideResultPage();
@@ -694,8 +830,20 @@ void TMainForm::ComboBox1Change(int index)
 void TMainForm::LoadBands()
 {
     std::string error;
+    // The file keeps texts only; the exact lengths behind them stay here.
+    std::vector<BandType> before(job.BandTable.begin(), job.BandTable.end());
+    if (Bands && Bands->StringGrid1) {
+        const auto rows = BandRowsFromGrid(Bands->BandGrid, Bands->StringGrid1->RowCount());
+        for (size_t k = 0; k < rows.size() && k < before.size(); ++k) {
+            if (rows[k].thicknessExact.set)
+                before[k].thicknessExact = rows[k].thicknessExact;
+            if (rows[k].extraExact.set)
+                before[k].extraExact = rows[k].extraExact;
+        }
+    }
     if (!::LoadBands(job, DataFileForReading("Config/bands.bvh"), error))
         throw std::runtime_error(error);
+    KeepBandExacts(job, before);
     for (QComboBox* box : {ComboBox1, ComboBox2}) {
         if (!box)
             continue;
@@ -705,6 +853,72 @@ void TMainForm::LoadBands()
     }
     if (ComboBox2)
         ComboBox2->setCurrentIndex(ComboBox2->count() > 0 ? 0 : -1);
+}
+
+ExactLength* TMainForm::EntryExact(const QLineEdit* box)
+{
+    if (!box)
+        return nullptr;
+    if (box == Edit2)
+        return &Edit2Exact;
+    if (box == Edit3)
+        return &Edit3Exact;
+    if (box == Edit6)
+        return &Edit6Exact;
+    if (box == Edit7)
+        return &Edit7Exact;
+    return nullptr;
+}
+
+void TMainForm::ShowEntryLength(QLineEdit* box, LengthTenths value)
+{
+    const std::string text = FormatLength(value, job.settings.JedMere, 2);
+    box->setText(Q(text));
+    if (ExactLength* exact = EntryExact(box))
+        exact->Note(value, text);
+}
+
+void TMainForm::ConvertPartEntryBoxes(int oldUnit, int newUnit)
+{
+    for (QLineEdit* box : {Edit6, Edit7}) {
+        if (!box || box->text().isEmpty())
+            continue;
+        std::string text = S(box->text());
+        ExactLength* exact = EntryExact(box);
+        // A text that is no length stays; the box's own check meets it.
+        if (ConvertLengthText(text, *exact, oldUnit, newUnit))
+            box->setText(Q(text));
+    }
+}
+
+void TMainForm::FitSheetColumns()
+{
+    if (!StringGrid1)
+        return;
+    // The designed widths share the width the window gives the table.
+    const int available = StringGrid1->viewport()->width();
+    const int design[] = {2, 70, 68, 32, 69};
+    const int designTotal = 70 + 68 + 32 + 69;
+    const int room = std::max(available - design[0], designTotal);
+    StringGrid1->SetColWidth(0, design[0]);
+    int used = design[0];
+    for (int c = 1; c < kSheetCols; ++c) {
+        const int w = c + 1 < kSheetCols ? design[c] * room / designTotal : std::max(0, room + design[0] - used);
+        StringGrid1->SetColWidth(c, w);
+        used += w;
+    }
+    const auto lengths = LengthSamples(job.settings.JedMere);
+    KeepColumnMinimums(StringGrid1,
+                       {SizeColumn(ColumnMinimum(StringGrid1, 1, {lengths[0], lengths[1]})),
+                        SizeColumn(ColumnMinimum(StringGrid1, 2, {lengths[0], lengths[1]})),
+                        ColumnMinimum(StringGrid1, 3, {"9999"}), ColumnMinimum(StringGrid1, 4, {})},
+                       available - design[0]);
+}
+
+void TMainForm::FitTableColumns()
+{
+    FitSheetColumns();
+    LayoutPartPanel();
 }
 
 void TMainForm::LayoutPartPanel()
@@ -739,27 +953,65 @@ void TMainForm::LayoutPartPanel()
     auto placeImage = [&](QWidget* prev) {
         Image13->move(after(prev, 5), boxTop + (boxHeight - Image13->height()) / 2);
     };
+    // A box narrower than its title is widened to it; the two length boxes,
+    // the widest, give up that room while they keep their own title's width.
+    auto titleWidth = [](QLabel* label) { return label->fontMetrics().horizontalAdvance(label->text()) + 4; };
+    auto shares = [&](std::initializer_list<std::pair<QLabel*, double>> boxes) {
+        std::map<QLabel*, double> width;
+        double extra = 0;
+        for (auto [label, share] : boxes) {
+            width[label] = share * f;
+            if (label != Label11 && label != Label52 && width[label] < titleWidth(label)) {
+                extra += titleWidth(label) - width[label];
+                width[label] = titleWidth(label);
+            }
+        }
+        for (QLabel* label : {Label11, Label52})
+            width[label] = std::max(width[label] - extra / 2, double(titleWidth(label)));
+        return width;
+    };
     if (banding) {
-        place(Label10, Edit5, Edit5->x(), 0.15 * f);
-        place(Label11, Edit6, after(Edit5, 10), 0.25 * f);
-        place(Label48, Edit16, after(Edit6, 10), 0.05 * f);
+        auto w = shares({{Label10, 0.15}, {Label11, 0.25}, {Label48, 0.05}, {Label52, 0.25},
+                         {Label53, 0.05}, {Label12, 0.1}, {Label42, 0.1}});
+        place(Label10, Edit5, Edit5->x(), w[Label10]);
+        place(Label11, Edit6, after(Edit5, 10), w[Label11]);
+        place(Label48, Edit16, after(Edit6, 10), w[Label48]);
         placeImage(Edit16);
-        place(Label52, Edit7, after(Image13, 5), 0.25 * f);
-        place(Label53, Edit17, after(Edit7, 10), 0.05 * f);
-        place(Label12, Edit8, after(Edit17, 10), 0.1 * f);
-        place(Label42, ComboBox2, after(Edit8, 10), 0.1 * f);
+        place(Label52, Edit7, after(Image13, 5), w[Label52]);
+        place(Label53, Edit17, after(Edit7, 10), w[Label53]);
+        place(Label12, Edit8, after(Edit17, 10), w[Label12]);
+        place(Label42, ComboBox2, after(Edit8, 10), w[Label42]);
         const double widths[] = {0.18, 0.18, 0.06, 0.06, 0.06, 0.115, 0.115, 0.115, 0.114};
         for (int c = 1; c <= 9; ++c)
             StringGrid2->SetColWidth(c, int(widths[c - 1] * a));
     } else {
-        place(Label10, Edit5, Edit5->x(), 0.2 * f);
-        place(Label11, Edit6, after(Edit5, 10), 0.3 * f);
+        auto w = shares({{Label10, 0.2}, {Label11, 0.3}, {Label52, 0.3}, {Label12, 0.15}});
+        place(Label10, Edit5, Edit5->x(), w[Label10]);
+        place(Label11, Edit6, after(Edit5, 10), w[Label11]);
         placeImage(Edit6);
-        place(Label52, Edit7, after(Image13, 5), 0.3 * f);
-        place(Label12, Edit8, after(Edit7, 10), 0.15 * f);
+        place(Label52, Edit7, after(Image13, 5), w[Label52]);
+        place(Label12, Edit8, after(Edit7, 10), w[Label12]);
         const double widths[] = {0.3, 0.3, 0.1, 0.2, 0.1};
         for (int c = 1; c <= 5; ++c)
             StringGrid2->SetColWidth(c, int(widths[c - 1] * a));
+    }
+    // A box's title may reach over the gap up to the next box.
+    auto widenTitle = [&](QLabel* label, int nextLeft) {
+        const int text = label->fontMetrics().horizontalAdvance(label->text()) + 4;
+        label->resize(std::max(label->width(), std::min(text, nextLeft - label->x() - 4)), label->height());
+    };
+    if (banding) {
+        const std::pair<QLabel*, int> titles[] = {{Label10, Edit6->x()},    {Label11, Edit16->x()},
+                                                  {Label48, Edit7->x()},    {Label52, Edit17->x()},
+                                                  {Label53, Edit8->x()},    {Label12, ComboBox2->x()},
+                                                  {Label42, panelWidth}};
+        for (auto [label, next] : titles)
+            widenTitle(label, next);
+    } else {
+        const std::pair<QLabel*, int> titles[] = {
+            {Label10, Edit6->x()}, {Label11, Edit7->x()}, {Label52, Edit8->x()}, {Label12, panelWidth}};
+        for (auto [label, next] : titles)
+            widenTitle(label, next);
     }
     // Columns past those sized here stay out of sight: the thicknesses and
     // marks always, the band codes while banding is off.
@@ -768,6 +1020,22 @@ void TMainForm::LayoutPartPanel()
     const int s = int(0.3 * a) + int(0.3 * a) + int(0.1 * a) + int(0.2 * a) + int(0.1 * a) + 1;
     if (a > s)
         StringGrid2->SetColWidth(5, StringGrid2->ColWidth(5) + int(a - s));
+    // No title or usual text is clipped while the width allows it.
+    const auto lengths = LengthSamples(job.settings.JedMere);
+    std::vector<ColumnNeed> minimums = {SizeColumn(ColumnMinimum(StringGrid2, 1, {lengths[0], lengths[1]})),
+                                        SizeColumn(ColumnMinimum(StringGrid2, 2, {lengths[0], lengths[1]})),
+                                        ColumnMinimum(StringGrid2, 3, {"9999"}),
+                                        ColumnMinimum(StringGrid2, 4, {"ABCDEF"}),
+                                        ColumnMinimum(StringGrid2, 5, {}, 26)};
+    if (banding) {
+        std::string widestCode;
+        for (int k = 0; k < job.BandCount && k < kBandTypes; ++k)
+            if (job.BandTable[size_t(k)].code.size() > widestCode.size())
+                widestCode = job.BandTable[size_t(k)].code;
+        for (int c = pcBandCode1; c < pcBandThick1; ++c)
+            minimums.push_back(ColumnMinimum(StringGrid2, c, {widestCode}));
+    }
+    KeepColumnMinimums(StringGrid2, minimums, StringGrid2->viewport()->width() - StringGrid2->ColWidth(0));
     HideBandEditor(ComboBox1, StringGrid2);
 }
 
@@ -775,6 +1043,23 @@ void TMainForm::LayoutPartPanel()
 
 void TMainForm::ShowPreparationRefusal(int textIndex)
 {
+    // A length the run cannot read (from a file or an older check): the
+    // user is shown where it is.
+    CellAddress at;
+    if (textIndex == kMsgEntryRefused && FirstUnreadableLength(job, at)) {
+        TStringGrid* grid = at.parts ? StringGrid2 : StringGrid1;
+        PageControl1->setCurrentWidget(pag1);
+        if (grid->EditorOpen())
+            grid->CommitEditor();
+        // A band thickness is hidden: its band code column, or the row, shows it.
+        int col = at.col;
+        if (grid->isColumnHidden(col))
+            col = col >= pcBandThick1 && !grid->isColumnHidden(col - 4) ? col - 4 : 1;
+        grid->FocusCell(col, at.row);
+        grid->scrollTo(grid->currentIndex());
+        grid->setFocus();
+        job.CellTextBeforeEdit = grid->Grid()->cell(col, at.row);
+    }
     const QPoint centre = geometry().center();
     MessageDlgPos(job.Text(textIndex), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
 }
@@ -818,6 +1103,7 @@ void TMainForm::Button4Click()
 
 void TMainForm::ShowOptimizationResult()
 {
+    ClearHoverReadout();
     ReportOutput out;
     report::stat builder(job, out);
     builder.InitReport();

@@ -114,6 +114,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     // 14. The default sheet size in the sheet entry boxes.
     ShowDefaultSheetSize();
+    // The statistics captions show their units before the first result too.
+    UpdateStatisticsCaptions();
 
     // 15. The recent-file menu (UpdateRecentMenu, with the file commands).
 
@@ -198,9 +200,9 @@ void TMainForm::ShowDefaultSheetSize()
 {
     const Settings& s = job.settings;
     if (auto* e = FindControl<QLineEdit>(this, "Edit2"))
-        e->setText(QString::fromStdString(FormatLength(s.DefSheetWidth, s.JedMere, 2)));
+        ShowEntryLength(e, s.DefSheetWidth);
     if (auto* e = FindControl<QLineEdit>(this, "Edit3"))
-        e->setText(QString::fromStdString(FormatLength(s.DefSheetHeight, s.JedMere, 2)));
+        ShowEntryLength(e, s.DefSheetHeight);
 }
 
 void TMainForm::ApplyBandingEnabled()

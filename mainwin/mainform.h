@@ -74,6 +74,10 @@ public:
     void BuildMenus();
     void LoadBands();
     void LayoutPartPanel();
+    // The sheet table's columns share its width, none narrower than its
+    // title or usual text; FitTableColumns does both tables.
+    void FitSheetColumns();
+    void FitTableColumns();
 
     // Font names set by the language file: printed output (113), diagram view (114).
     std::string PrintFontName;
@@ -94,6 +98,13 @@ public:
     QLineEdit* Edit8 = nullptr;           // part quantity
     QLineEdit* Edit16 = nullptr;          // banded length edges
     QLineEdit* Edit17 = nullptr;          // banded width edges
+    // Exact lengths behind the texts of the four length boxes (see ExactLength).
+    ExactLength Edit2Exact, Edit3Exact, Edit6Exact, Edit7Exact;
+    ExactLength* EntryExact(const QLineEdit* box);
+    // A length box shows `value` in the current unit, keeping it exactly.
+    void ShowEntryLength(QLineEdit* box, LengthTenths value);
+    // The part length and width boxes follow a unit change like the cells.
+    void ConvertPartEntryBoxes(int oldUnit, int newUnit);
     QComboBox* ComboBox1 = nullptr;       // band cell editor over StringGrid2
     QComboBox* ComboBox2 = nullptr;       // band of new parts
     QLabel* Label1 = nullptr;
@@ -157,8 +168,12 @@ public:
     // directly (project readers, imports, unit changes).
     void RefreshTables();
     void UpdateTableCaptions();
+    // The statistics captions with the current length and area units.
+    void UpdateStatisticsCaptions();
     // Hides the diagram page: the result no longer matches the tables.
     void HideResultPage();
+    // Empties the diagram's hover readout (Label44) and its highlights.
+    void ClearHoverReadout();
 
     // -- manual page --
     ManualPageState manualPage;

@@ -20,7 +20,8 @@ class QLineEdit;
 class TextGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TextGridModel(TStringGrid* owner) : owner_(owner) {}
+    // The view owns its model.
+    explicit TextGridModel(TStringGrid* owner);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,5 +1,6 @@
 #include "mainwin/model/bandfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -163,13 +164,18 @@ int ValidateBandCell(TextGrid& grid, int col, int row, const std::string& textBe
     if ((col != 1 && col != 3) || row < 0 || row >= grid.RowCount())
         return 0;
     std::string& text = grid.cell(col, row);
+    const std::optional<LengthTenths> exact = grid.Exact(col, row);
     std::string canonical;
-    const int k = NormalizeLengthText(text, canonical, unit);
+    const int k = CheckLengthText(text, canonical, unit);
     if (k > 0) {
         text = textBefore;
         return k;
     }
     text = canonical;
+    if (exact)
+        grid.SetExact(col, row, *exact);
+    else
+        grid.DropExact(col, row);
     return 0;
 }
 
@@ -177,7 +183,8 @@ std::vector<BandType> BandRowsFromGrid(const TextGrid& grid, int rowCount)
 {
     std::vector<BandType> rows;
     for (int r = 1; r < rowCount && r < grid.RowCount(); ++r)
-        rows.push_back({grid.cell(0, r), grid.cell(1, r), grid.cell(2, r), grid.cell(3, r), grid.cell(4, r)});
+        rows.push_back({grid.cell(0, r), grid.cell(1, r), grid.cell(2, r), grid.cell(3, r), grid.cell(4, r),
+                        grid.ExactNote(1, r), grid.ExactNote(3, r)});
     return rows;
 }
 
@@ -188,9 +195,9 @@ int BandRowsToGrid(const std::vector<BandType>& rows, TextGrid& grid)
         if (r >= grid.RowCount())
             break;
         grid.cell(0, r) = b.code;
-        grid.cell(1, r) = b.thickness;
+        grid.SetLength(1, r, b.thickness, b.thicknessExact);
         grid.cell(2, r) = b.mark;
-        grid.cell(3, r) = b.extraLength;
+        grid.SetLength(3, r, b.extraLength, b.extraExact);
         grid.cell(4, r) = b.price;
         ++r;
     }
@@ -200,3 +207,31 @@ int BandRowsToGrid(const std::vector<BandType>& rows, TextGrid& grid)
 }
 
 void FailNextBandWrite() { failNextWrite = true; }
+
+namespace {
+void KeepExact(ExactLength& target, const std::string& text, const ExactLength& before)
+{
+    if (before.For(text))
+        target = before;
+}
+}  // namespace
+
+void KeepBandExacts(Job& job, const std::vector<BandType>& before)
+{
+    for (size_t k = 0; k < before.size() && k < size_t(std::clamp(job.BandCount, 0, kBandTypes)); ++k) {
+        BandType& b = job.BandTable[k];
+        KeepExact(b.thicknessExact, b.thickness, before[k].thicknessExact);
+        KeepExact(b.extraExact, b.extraLength, before[k].extraExact);
+    }
+}
+
+void KeepBandExacts(TextGrid& grid, const std::vector<BandType>& before)
+{
+    for (size_t k = 0; k < before.size() && int(k) + 1 < grid.RowCount(); ++k) {
+        const int r = int(k) + 1;
+        if (before[k].thicknessExact.For(grid.cell(1, r)))
+            grid.SetExact(1, r, before[k].thicknessExact.value);
+        if (before[k].extraExact.For(grid.cell(3, r)))
+            grid.SetExact(3, r, before[k].extraExact.value);
+    }
+}

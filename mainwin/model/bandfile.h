@@ -52,6 +52,12 @@ std::vector<BandType> BandRowsFromGrid(const TextGrid& grid, int rowCount);
 // the grid's new row count (records + 1), limited by the grid's size.
 int BandRowsToGrid(const std::vector<BandType>& rows, TextGrid& grid);
 
+// The band file holds texts only: after it is read back, the exact lengths
+// behind thickness and extra length (kept from a unit change) are taken
+// over from `before` wherever the text read is the text they stand behind.
+void KeepBandExacts(Job& job, const std::vector<BandType>& before);
+void KeepBandExacts(TextGrid& grid, const std::vector<BandType>& before);
+
 // Makes the next SaveBands fail as a full disk would, after the temporary
 // file is begun (tests only).
 void FailNextBandWrite();

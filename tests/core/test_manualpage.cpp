@@ -303,6 +303,7 @@ TEST_F(ManualPage, AcceptedLayoutIsRepeatedOnIdenticalSheets)
         StartManualOptimisation(job, page);
         Search();
         ASSERT_EQ(page.CandidateList[0].pieceCount, 3);
+        ASSERT_FALSE(page.StatusPanels[4].empty());
         const ManualOutcome out = AcceptCandidate(job, page);
 
         if (duplicate) {
@@ -332,6 +333,9 @@ TEST_F(ManualPage, AcceptedLayoutIsRepeatedOnIdenticalSheets)
             EXPECT_TRUE(page.FocusStart);
             EXPECT_FALSE(page.AcceptEnabled);
             EXPECT_EQ(page.SelectorMax, 0);
+            // Nothing of the sheet just done stays in the status bar ("Search finished").
+            for (const std::string& panel : page.StatusPanels)
+                EXPECT_EQ(panel, "");
             // The old sheet's candidates are not drawn on the new sheet.
             EXPECT_FALSE(DrawCandidate(job, page, 100, 100).drawn);
             // Accepting twice without a new search adds nothing.

@@ -171,17 +171,106 @@ TEST_F(Tables, FailedCellCheckRestoresTheOldText)
     EXPECT_EQ(job.PartQtyTotal, 4);
 }
 
-TEST_F(Tables, QuantityCellAcceptsZeroAndNegativeAndRebuildsTheTotal)
+TEST_F(Tables, QuantityCellAcceptsZeroRefusesNegativeAndRebuildsTheTotal)
 {
     AddParts({"4", "5"});
-    for (auto [text, total] : {std::pair{"0", 5}, {"-1", 4}, {"+7", 12}}) {
+    struct Case { const char* text; bool ok; int64_t total; const char* after; };
+    // A negative quantity is refused like in the entry boxes: the caption
+    // must not count it while the run counts nothing.
+    const Case cases[] = {{"0", true, 5, "0"}, {"-1", false, 5, "0"}, {"+7", true, 12, "+7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         job.CellTextBeforeEdit = job.PartTable.cell(3, 1);
-        job.PartTable.cell(3, 1) = text;
-        EXPECT_TRUE(ValidatePartCell(job, 3, 1));
-        EXPECT_EQ(job.PartQtyTotal, total);
-        EXPECT_EQ(job.PartTable.cell(3, 1), text);
+        job.PartTable.cell(3, 1) = c.text;
+        int message = 0;
+        EXPECT_EQ(ValidatePartCell(job, 3, 1, &message), c.ok);
+        EXPECT_EQ(message, c.ok ? 0 : kMsgNotInteger);
+        EXPECT_EQ(job.PartQtyTotal, c.total);
+        EXPECT_EQ(job.PartTable.cell(3, 1), c.after);
     }
     EXPECT_EQ(PartTableCaption(job), "Parts (12)");
+}
+
+TEST_F(Tables, LengthsThePreparationCannotReadAreRefusedAtEntry)
+{
+    AddSheets({"1"});
+    struct Case { int unit; const char* text; int message; };
+    const Case cases[] = {
+        {luMillimetre, "1e308", 272},       {luMillimetre, "214748364.8", 272}, {luMillimetre, "9999999999", 272},
+        {luMillimetre, "-0.1", 272},        {luMillimetre, "214748364.7", 0},   {luCentimetre, "1e10", 272},
+        {luFeetInchFraction, "1/0", 272},   {luInchFraction, "8454661", 272},   {luInchFraction, "0\"", 273},
+        {luInchFraction, "1 2147483647/2", 272}, {luInchFraction, "5 1/2", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        job.settings.JedMere = c.unit;
+        std::string box = c.text;
+        EXPECT_EQ(NormalizeEntryBox(box, c.unit), c.message);
+        if (c.message) {
+            EXPECT_EQ(box, "");
+        }
+        job.CellTextBeforeEdit = "100";
+        job.SheetTable.cell(1, 1) = c.text;
+        int message = 0;
+        EXPECT_EQ(ValidateSheetCell(job, 1, 1, &message), c.message == 0);
+        EXPECT_EQ(message, c.message);
+        // What passes, the preparation reads.
+        EXPECT_NE(ParseLength(c.unit, job.SheetTable.cell(1, 1)), -1);
+        job.SheetTable.cell(1, 1) = "100";
+    }
+}
+
+TEST_F(Tables, ExactLengthsFollowTheBoxesIntoTheRowsAndSurviveTheChecks)
+{
+    job.settings.JedMere = luInchFraction;
+    SheetEntry e{"d", "31 11/32\"", "28 11/32\"", "1"};
+    e.lengthExact.Note(7960, e.length);
+    e.widthExact.Note(7200, "something else");  // stale: the box was edited
+    ASSERT_EQ(AppendSheetRow(job, e), 0);
+    EXPECT_EQ(job.SheetTable.Exact(1, 1), 7960);
+    EXPECT_FALSE(job.SheetTable.Exact(2, 1).has_value());
+
+    // Leaving the cell unchanged keeps the value; a new text drops it.
+    job.CellTextBeforeEdit = job.SheetTable.cell(1, 1);
+    job.SheetTable.cell(1, 1) = "31 11/32";  // the same length, written without its mark
+    EXPECT_TRUE(ValidateSheetCell(job, 1, 1));
+    EXPECT_EQ(job.SheetTable.cell(1, 1), "31 11/32\"");
+    EXPECT_FALSE(job.SheetTable.Exact(1, 1).has_value());
+
+    // An entry box left as it was shown keeps its value through the normalisation.
+    ExactLength exact;
+    std::string text = "1' ";
+    exact.Note(3050, text);
+    EXPECT_EQ(NormalizeEntryBox(text, exact, luFeetInchFraction), 0);
+    EXPECT_EQ(exact.For(text), 3050);
+    text = "1' 1\"";
+    EXPECT_EQ(NormalizeEntryBox(text, exact, luFeetInchFraction), 0);
+    EXPECT_FALSE(exact.For(text).has_value());
+
+    // A band's exact thickness goes with it into the part row.
+    job.BandTable[1].thickness = "1/64\"";
+    job.BandTable[1].thicknessExact.Note(4, "1/64\"");
+    ASSERT_EQ(AppendPartRow(job, {"in", "40", "20", "1", "1", "0", 1}), 0);
+    EXPECT_EQ(job.PartTable.Exact(pcBandThick1, 1), 4);
+    EXPECT_FALSE(job.PartTable.Exact(pcBandThick1 + 1, 1).has_value());
+}
+
+TEST_F(Tables, FirstUnreadableLengthFindsTheCellAtFault)
+{
+    AddSheets({"1", "1"});
+    AddParts({"1", "1"});
+    CellAddress at;
+    EXPECT_FALSE(FirstUnreadableLength(job, at));
+    job.PartTable.cell(pcBandThick1 + 2, 2) = "x";
+    ASSERT_TRUE(FirstUnreadableLength(job, at));
+    EXPECT_TRUE(at.parts);
+    EXPECT_EQ(at.col, pcBandThick1 + 2);
+    EXPECT_EQ(at.row, 2);
+    job.SheetTable.cell(2, 2) = "1e308";
+    ASSERT_TRUE(FirstUnreadableLength(job, at));
+    EXPECT_FALSE(at.parts);
+    EXPECT_EQ(at.col, 2);
+    EXPECT_EQ(at.row, 2);
 }
 
 TEST_F(Tables, SelectingCells)

@@ -152,3 +152,103 @@ TEST(ConvertStoredLengths, BandDialogGridRowsFromTwoOn)
     // The job's own band records are left to the reload from the saved file.
     EXPECT_EQ(job.BandTable[1].thickness, "0.2");
 }
+
+namespace {
+
+// Typed in millimetres: the sizes that drifted on a trip through inches.
+Job MillimetreJob()
+{
+    Job job;
+    job.settings.JedMere = luMillimetre;
+    job.SheetRowCount = 2;
+    const char* sheets[][2] = {{"796", "720"}, {"2800", "2070"}};
+    for (int r = 1; r <= 2; ++r) {
+        job.SheetTable.cell(1, r) = sheets[r - 1][0];
+        job.SheetTable.cell(2, r) = sheets[r - 1][1];
+        job.SheetTable.cell(3, r) = "1";
+    }
+    job.PartRowCount = 1;
+    job.PartTable.cell(1, 1) = "333.3";
+    job.PartTable.cell(2, 1) = "111.1";
+    job.PartTable.cell(10, 1) = "0.4";
+    job.BandCount = 2;
+    job.BandTable[0] = {"-", "0", "", "0", "0"};
+    job.BandTable[1] = {"A", "0.4", "a", "20", "1"};
+    return job;
+}
+
+}  // namespace
+
+TEST(ConvertStoredLengths, RoundTripsThroughEveryUnitGiveBackTheTypedTexts)
+{
+    const Job original = MillimetreJob();
+    for (int via : {luCentimetre, luMetre, luInch, luInchFraction, luFeetInchFraction}) {
+        SCOPED_TRACE(via);
+        Job job = MillimetreJob();
+        // Several trips: nothing drifts further on each.
+        for (int trip = 0; trip < 3; ++trip) {
+            ConvertStoredLengths(job, luMillimetre, via);
+            ConvertStoredLengths(job, via, luInchFraction == via ? luFeetInchFraction : luInchFraction);
+            ConvertStoredLengths(job, luInchFraction == via ? luFeetInchFraction : luInchFraction, luMillimetre);
+        }
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 2; ++c)
+                EXPECT_EQ(job.SheetTable.cell(c, r), original.SheetTable.cell(c, r));
+        for (int c : {1, 2, 10})
+            EXPECT_EQ(job.PartTable.cell(c, 1), original.PartTable.cell(c, 1));
+        EXPECT_EQ(job.BandTable[1].thickness, "0.4");
+        EXPECT_EQ(job.BandTable[1].extraLength, "20");
+    }
+}
+
+TEST(ConvertStoredLengths, AnEditedTextDropsItsExactValue)
+{
+    Job job = MillimetreJob();
+    ConvertStoredLengths(job, luMillimetre, luInchFraction);
+    EXPECT_EQ(job.SheetTable.cell(1, 1), "31 11/32\"");
+    EXPECT_EQ(job.SheetTable.Exact(1, 1), 7960);
+    // The user types another size: it is read as typed.
+    job.SheetTable.cell(1, 1) = "31\"";
+    EXPECT_FALSE(job.SheetTable.Exact(1, 1).has_value());
+    ConvertStoredLengths(job, luInchFraction, luMillimetre);
+    EXPECT_EQ(job.SheetTable.cell(1, 1), "787.4");
+    EXPECT_EQ(job.SheetTable.cell(2, 1), "720");
+}
+
+TEST(ConvertStoredLengths, ExactValuesMoveWithTheirRows)
+{
+    Job job = MillimetreJob();
+    ConvertStoredLengths(job, luMillimetre, luInchFraction);
+    TextGrid& t = job.SheetTable;
+    t.SwapCells(1, 1, 1, 2);
+    t.SwapCells(2, 1, 2, 2);
+    EXPECT_EQ(t.Exact(1, 1), 28000);
+    EXPECT_EQ(t.Exact(1, 2), 7960);
+    t.CopyCell(1, 1, 1, 2);
+    EXPECT_EQ(t.Exact(1, 2), 28000);
+    t.ClearRow(1);
+    EXPECT_FALSE(t.Exact(1, 1).has_value());
+    // Two cells may show the same text for different exact sizes.
+    t.cell(1, 3) = FormatLength(7961, luInchFraction);
+    t.SetExact(1, 3, 7961);
+    t.cell(1, 4) = FormatLength(7960, luInchFraction);
+    t.SetExact(1, 4, 7960);
+    EXPECT_EQ(t.cell(1, 3), t.cell(1, 4));
+    t.CopyCell(1, 3, 1, 4);
+    EXPECT_EQ(t.Exact(1, 4), 7961);
+}
+
+TEST(ConvertLengthText, BoxesKeepTheirExactValue)
+{
+    ExactLength exact;
+    std::string text = "796";
+    ASSERT_TRUE(ConvertLengthText(text, exact, luMillimetre, luInchFraction));
+    EXPECT_EQ(text, "31 11/32\"");
+    ASSERT_TRUE(ConvertLengthText(text, exact, luInchFraction, luMillimetre));
+    EXPECT_EQ(text, "796");
+    // Not a length: the text stays and nothing is noted.
+    text = "abc";
+    EXPECT_FALSE(ConvertLengthText(text, exact, luMillimetre, luInch));
+    EXPECT_EQ(text, "abc");
+    EXPECT_FALSE(exact.set);
+}

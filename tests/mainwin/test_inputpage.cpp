@@ -11,10 +11,13 @@
 #include <QTextEdit>
 #include <QFocusEvent>
 #include <QFontInfo>
+#include <QHeaderView>
 
 #include "core/tables.h"
 #include "mainwin/Progress.h"
 #include "mainwin/dlgBands.h"
+#include "mainwin/dlgSettings.h"
+#include "mainwin/paintbox.h"
 #include "mainwin/stringgrid.h"
 #include "support/program_fixture.h"
 
@@ -400,3 +403,108 @@ TEST_F(InputPage, BandDialogAddsDeletesAndSaves)
 }
 
 }  // namespace
+
+TEST_F(InputPage, ARefusedRunShowsTheCellAtFault)
+{
+    enterJob("30");
+    // Only a file (or an older check) leaves such cells behind.
+    f->job.PartTable.cell(2, 2) = "1e308";
+    f->job.SheetTable.cell(1, 1) = "1,5";
+    f->StringGrid1->FocusCell(2, 1);
+    f->Button4Click();
+    EXPECT_EQ(lastMessage(), text(2));
+    EXPECT_EQ(f->StringGrid1->Col(), 1);
+    EXPECT_EQ(f->StringGrid1->Row(), 1);
+    EXPECT_TRUE(f->StringGrid1->hasFocus());
+
+    f->job.SheetTable.cell(1, 1) = "100";
+    f->Button1Click();  // the manual run refuses the same way
+    EXPECT_EQ(lastMessage(), text(2));
+    EXPECT_EQ(f->StringGrid2->Col(), 2);
+    EXPECT_EQ(f->StringGrid2->Row(), 2);
+
+    // A hidden band thickness: its row is shown.
+    f->job.PartTable.cell(2, 2) = "10";
+    f->job.PartTable.cell(pcBandThick1 + 1, 1) = "x";
+    f->Button4Click();
+    EXPECT_EQ(f->StringGrid2->Col(), 1);
+    EXPECT_EQ(f->StringGrid2->Row(), 1);
+}
+
+TEST_F(InputPage, HoverReadoutGoesWithANewResultAndAnEdit)
+{
+    enterJob("30");
+    f->Button4Click();
+    ASSERT_TRUE(visible(f->pag3));
+    f->PageControl1->setCurrentWidget(f->pag3);
+    QCoreApplication::processEvents();
+    // Over the first part of the first layout.
+    const SheetInstance& sheet = f->job.SheetInstances[0];
+    const PlacedPart& p = f->job.PlacedParts[0];
+    const double s = std::max(double(sheet.length) / f->Image5->width(), double(sheet.width) / f->Image5->height());
+    QTest::mouseMove(f->Image5, QPoint(int((p.x0 + p.x1) / 2 / s), int((p.y0 + p.y1) / 2 / s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->Label44->text().isEmpty(); }));
+    f->Button4Click();
+    EXPECT_EQ(f->Label44->text(), "");
+    QTest::mouseMove(f->Image5, QPoint(int((p.x0 + p.x1) / 2 / s) + 1, int((p.y0 + p.y1) / 2 / s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->Label44->text().isEmpty(); }));
+    f->HideResultPage();  // what every part edit does
+    EXPECT_EQ(f->Label44->text(), "");
+}
+
+TEST_F(InputPage, ColumnsShowTheirTitlesInBothLanguagesAtEverySize)
+{
+    enterJob("30");
+    for (const char* language : {"English", "Srpski"}) {
+        FSettings->ComboBox1Change(language);
+        for (QSize size : {QSize(795, 590), QSize(1600, 1000)}) {
+            f->resize(size);
+            for (bool banding : {false, true}) {
+                SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()) + (banding ? " banding" : ""));
+                f->job.settings.Kantiranje = banding;
+                f->ApplyBandingEnabled();
+                f->LayoutPartPanel();
+                QCoreApplication::processEvents();
+                for (TStringGrid* grid : {f->StringGrid1, f->StringGrid2})
+                    for (int c = 1; c < grid->ColCount(); ++c) {
+                        if (grid->isColumnHidden(c))
+                            continue;
+                        // The title fits whole, or word by word in a taller title row.
+                        const QString title = QString::fromStdString(grid->Grid()->cell(c, 0));
+                        const QFontMetrics titleFont = grid->horizontalHeader()->fontMetrics();
+                        int word = 0;
+                        for (const QString& w : title.split(' '))
+                            word = std::max(word, titleFont.horizontalAdvance(w));
+                        EXPECT_GE(grid->ColWidth(c), word) << title.toStdString();
+                        const QRect wrapped = titleFont.boundingRect(QRect(0, 0, grid->ColWidth(c) - 10, 1000),
+                                                                     Qt::TextWordWrap, title);
+                        EXPECT_GE(grid->horizontalHeader()->height(), wrapped.height()) << title.toStdString();
+                        EXPECT_GE(grid->ColWidth(c), grid->fontMetrics().horizontalAdvance("9999"));
+                    }
+                // Lengths of a large sheet fit their cells.
+                for (int c : {1, 2})
+                    EXPECT_GE(f->StringGrid1->ColWidth(c),
+                              f->StringGrid1->fontMetrics().horizontalAdvance(
+                                  QString::fromStdString(FormatLength(27999, f->job.settings.JedMere))));
+            }
+            if (size.width() == 1600) {
+                EXPECT_GT(f->StringGrid1->width(), 450);  // the sheet table takes its share
+            }
+        }
+    }
+}
+
+// The grids' models go with their grids (the sanitizer build finds the leak
+// otherwise), and a box left by the window's teardown is not checked.
+TEST_F(InputPage, TeardownLeavesNothingBehind)
+{
+    for (TStringGrid* grid : {f->StringGrid1, f->StringGrid2})
+        EXPECT_EQ(grid->model()->parent(), grid);
+    activate();
+    f->Edit6->setFocus();
+    f->Edit6->setText("4x");
+    QCoreApplication::processEvents();
+    DestroyForms();
+    QTest::qWait(10);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+}

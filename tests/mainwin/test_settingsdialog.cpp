@@ -243,3 +243,76 @@ TEST_F(SettingsDialog, LanguageChangeReloadsEveryForm)
     EXPECT_EQ(messages.back().type, MsgType::Error);
     EXPECT_EQ(f->job.LanguageName, "Srpski");
 }
+
+TEST_F(SettingsDialog, RoundTripThroughFractionInchesGivesBackWhatWasTyped)
+{
+    chooseUnit(luMillimetre);
+    ASSERT_EQ(AppendSheetRow(f->job, {"board", "796", "720", "1"}), 0);
+    ASSERT_EQ(AppendPartRow(f->job, {"AB", "333.3", "111.1", "2", "1", "0", 1}), 0);
+    Bands->BandGrid.cell(3, 2) = "20";  // a band's extra length
+    ASSERT_TRUE(Bands->btnBandSaveClick());
+    f->RefreshTables();
+    f->job.settings.DefSheetWidth = 27000;
+    f->Edit6->setText("1600");
+    f->Edit7->setText("");
+    messages.clear();
+
+    chooseUnit(luInchFraction);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "31 11/32\"");
+    // The part boxes follow the unit like the sheet boxes: Enter does not add
+    // a part 1600 inches long.
+    EXPECT_EQ(f->Edit6->text().toStdString(), FormatLength(16000, luInchFraction));
+    EXPECT_EQ(f->Edit7->text(), "");
+    EXPECT_EQ(f->Edit2->text().toStdString(), FormatLength(27000, luInchFraction));
+    // Leaving boxes that still show their values changes nothing.
+    enterLength(d->defwidth, d->defwidth->text().toStdString().c_str());
+    EXPECT_EQ(f->job.settings.DefSheetWidth, 27000);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(f->Edit6, &leave);
+    QTest::qWait(10);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+
+    chooseUnit(luMillimetre);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "796");
+    EXPECT_EQ(f->job.SheetTable.cell(2, 1), "720");
+    EXPECT_EQ(f->job.PartTable.cell(1, 1), "333.3");
+    EXPECT_EQ(f->job.PartTable.cell(2, 1), "111.1");
+    EXPECT_EQ(f->job.PartTable.cell(10, 1), "2");
+    EXPECT_EQ(f->job.BandTable[1].extraLength, "20");
+    EXPECT_EQ(Bands->BandGrid.cell(3, 2), "20");
+    EXPECT_NE(bandFile().find("\r\n20\r\n"), std::string::npos) << bandFile();
+    EXPECT_EQ(f->Edit6->text(), "1600");
+    EXPECT_EQ(f->Edit2->text(), "2700");
+    EXPECT_EQ(f->job.settings.DefSheetWidth, 27000);
+
+    // A part added from the converted boxes keeps the exact size too.
+    chooseUnit(luFeetInchFraction);
+    type(f->Edit7, "10");  // typed in feet and inches: 10 inches
+    type(f->Edit8, "1");
+    ASSERT_EQ(f->job.PartRowCount, 2);
+    chooseUnit(luMillimetre);
+    EXPECT_EQ(f->job.PartTable.cell(1, 2), "1600");
+    EXPECT_EQ(f->job.PartTable.cell(2, 2), "254");
+}
+
+TEST_F(SettingsDialog, CaptionsFollowUnitAndLanguageWithoutAResult)
+{
+    auto label = [&](const char* name) { return f->findChild<QLabel*>(name)->text().toStdString(); };
+    // At start already, with the units of the settings.
+    EXPECT_EQ(label("Label26"), text(53) + " (cm\u00b2)");
+    EXPECT_EQ(label("Label40"), text(56) + " (cm)");
+    d->areastyle_combo->setCurrentIndex(auSquareMetre);
+    emit d->areastyle_combo->activated(auSquareMetre);
+    EXPECT_EQ(label("Label26"), text(53) + " (m\u00b2)");
+    chooseUnit(luInchFraction);
+    EXPECT_EQ(label("Label54"), text(57) + " (in)");
+
+    const std::string englishTitle = f->windowTitle().toStdString();
+    ASSERT_EQ(englishTitle, "Brenvik - " + text(248));
+    d->ComboBox1Change("Srpski");
+    EXPECT_EQ(f->windowTitle().toStdString(), "Brenvik - " + text(248));
+    EXPECT_NE(f->windowTitle().toStdString(), englishTitle);
+    EXPECT_EQ(label("Label26"), text(53) + " (m\u00b2)");
+}

@@ -299,7 +299,7 @@ TEST_F(Walkthrough, SerbianRoad)
     QTest::keyClicks(QApplication::focusWidget(), "x");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(lastMessage(), "Dužina nije broj.");
+    EXPECT_EQ(lastMessage(), "Vrednost nije ispravan broj ili je van dozvoljenog opsega.");
     EXPECT_EQ(f->job.PartTable.cell(1, 4), "71.6");
     messages.clear();
 

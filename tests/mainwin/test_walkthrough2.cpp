@@ -128,8 +128,8 @@ TEST_F(Walkthrough2, FractionUnitsInBoxesCellsAndReport)
     };
     const Case cases[] = {
         {"8' 1/2\"", "96 1/2\"", 0}, {"96 3/4", "96 3/4\"", 0}, {"5 '", "5\"", 0},
-        {"3/5", "19/32\"", 0},      {"1/0", "1/0\"", 0},      {"0", "0", 0},
-        {"0\"", "", 0},             {"abc", "", 274},         {"1/2'", "", 280},
+        {"3/5", "19/32\"", 0},      {"1/0", "", 272},         {"0", "0", 0},
+        {"0\"", "", 273},           {"abc", "", 274},         {"1/2'", "", 280},
         {"-5", "", 274},            {"1 2 3", "", 277},       {"1/", "", 276},
     };
     for (const Case& c : cases) {
@@ -143,20 +143,23 @@ TEST_F(Walkthrough2, FractionUnitsInBoxesCellsAndReport)
     setUnit(luFeetInchFraction);
     typeSheet("8'", "4'", "2");
     typePart("SIDE", "2' 6 1/2", "15 3/4", "4");
-    typePart("SHELF", "1/0", "10", "1");
+    typePart("SHELF", "20", "10", "1");
     ASSERT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(job.SheetTable.cell(1, 1), "8' ");  // the foot mark and its blank
     EXPECT_EQ(job.PartTable.cell(1, 1), "2' 6 1/2\"");
     EXPECT_EQ(job.PartTable.cell(2, 1), "15 3/4\"");
-    // A zero denominator passes the check but is no length: the run refuses it.
-    EXPECT_EQ(job.PartTable.cell(1, 2), "1/0\"");
+    // A zero denominator is refused at entry; one that a file brings is
+    // refused by the run, which shows the cell.
+    job.PartTable.cell(1, 2) = "1/0\"";
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(2));
     EXPECT_EQ(job.LayoutCount(), 0);
+    TStringGrid* grid = f->StringGrid2;
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 2);
     messages.clear();
 
     // The cell editor gives the same canonical text; a wrong text is put back.
-    TStringGrid* grid = f->StringGrid2;
     typeCell(grid, 1, 2, "1' 10 1/4");
     EXPECT_EQ(job.PartTable.cell(1, 2), "1' 10 1/4\"");
     typeCell(grid, 2, 2, "abc");

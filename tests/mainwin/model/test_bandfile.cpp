@@ -229,3 +229,38 @@ TEST_F(BandFile, TheShippedFileLoads)
 }
 
 }  // namespace
+
+// The file keeps texts only: the exact sizes behind them come back from
+// before the save wherever the text read is the one they stood behind.
+TEST_F(BandFile, ExactSizesOutliveASaveAndReload)
+{
+    BandType a{"A", "25/64\"", "m", "25/32\"", "1"};
+    a.thicknessExact.Note(100, a.thickness);
+    a.extraExact.Note(200, a.extraLength);
+    BandType b{"B", "1/64\"", "n", "0", "2"};
+    b.thicknessExact.Note(4, "1/32\"");  // the user typed another thickness since
+    const std::vector<BandType> before = {{"-", "0", "", "0", "0"}, a, b};
+
+    std::string error;
+    ASSERT_TRUE(SaveBands(path, before, error)) << error;
+    Job job;
+    ASSERT_TRUE(LoadBands(job, path, error)) << error;
+    KeepBandExacts(job, before);
+    EXPECT_EQ(job.BandTable[1].thicknessExact.For("25/64\""), 100);
+    EXPECT_EQ(job.BandTable[1].extraExact.For("25/32\""), 200);
+    EXPECT_FALSE(job.BandTable[2].thicknessExact.set);
+
+    TextGrid grid(5, kBandTypes + 1);
+    BandRowsToGrid(before, grid);
+    EXPECT_EQ(grid.Exact(1, 2), 100);  // the grid rows carry them too
+    grid.Clear();
+    std::vector<BandType> read;
+    ASSERT_TRUE(ReadBandFile(path, read, error)) << error;
+    BandRowsToGrid(read, grid);
+    EXPECT_FALSE(grid.Exact(1, 2).has_value());
+    KeepBandExacts(grid, before);
+    EXPECT_EQ(grid.Exact(1, 2), 100);
+    EXPECT_EQ(grid.Exact(3, 2), 200);
+    EXPECT_FALSE(grid.Exact(1, 3).has_value());
+    EXPECT_EQ(BandRowsFromGrid(grid, 4)[1].extraExact.value, 200);
+}
