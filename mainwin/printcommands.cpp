@@ -104,10 +104,9 @@ void TMainForm::RunPrintDiagrams()
     DiagramPrintRange range;
     {
         TPrintDialogEx dialog(&printer, this);
-        if (PrnEx) {
-            PrnEx->show();
+        // The dialog shows the panel while its window is open.
+        if (PrnEx)
             dialog.SetPanel(PrnEx);
-        }
         dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
                           QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         dialog.setMinMax(1, maximum);
