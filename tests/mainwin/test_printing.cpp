@@ -167,6 +167,8 @@ TEST_F(Printing, SelectionRangeAndCopies)
     EXPECT_EQ(t.count("PI%=32.1"), 3);
     EXPECT_FALSE(t.contains("PI%=16.05"));
     EXPECT_EQ(ProgramPrinter().copyCount(), 1);
+    // No cover and no report: the diagram document alone.
+    EXPECT_FALSE(QFile::exists(user.path() + "/out-2.pdf"));
 
     // Pages 1 to 1 at two per page: portrait.
     f->ExecDiagramPrintDialog = [](TPrintDialogEx& d) {
