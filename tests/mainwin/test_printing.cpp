@@ -116,6 +116,10 @@ TEST_F(Printing, CoverReportAndDiagramsEachInTheirOwnFile)
 
     ASSERT_GE(PdfPages(report), 1);
     EXPECT_TRUE(RunTool("pdftotext", {"-layout", report, "-"}).contains(QString::fromStdString(text(39))));
+    // The report's headings keep their bold type.
+    const QString fonts = RunTool("pdffonts", {report});
+    EXPECT_TRUE(fonts.contains("Bold")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains("Mono")) << fonts.toStdString();
 
     // Both layouts on one landscape page.
     ASSERT_EQ(PdfPages(diagrams), 1);

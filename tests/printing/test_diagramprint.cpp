@@ -391,4 +391,18 @@ TEST(DiagramPrint, TextLinesPaginateAndWrap)
     EXPECT_EQ(d.pages[1].texts.size(), 72u - 68u);
 }
 
+TEST(DiagramPrint, TextLinesKeepTheirOwnFonts)
+{
+    RecordingSurface s;
+    PrintTextLines(s, "Report", std::vector<PrintLine>{{"Heading", {"Courier New", 12, true}},
+                                                       {"line", {"Courier New", 8, false}},
+                                                       {"next", {"Courier New", 8, false}}});
+    const auto& t = s.documents.at(0).pages.at(0).texts;
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_TRUE(t[0].font.bold);
+    EXPECT_EQ(t[1].y, 100);       // below a 12-pt line
+    EXPECT_EQ(t[2].y, 100 + 67);  // below an 8-pt line
+    EXPECT_FALSE(t[2].font.bold);
+}
+
 }  // namespace
