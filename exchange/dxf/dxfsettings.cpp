@@ -12,7 +12,7 @@ namespace {
 
 // Whitespace-only text and carriage returns are kept so that a rewrite leaves
 // everything the program does not manage byte for byte as it was.
-constexpr unsigned kParseFlags = (pugi::parse_full | pugi::parse_cdata | pugi::parse_escapes) & ~pugi::parse_eol;
+constexpr unsigned kParseFlags = (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
 constexpr unsigned kSaveFlags = pugi::format_raw | pugi::format_no_declaration;
 
 int ToInt(const std::string& text, const char* what)
@@ -247,6 +247,9 @@ bool StoreDxfSettingsText(std::string_view xml, const DxfSettings& values, std::
         doc.LoadText(xml);
         Apply(doc, values);
         result = doc.SaveText();
+        // Text after the root element is not part of the tree: a final line break comes back here.
+        if (!xml.empty() && xml.back() == '\n' && (result.empty() || result.back() != '\n'))
+            result += '\n';
         return true;
     } catch (const std::exception& e) {
         return Fail(error, e);
