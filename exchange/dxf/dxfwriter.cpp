@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "core/convert.h"
 #include "core/filewriter.h"
@@ -127,6 +128,7 @@ public:
                           handle_);
         AppendTemplate(t.h2);
         BucketBySheet();
+        lines_.reserve(lines_.size() + 60 * (job_.PlacedParts.size() + job_.Offcuts.size()) + 4096);
         for (const LayoutGroup& g : job_.LayoutTable)
             DrawLayout(g);
         AppendTemplate(t.h3);
@@ -145,7 +147,14 @@ private:
         templateRanges_.push_back({begin, lines_.size()});
     }
 
-    float C(int64_t v) const { return float(StrToFloat(FormatLength(v, unit_, 2))); }
+    // Lengths repeat from layout to layout: each is formatted and parsed once.
+    float C(int64_t v)
+    {
+        const auto [it, added] = coordinates_.try_emplace(v, 0.0f);
+        if (added)
+            it->second = float(StrToFloat(FormatLength(v, unit_, 2)));
+        return it->second;
+    }
 
     const std::string& ItemLayer(DxfItem item) const
     {
@@ -331,6 +340,7 @@ private:
     std::vector<std::pair<size_t, size_t>> templateRanges_;
     std::vector<std::vector<size_t>> partsOf_;
     std::vector<std::vector<size_t>> offcutsOf_;
+    std::unordered_map<int64_t, float> coordinates_;
 };
 
 // Windows-1252 bytes 0x80..0x9F and the characters they stand for.
@@ -356,7 +366,14 @@ char Windows1252Byte(uint32_t cp)
 
 std::string DxfNumber(float value)
 {
-    return FloatToStr(double(value));
+    // Coordinates repeat: the text of each value is made once per thread.
+    thread_local std::unordered_map<float, std::string> texts;
+    const auto found = texts.find(value);
+    if (found != texts.end())
+        return found->second;
+    if (texts.size() > 65536)
+        texts.clear();
+    return texts.emplace(value, FloatToStr(double(value))).first->second;
 }
 
 void WriteDxfLayer(const std::string& version, const std::string& layer, DxfLines& lines, int colour,
