@@ -17,6 +17,7 @@
 #include "core/grouping.h"
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgBands.h"
+#include "mainwin/dlgExportDXF.h"
 #include "mainwin/dlgProperties.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/folders.h"
@@ -119,11 +120,12 @@ void TMainForm::BuildMenus()
     QAction* About1 = add(Help1, "About1", "About");
 
     // Commands whose work is not built yet stay in place, disabled.
-    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, toDXF, toHolzher, fromExcel,
+    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, toHolzher, fromExcel,
                        fromXML, Printlabels1})
         a->setEnabled(false);
 
     connect(Detalji1, &QAction::triggered, this, [this] { Detalji1Click(); });
+    connect(toDXF, &QAction::triggered, this, [this] { toDXFClick(); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
     connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
@@ -190,6 +192,12 @@ void TMainForm::Detalji1Click()
 {
     if (PrProp)
         PrProp->exec();
+}
+
+void TMainForm::toDXFClick()
+{
+    if (ExportDXF)
+        ExportDXF->exec();
 }
 
 void TMainForm::Kantiranje1Click()
