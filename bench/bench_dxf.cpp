@@ -2,7 +2,9 @@
 // drawn in the shipped "AutoCAD 2000" form, from the result to the file bytes.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +16,13 @@
 #include "exchange/dxf/dxfwriter.h"
 
 namespace {
+
+// A benchmark without its input must fail loudly, not report a figure.
+[[noreturn]] void Fail(const std::string& message)
+{
+    std::cerr << "bench_dxf: " << message << std::endl;
+    std::exit(1);
+}
 
 // Reads a bench job's table; false (and `missing` set) when the file is absent.
 bool ReadTable(const std::string& path, TextGrid& grid, int cols, int& rows, std::string& missing)
@@ -50,8 +59,7 @@ void BM_DxfExport_Workshop5000(benchmark::State& state)
     std::string missing;
     if (!ReadTable(base + ".sheets.csv", job.SheetTable, 4, job.SheetRowCount, missing) ||
         !ReadTable(base + ".parts.csv", job.PartTable, 5, job.PartRowCount, missing)) {
-        state.SkipWithError(("missing bench job file " + missing).c_str());
-        return;
+        Fail("missing bench job file " + missing);
     }
     for (int r = 1; r <= job.PartRowCount; ++r)
         for (int c = pcBandCode1; c < pcBandMark1; ++c)
@@ -63,8 +71,7 @@ void BM_DxfExport_Workshop5000(benchmark::State& state)
     DxfSettings s;
     std::string error;
     if (!ReadDxfSettings(settings, s, &error)) {
-        state.SkipWithError(("cannot read " + settings + ": " + error).c_str());
-        return;
+        Fail("cannot read " + settings + ": " + error);
     }
     DxfTemplates t;
     ReadDxfTemplate(settings, s.active, 1, t.h1);
