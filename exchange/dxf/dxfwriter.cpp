@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/convert.h"
@@ -128,7 +129,11 @@ public:
                           handle_);
         AppendTemplate(t.h2);
         BucketBySheet();
-        lines_.reserve(lines_.size() + 60 * (job_.PlacedParts.size() + job_.Offcuts.size()) + 4096);
+        size_t drawn = 0;
+        for (const LayoutGroup& g : job_.LayoutTable)
+            if (g.firstSheet >= 1 && size_t(g.firstSheet) < partsOf_.size())
+                drawn += partsOf_[size_t(g.firstSheet)].size() + offcutsOf_[size_t(g.firstSheet)].size();
+        lines_.reserve(lines_.size() + 120 * drawn + 4096);
         for (const LayoutGroup& g : job_.LayoutTable)
             DrawLayout(g);
         AppendTemplate(t.h3);
@@ -366,14 +371,19 @@ char Windows1252Byte(uint32_t cp)
 
 std::string DxfNumber(float value)
 {
-    // Coordinates repeat: the text of each value is made once per thread.
-    thread_local std::unordered_map<float, std::string> texts;
-    const auto found = texts.find(value);
+    // Whole numbers are written without a decimal point.
+    if (value != 0 && value == std::trunc(value) && std::fabs(value) < 1e9f)
+        return IntToStr(int64_t(value));
+    // Other coordinates repeat: the text of each value is made once per thread.
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    thread_local std::unordered_map<uint32_t, std::string> texts;
+    const auto found = texts.find(bits);
     if (found != texts.end())
         return found->second;
     if (texts.size() > 65536)
         texts.clear();
-    return texts.emplace(value, FloatToStr(double(value))).first->second;
+    return texts.emplace(bits, FloatToStr(double(value))).first->second;
 }
 
 void WriteDxfLayer(const std::string& version, const std::string& layer, DxfLines& lines, int colour,
