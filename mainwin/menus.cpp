@@ -196,8 +196,9 @@ void TMainForm::Detalji1Click()
 
 void TMainForm::toDXFClick()
 {
-    if (ExportDXF)
-        ExportDXF->exec();
+    // The export groups the layouts again: the diagram view follows the new table.
+    if (ExportDXF && ExportDXF->exec() == QDialog::Accepted)
+        ScrollBar2Change();
 }
 
 void TMainForm::Kantiranje1Click()

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <fstream>
 #include <iterator>
@@ -259,6 +260,16 @@ TEST_F(ExportDxf, MenuCommandShowsTheDialog)
     });
     toDXF->trigger();
     EXPECT_TRUE(shown);
+
+    // An export from the menu: the diagram view follows the regrouped layouts.
+    chosen = target;
+    f->job.LayoutTable = {{1, 1}, {1, 1}, {1, 1}};
+    f->ScrollBar2->setRange(0, 2);
+    QTimer::singleShot(0, [&] { d->btnExport->click(); });
+    toDXF->trigger();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(target)));
+    EXPECT_EQ(f->job.LayoutCount(), 1);
+    EXPECT_EQ(f->ScrollBar2->maximum(), 0);
 }
 
 // Pictures of the dialog in both languages, for looking at (BRENVIK_SCREENSHOTS=folder).
