@@ -208,7 +208,7 @@ TEST(DxfSettingsStore, FailedWriteKeepsTheFile)
         std::string error;
         EXPECT_FALSE(StoreDxfSettings(target, target, s, &error)) << step;
         SetFileWriteFaultHook({});
-        EXPECT_EQ(ReadFile(target), before) << step;
+        EXPECT_TRUE(ReadFile(target) == before) << step;
     }
     EXPECT_TRUE(StoreDxfSettings(target, target, s));
     EXPECT_NE(ReadFile(target), before);

@@ -54,6 +54,20 @@ std::string Joined(const std::vector<std::string>& v)
     return s;
 }
 
+// The first line where two files differ, or "" when they are equal.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return "";
+    const auto la = SplitTemplateLines(a), lb = SplitTemplateLines(b);
+    for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const std::string x = i < la.size() ? la[i] : "<end>", y = i < lb.size() ? lb[i] : "<end>";
+        if (x != y)
+            return "line " + std::to_string(i + 1) + ": " + x + " | " + y;
+    }
+    return "line ends differ";
+}
+
 // The shipped layers as a reader sees them.
 std::vector<std::pair<std::string, int>> ShippedLayers()
 {
@@ -178,7 +192,7 @@ TEST(DxfDrawing, GoldenFilesAndReaderCheck)
                 std::filesystem::create_directories(std::string(BRENVIK_FIXTURES) + "/dxf");
                 std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
             }
-            EXPECT_EQ(ReadFile(out), ReadFile(golden));
+            EXPECT_EQ(FirstDifference(ReadFile(out), ReadFile(golden)), "");
 
             Expectation e;
             e.layers = ShippedLayers();
@@ -227,6 +241,14 @@ TEST(DxfDrawing, HeaderPatch)
         EXPECT_EQ(Joined({view, view + 5}), h + "|" + w + "|" + w + "|" + DxfNumber(std::stof(w) * 0.5f) + "|" +
                                                 DxfNumber(std::stof(w) * 0.5f) + "|");
         EXPECT_EQ(lines.back(), "20000");  // a seed above every handle stays
+    }
+    // Every inch unit draws in decimal inches, 1 unit high; metric units in millimetres, 10 high.
+    for (int unit = luMillimetre; unit <= luFeetInchFraction; ++unit) {
+        Job job = SmallJob(unit >= luInch);
+        job.settings.JedMere = unit;
+        const DxfLines lines = Build(job, c, t);
+        EXPECT_EQ(lines[13], unit >= luInch ? "1" : "4") << unit;
+        EXPECT_EQ(RecordAt(lines, "MTEXT")[17], unit >= luInch ? "1" : "10") << unit;
     }
     // An unknown version: plain layers, no entities, $INSUNITS left alone.
     c.version = "AutoCAD 2010";
@@ -286,7 +308,7 @@ TEST(DxfDrawing, StaleLayoutTableIsRegrouped)
     ASSERT_TRUE(WriteDxfFile(out, job, c, t, &error)) << error;
     Job fresh = SmallJob(false);
     GroupLayouts(fresh);
-    EXPECT_EQ(ReadFile(out), DxfFileBytes(BuildDxfDrawing(fresh, c, t)));
+    EXPECT_EQ(FirstDifference(ReadFile(out), DxfFileBytes(BuildDxfDrawing(fresh, c, t))), "");
     ASSERT_EQ(job.LayoutTable.size(), 2u);
     EXPECT_EQ(job.LayoutTable[0].multiplicity, 2);
 }

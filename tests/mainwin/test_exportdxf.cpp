@@ -149,7 +149,7 @@ TEST_F(ExportDxf, LayerNameBoxes)
     EXPECT_EQ(s.itemLayers[diPartDimension], 2);
     EXPECT_EQ(d->cmbItem[diOffcutOutline]->currentText(), "Waste");
     EXPECT_EQ(d->cmbItem[diPartDimension]->currentIndex(), 2);
-    EXPECT_EQ(ReadFile(shippedFile()), shippedBefore);
+    EXPECT_TRUE(ReadFile(shippedFile()) == shippedBefore);
 
     // An unchanged name still stores and reloads.
     const std::string before = ReadFile(userFile());
@@ -158,6 +158,16 @@ TEST_F(ExportDxf, LayerNameBoxes)
     QCoreApplication::processEvents();
     EXPECT_EQ(stored().active, 2);
     EXPECT_NE(ReadFile(userFile()), before);
+
+    // Emptying a box leaves the stored file as it is.
+    d->txtLayer[2]->setFocus();
+    QCoreApplication::processEvents();
+    const std::string saved = ReadFile(userFile());
+    d->txtLayer[2]->clear();
+    d->txtLayer[1]->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->txtLayer[2]->text(), "Layer2");
+    EXPECT_TRUE(ReadFile(userFile()) == saved);
 }
 
 // The export: save dialog, drawing, settings with the file's path, dialog closed.
