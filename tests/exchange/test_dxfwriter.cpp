@@ -296,6 +296,25 @@ TEST(DxfDrawing, NoLayoutsGivesAnEmptyDrawing)
     }
 }
 
+// Every output switched off: the templates and the six layer records only.
+TEST(DxfDrawing, AllOutputsOff)
+{
+    DxfTemplates t;
+    DxfChoices c = ShippedChoices(1, t);
+    c.itemOutputs.fill(false);
+    c.layerColours[0] = 1;  // Red
+    const DxfLines lines = Build(SmallJob(false), c, t);
+    const DxfLines h1 = SplitTemplateLines(t.h1), h2 = SplitTemplateLines(t.h2), h3 = SplitTemplateLines(t.h3);
+    EXPECT_EQ(lines.size(), h1.size() + 6 * 22 + h2.size() + h3.size());
+    const auto layer0 = RecordAt(lines, "LAYER");
+    EXPECT_EQ(Joined({layer0.begin() + 8, layer0.begin() + 14}), "2|0|70|0|62|1|");
+    EXPECT_TRUE(RecordAt(lines, "LWPOLYLINE").empty());
+    EXPECT_TRUE(RecordAt(lines, "MTEXT").empty());
+    // The extents still cover the layouts.
+    const auto extmax = std::find(lines.begin(), lines.end(), "$EXTMAX");
+    EXPECT_EQ(*(extmax + 2) + " " + *(extmax + 4), "2799 4260");
+}
+
 // A layout table left from an earlier result is built again before drawing.
 TEST(DxfDrawing, StaleLayoutTableIsRegrouped)
 {
