@@ -255,6 +255,7 @@ public:
     void Settings1Click();
     void About1Click();
     void Detalji1Click();
+    void toDXFClick();
     void Kantiranje1Click();
     void Print1Click();
     void PrinterSetup1Click();

@@ -17,6 +17,7 @@
 #include "core/grouping.h"
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgBands.h"
+#include "mainwin/dlgExportDXF.h"
 #include "mainwin/dlgProperties.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/folders.h"
@@ -119,12 +120,13 @@ void TMainForm::BuildMenus()
     QAction* About1 = add(Help1, "About1", "About");
 
     // Commands whose work is not built yet stay in place, disabled.
-    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, toDXF, fromExcel,
+    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, fromExcel,
                        fromXML, Printlabels1})
         a->setEnabled(false);
 
     connect(toHolzher, &QAction::triggered, this, [this] { toHolzherClick(); });
     connect(Detalji1, &QAction::triggered, this, [this] { Detalji1Click(); });
+    connect(toDXF, &QAction::triggered, this, [this] { toDXFClick(); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
     connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
@@ -191,6 +193,13 @@ void TMainForm::Detalji1Click()
 {
     if (PrProp)
         PrProp->exec();
+}
+
+void TMainForm::toDXFClick()
+{
+    // The export groups the layouts again: the diagram view follows the new table.
+    if (ExportDXF && ExportDXF->exec() == QDialog::Accepted)
+        ScrollBar2Change();
 }
 
 void TMainForm::Kantiranje1Click()

@@ -52,7 +52,7 @@ TEST_F(Menus, ItemsShortcutsAndCommandsNotBuiltYet)
         {"Sacuvaj1", QKeySequence(Qt::CTRL | Qt::Key_S), false},
         {"SacuvajKao1", {}, false},
         {"toXML", {}, false},
-        {"toDXF", {}, false},
+        {"toDXF", {}, true},
         {"toHolzher", {}, true},
         {"fromExcel", {}, false},
         {"fromXML", {}, false},

@@ -1,0 +1,192 @@
+// The DXF settings file (root element bnvk_dxf): layers, the item-to-layer
+// mapping, the offered DXF versions with their three templates, and the last
+// exported file. Reached through a small typed binding over pugixml; the
+// program rewrites only the values it manages and keeps everything else.
+#pragma once
+
+#include <array>
+#include <pugixml.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Any failure of the binding: missing file, bad XML, wrong root, an item
+// index beyond the elements present.
+class DxfSettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int kDxfLayers = 6;
+constexpr int kDxfItems = 6;
+
+// The drawing items in file order.
+enum DxfItem : int {
+    diPartOutline = 0, diPartName = 1, diPartDimension = 2,
+    diOffcutOutline = 3, diOffcutDimension = 4, diLayoutHeader = 5,
+};
+
+// A view of one element: every accessor looks its child up by name on each
+// call and appends an empty one when none exists.
+class TXMLNode {
+public:
+    explicit TXMLNode(pugi::xml_node node) : node_(node) {}
+    pugi::xml_node Node() const { return node_; }
+
+protected:
+    pugi::xml_node ChildNode(const char* name) const;
+    std::string ChildText(const char* name) const;
+    void SetChildText(const char* name, std::string_view value) const;
+    std::string AttributeText(const char* name) const;
+    void SetAttributeText(const char* name, std::string_view value) const;
+
+    mutable pugi::xml_node node_;  // a handle; the tree is the document's
+};
+
+// A list element whose items carry one tag.
+class TXMLNodeCollection : public TXMLNode {
+public:
+    TXMLNodeCollection(pugi::xml_node node, const char* itemTag) : TXMLNode(node), itemTag_(itemTag) {}
+    int Count() const;  // items present, not the count attribute
+
+protected:
+    pugi::xml_node ItemNode(int index) const;
+    pugi::xml_node AddItem() const;
+    pugi::xml_node InsertItem(int index) const;
+
+    const char* itemTag_;
+};
+
+class TXMLlayer : public TXMLNode {
+public:
+    using TXMLNode::TXMLNode;
+    std::string Get_name() const { return ChildText("name"); }
+    std::string Get_color() const { return ChildText("color"); }
+    std::string Get_offview() const { return ChildText("offview"); }
+    void Set_name(std::string_view v) const { SetChildText("name", v); }
+    void Set_color(std::string_view v) const { SetChildText("color", v); }
+    void Set_offview(std::string_view v) const { SetChildText("offview", v); }
+};
+
+class TXMLlayers : public TXMLNodeCollection {
+public:
+    explicit TXMLlayers(pugi::xml_node node) : TXMLNodeCollection(node, "layer") {}
+    TXMLlayer Get_layer(int index) const { return TXMLlayer(ItemNode(index)); }
+    TXMLlayer Add() const { return TXMLlayer(AddItem()); }
+    TXMLlayer Insert(int index) const { return TXMLlayer(InsertItem(index)); }
+};
+
+class TXMLitem : public TXMLNode {
+public:
+    using TXMLNode::TXMLNode;
+    std::string Get_name() const { return ChildText("name"); }
+    std::string Get_layer() const { return ChildText("layer"); }
+    std::string Get_output() const { return ChildText("output"); }
+    void Set_name(std::string_view v) const { SetChildText("name", v); }
+    void Set_layer(std::string_view v) const { SetChildText("layer", v); }
+    void Set_output(std::string_view v) const { SetChildText("output", v); }
+};
+
+class TXMLitems : public TXMLNodeCollection {
+public:
+    explicit TXMLitems(pugi::xml_node node) : TXMLNodeCollection(node, "item") {}
+    TXMLitem Get_item(int index) const { return TXMLitem(ItemNode(index)); }
+    TXMLitem Add() const { return TXMLitem(AddItem()); }
+    TXMLitem Insert(int index) const { return TXMLitem(InsertItem(index)); }
+};
+
+class TXMLversion : public TXMLNode {
+public:
+    using TXMLNode::TXMLNode;
+    std::string Get_name() const { return ChildText("name"); }
+    std::string Get_h1() const { return ChildText("h1"); }
+    std::string Get_h2() const { return ChildText("h2"); }
+    std::string Get_h3() const { return ChildText("h3"); }
+    void Set_name(std::string_view v) const { SetChildText("name", v); }
+    void Set_h1(std::string_view v) const { SetChildText("h1", v); }
+    void Set_h2(std::string_view v) const { SetChildText("h2", v); }
+    void Set_h3(std::string_view v) const { SetChildText("h3", v); }
+};
+
+class TXMLversions : public TXMLNodeCollection {
+public:
+    explicit TXMLversions(pugi::xml_node node) : TXMLNodeCollection(node, "version") {}
+    std::string Get_active() const { return AttributeText("active"); }
+    std::string Get_count() const { return AttributeText("count"); }
+    TXMLversion Get_version(int index) const { return TXMLversion(ItemNode(index)); }
+    void Set_active(std::string_view v) const { SetAttributeText("active", v); }
+    void Set_count(std::string_view v) const { SetAttributeText("count", v); }
+    TXMLversion Add() const { return TXMLversion(AddItem()); }
+    TXMLversion Insert(int index) const { return TXMLversion(InsertItem(index)); }
+};
+
+class TXMLbnvk_dxf : public TXMLNode {
+public:
+    using TXMLNode::TXMLNode;
+    std::string Get_version() const { return AttributeText("version"); }
+    std::string Get_filepath() const { return AttributeText("filepath"); }
+    TXMLlayers Get_layers() const { return TXMLlayers(ChildNode("layers")); }
+    TXMLitems Get_items() const { return TXMLitems(ChildNode("items")); }
+    TXMLversions Get_versions() const { return TXMLversions(ChildNode("versions")); }
+    void Set_version(std::string_view v) const { SetAttributeText("version", v); }
+    void Set_filepath(std::string_view v) const { SetAttributeText("filepath", v); }
+};
+
+// The document: parsed from a file or from text, saved through the one file
+// writer. Parsing keeps every byte of the templates (blanks, line breaks).
+class DxfSettingsDocument {
+public:
+    void LoadFile(const std::string& path);        // throws DxfSettingsError
+    void LoadText(std::string_view xml);           // throws DxfSettingsError
+    void SaveFile(const std::string& path) const;  // throws DxfSettingsError
+    std::string SaveText() const;
+    pugi::xml_document& Document() { return doc_; }
+
+private:
+    pugi::xml_document doc_;
+};
+
+// The typed root; an empty document gets one. A root of another name throws.
+TXMLbnvk_dxf Getbnvk_dxf(DxfSettingsDocument& doc);
+
+// The managed values of the file, checked and clamped.
+struct DxfSettings {
+    std::string filepath;                        // last exported DXF file
+    std::array<std::string, kDxfLayers> layerNames;
+    std::array<int, kDxfLayers> layerColours{};  // 1 Red .. 7 White
+    std::array<int, kDxfItems> itemLayers{};     // 0..5
+    std::array<bool, kDxfItems> itemOutputs{};
+    std::vector<std::string> versionNames;       // the offered versions
+    int active = -1;                             // as read; may lie outside versionNames
+    bool ActiveValid() const { return active >= 0 && active < int(versionNames.size()); }
+};
+
+// Reads the whole file or nothing: a missing or malformed file, fewer than six
+// layers or items, or a number that is no number fails with `error` set.
+// Colours are clamped to 1..7 and item layers to 0..5; the versions offered
+// are the first `count`, never more than the elements present.
+bool ReadDxfSettings(const std::string& path, DxfSettings& out, std::string* error = nullptr);
+bool ReadDxfSettingsText(std::string_view xml, DxfSettings& out, std::string* error = nullptr);
+
+// Reads `sourcePath`, sets the managed values from `values` and writes the
+// result to `targetPath` (temp file and rename). Everything else in the file,
+// the templates above all, is kept as it was. Control characters in names
+// become blanks. Returns false and leaves the target alone on any failure.
+bool StoreDxfSettings(const std::string& sourcePath, const std::string& targetPath, const DxfSettings& values,
+                      std::string* error = nullptr);
+// The same on text, for tests and the fuzz target.
+bool StoreDxfSettingsText(std::string_view xml, const DxfSettings& values, std::string& result,
+                          std::string* error = nullptr);
+
+// Template `which` (1 = h1, 2 = h2, 3 = h3) of version `index`; false on any
+// failure or another template number, `text` then left alone.
+bool ReadDxfTemplate(const std::string& path, int index, int which, std::string& text);
+bool ReadDxfTemplateText(std::string_view xml, int index, int which, std::string& text);
+
+// Text lines of a template, split at CR LF, CR or LF; a final break ends the
+// last line and adds none.
+std::vector<std::string> SplitTemplateLines(std::string_view text);
+
+// Control characters (a line break included) become blanks.
+std::string BlankControlCharacters(std::string_view text);

@@ -1,0 +1,56 @@
+// The DXF drawing of a cutting result: the templates of the chosen version
+// around six layer records and the entities of every distinct layout, the
+// drawing extents patched into the header afterwards.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/job.h"
+#include "exchange/dxf/dxfsettings.h"
+
+using DxfLines = std::vector<std::string>;
+
+// What the export dialog shows: the version name and the layer and item choices.
+struct DxfChoices {
+    std::string version;                          // "AutoCAD 2000" ...
+    std::array<std::string, kDxfLayers> layerNames;  // [0] is always written as "0"
+    std::array<int, kDxfLayers> layerColours{7, 7, 7, 7, 7, 7};
+    std::array<int, kDxfItems> itemLayers{};
+    std::array<bool, kDxfItems> itemOutputs{};
+};
+
+struct DxfTemplates {
+    std::string h1, h2, h3;
+};
+
+// The first handle written is this plus one ("00BF").
+constexpr int32_t kDxfFirstHandleCounter = 190;
+
+// The record writers; an unknown version gets plain layers and no entities.
+void WriteDxfLayer(const std::string& version, const std::string& layer, DxfLines& lines, int colour,
+                   int32_t& handle);
+void WriteDxfRectangle(const std::string& version, const std::string& layer, DxfLines& lines, float yBottom,
+                       float x2, float yTop, float x1, int32_t& handle);
+void WriteDxfText(const std::string& version, const std::string& layer, DxfLines& lines, int height, float y,
+                  float x, int32_t& handle, const std::string& text);
+
+// The whole drawing as lines, from the job's layout table as it stands.
+DxfLines BuildDxfDrawing(const Job& job, const DxfChoices& choices, const DxfTemplates& templates);
+
+// Lines ended by CR LF, text in Windows-1252 ("?" for characters it lacks).
+std::string DxfFileBytes(const DxfLines& lines);
+
+// Groups the layouts of the current result again, builds the drawing and
+// writes it to `path` (temp file and rename). False with `error` on failure.
+bool WriteDxfFile(const std::string& path, Job& job, const DxfChoices& choices, const DxfTemplates& templates,
+                  std::string* error = nullptr);
+
+// UTF-8 to Windows-1252; characters it lacks and broken sequences become "?".
+std::string EncodeWindows1252(std::string_view utf8);
+
+// A single-precision coordinate as it is written: up to 15 significant digits.
+std::string DxfNumber(float value);

@@ -1,0 +1,487 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/autorun.h"
+#include "core/convert.h"
+#include "core/filewriter.h"
+#include "core/grouping.h"
+#include "dxf_fixture.h"
+
+using namespace dxftest;
+
+namespace {
+
+const char* const kVersionFiles[] = {"r12", "2000", "2004"};
+
+std::string TempDir()
+{
+    static const std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dxfwriterXXXXXX").string();
+        return std::string(mkdtemp(pattern.data()));
+    }();
+    return dir;
+}
+
+DxfLines Build(Job job, const DxfChoices& c, const DxfTemplates& t)
+{
+    GroupLayouts(job);
+    return BuildDxfDrawing(job, c, t);
+}
+
+// Lines of one record starting at the first line equal to `kind` after a "0".
+std::vector<std::string> RecordAt(const DxfLines& lines, const std::string& kind, size_t nth = 0)
+{
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "0" && lines[i + 1] == kind && nth-- == 0) {
+            size_t e = i + 2;
+            while (e + 1 < lines.size() && !(lines[e] == "0" && e % 2 == i % 2))
+                ++e;
+            return {lines.begin() + long(i), lines.begin() + long(e)};
+        }
+    return {};
+}
+
+std::string Joined(const std::vector<std::string>& v)
+{
+    std::string s;
+    for (const auto& l : v)
+        s += l + "|";
+    return s;
+}
+
+// The first line where two files differ, or "" when they are equal.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return "";
+    const auto la = SplitTemplateLines(a), lb = SplitTemplateLines(b);
+    for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const std::string x = i < la.size() ? la[i] : "<end>", y = i < lb.size() ? lb[i] : "<end>";
+        if (x != y)
+            return "line " + std::to_string(i + 1) + ": " + x + " | " + y;
+    }
+    return "line ends differ";
+}
+
+// The shipped layers as a reader sees them.
+std::vector<std::pair<std::string, int>> ShippedLayers()
+{
+    return {{"0", 7}, {"Parts", 3}, {"PartNames", 2}, {"Dimensions", 4}, {"Offcuts", 1}, {"Headers", 6}};
+}
+
+}  // namespace
+
+// One layer record, one rectangle and one text of each version family.
+TEST(DxfRecords, FormsPerVersionFamily)
+{
+    struct Case {
+        const char* version;
+        const char* layer;
+        const char* rectangleStart;
+        const char* text;
+    } cases[] = {
+        {"AutoCAD R9", "0|LAYER|2|L|70|0|62|3|6|CONTINUOUS|", "0|POLYLINE|8|L|66|1|0|VERTEX|8|L|10|1.5|20|4|",
+         "0|TEXT|8|L|10|7|20|8|40|10|1|a b|"},
+        {"AutoCAD R11", "0|LAYER|2|L|70|0|62|3|6|CONTINUOUS|",
+         "0|POLYLINE|8|L|5|00BF|66|1|10|0.0|20|0.0|30|0.0|70|1|0|VERTEX|8|L|5|00C0|10|1.5|20|4|30|0|",
+         "0|TEXT|8|L|5|00BF|10|7|20|8|40|10|1|a b|"},
+        {"AutoCAD R13", "0|LAYER|5|00BF|100|AcDbSymbolTableRecord|100|AcDbLayerTableRecord|2|L|70|0|62|3|6|CONTINUOUS|",
+         "0|POLYLINE|5|00BF|100|AcDbEntity|8|L|100|AcDb2dPolyline|66|1|10|0.0|20|0.0|30|0.0|70|1|0|VERTEX|5|00C0|"
+         "100|AcDbEntity|8|L|100|AcDbVertex|100|AcDb2dVertex|10|1.5|20|4|30|0|",
+         "0|MTEXT|5|00BF|100|AcDbEntity|8|L|100|AcDbMText|10|7|20|8|30|0|40|10|41|500|71|1|72|5|1|a b|"},
+        {"AutoCAD R14", "0|LAYER|5|00BF|100|AcDbSymbolTableRecord|100|AcDbLayerTableRecord|2|L|70|0|62|3|6|CONTINUOUS|",
+         "0|LWPOLYLINE|5|00BF|100|AcDbEntity|8|L|100|AcDbPolyline|90|4|70|1|43|0.0|10|1.5|20|4|10|2.25|20|4|10|2.25|"
+         "20|1234.69995117188|10|1.5|20|1234.69995117188|",
+         "0|MTEXT|5|00BF|100|AcDbEntity|8|L|100|AcDbMText|10|7|20|8|30|0|40|10|41|500|71|1|72|5|1|a b|"},
+        {"AutoCAD 2004",
+         "0|LAYER|5|00BF|100|AcDbSymbolTableRecord|100|AcDbLayerTableRecord|2|L|70|0|62|3|6|CONTINUOUS|290|1|370|-3|"
+         "390|00C0|",
+         "0|LWPOLYLINE|5|00BF|", "0|MTEXT|5|00BF|"},
+        {"AutoCAD 2005", "0|LAYER|2|L|70|0|62|3|6|CONTINUOUS|", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        DxfLines lines;
+        int32_t handle = kDxfFirstHandleCounter;
+        WriteDxfLayer(c.version, "L", lines, 3, handle);
+        EXPECT_EQ(Joined(lines), c.layer);
+        lines.clear();
+        handle = kDxfFirstHandleCounter;
+        WriteDxfRectangle(c.version, "L", lines, 1234.7f, 2.25f, 4, 1.5f, handle);
+        EXPECT_EQ(Joined(lines).substr(0, std::string(c.rectangleStart).size()), c.rectangleStart);
+        lines.clear();
+        handle = kDxfFirstHandleCounter;
+        WriteDxfText(c.version, "L", lines, 10, 8, 7, handle, "a\nb");
+        EXPECT_EQ(Joined(lines).substr(0, std::string(c.text).size()), c.text);
+        if (!*c.text)
+            EXPECT_TRUE(lines.empty());
+    }
+}
+
+// A POLYLINE closes with a fifth vertex on the first; handles count up by one.
+TEST(DxfRecords, PolylineVerticesAndHandles)
+{
+    DxfLines lines;
+    int32_t handle = kDxfFirstHandleCounter;
+    WriteDxfRectangle("AutoCAD R13", "L", lines, 1, 2, 3, 4, handle);
+    EXPECT_EQ(handle, kDxfFirstHandleCounter + 7);  // polyline, five vertices, seqend
+    EXPECT_EQ(RecordAt(lines, "SEQEND")[3], "00C5");
+    const auto first = RecordAt(lines, "VERTEX", 0), last = RecordAt(lines, "VERTEX", 4);
+    EXPECT_EQ(Joined({first.end() - 6, first.end()}), Joined({last.end() - 6, last.end()}));
+    EXPECT_EQ(Joined({first.end() - 6, first.end()}), "10|4|20|3|30|0|");
+}
+
+// The worked example: sheet 2800 x 2070 mm, kerf 4 mm, a part at 0..604 x 0..404 mm.
+TEST(DxfDrawing, MillimetreExamplePositions)
+{
+    DxfTemplates t;
+    const DxfChoices c = ShippedChoices(1, t);
+    const DxfLines lines = Build(SmallJob(false), c, t);
+    const auto outline = RecordAt(lines, "LWPOLYLINE");
+    EXPECT_EQ(Joined({outline.end() - 16, outline.end()}),
+              "10|3|20|2128|10|603|20|2128|10|603|20|1728|10|3|20|1728|");
+    auto textAt = [&](size_t nth) {
+        const auto r = RecordAt(lines, "MTEXT", nth);
+        return r[11] + "," + r[13] + " " + r.back();
+    };
+    EXPECT_EQ(textAt(0), "303,2127 600");
+    EXPECT_EQ(textAt(1), "4,1928 400");
+    EXPECT_EQ(textAt(2), "583,1748 Door");
+    // The rotated part: width with the width-edge marks on top, both net of bands.
+    EXPECT_EQ(RecordAt(lines, "MTEXT", 3).back(), "298cd");
+    EXPECT_EQ(RecordAt(lines, "MTEXT", 4).back(), "496ab");
+    // Offcut sizes in the user's unit: the kerf given back at the far edges only.
+    EXPECT_EQ(RecordAt(lines, "MTEXT", 6).back(), "189.2");  // 2800 - 908 mm, reaches the right edge
+    EXPECT_EQ(RecordAt(lines, "MTEXT", 7).back(), "207");
+    EXPECT_EQ(RecordAt(lines, "MTEXT", 8).back(), "60");     // 604 - 4 mm: ends inside the sheet
+    EXPECT_EQ(RecordAt(lines, "MTEXT", 9).back(), "166.6");  // reaches the lower edge
+    EXPECT_EQ(RecordAt(lines, "MTEXT", 10).back(), "30");    // inner offcut: 304 - 4 mm
+    EXPECT_EQ(RecordAt(lines, "MTEXT", 11).back(), "19.6");
+    const auto header = RecordAt(lines, "MTEXT", 12);
+    EXPECT_EQ(header[11] + "," + header[13], "1,2160");
+    EXPECT_EQ(header.back(), "Oak 18 280x207=5.796 m\xc2\xb2 PI%=6.854 (x2)");
+    // The second layout stands 60 mm above the first sheet, its header 30 mm above it.
+    const auto header2 = RecordAt(lines, "MTEXT", 18);
+    EXPECT_EQ(header2[13], IntToStr(2130 + 2070 + 60 + 30));
+    EXPECT_EQ(header2.back().substr(header2.back().size() - 4), "(x1)");
+}
+
+// Golden files of both jobs for every shipped version, byte for byte, and each
+// read back by ezdxf: audit, outlines, texts, layers, handles, extents, units.
+TEST(DxfDrawing, GoldenFilesAndReaderCheck)
+{
+    const bool update = std::getenv("BRENVIK_UPDATE_GOLDEN") != nullptr;
+    for (int version = 0; version < 3; ++version)
+        for (bool inch : {false, true}) {
+            const std::string name =
+                std::string("small_") + (inch ? "inch_" : "mm_") + kVersionFiles[version] + ".dxf";
+            SCOPED_TRACE(name);
+            DxfTemplates t;
+            const DxfChoices c = ShippedChoices(version, t);
+            Job job = SmallJob(inch);
+            const std::string out = TempDir() + "/" + name;
+            std::string error;
+            ASSERT_TRUE(WriteDxfFile(out, job, c, t, &error)) << error;
+            const std::string golden = std::string(BRENVIK_FIXTURES) + "/dxf/" + name;
+            if (update) {
+                std::filesystem::create_directories(std::string(BRENVIK_FIXTURES) + "/dxf");
+                std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
+            }
+            EXPECT_EQ(FirstDifference(ReadFile(out), ReadFile(golden)), "");
+
+            Expectation e;
+            e.layers = ShippedLayers();
+            e.insunits = version == 0 ? -1 : inch ? 1 : 4;
+            e.outlineCount = 5 + 2;  // two parts and three offcuts, then one part and one offcut
+            e.textCount = 2 * 3 + 3 * 2 + 1 + (3 + 2 + 1);
+            if (!inch) {
+                e.extmaxX = 2799;
+                e.extmaxY = 2130 + 2130;
+                e.outlines = {{"Parts", 3, 2128, 603, 1728}, {"Offcuts", 911, 2128, 2799, 62}};
+                e.texts = {{"Dimensions", 303, 2127, "600"}, {"Dimensions", 4, 1928, "400"},
+                           {"PartNames", 583, 1748, "Door"}, {"PartNames", 887, 1648, "\xc5\xa0" "ank ?"},
+                           {"Headers", 1, 2160, "Oak 18 280x207=5.796 m\xc2\xb2 PI%=6.854 (x2)"}};
+            } else {
+                e.extmaxX = 95.976f;
+                e.extmaxY = 2 * (48 + 600 / 254.0);
+                e.outlines = {{"Parts", 0.102f, 50.299f, 24.102f, 34.299f}};
+                e.texts = {{"Dimensions", 12, 49, "24"}, {"Dimensions", 1, 42, "16"},
+                           {"Headers", 0, 51, "Birch ply 96x48=32 ft\xc2\xb2 PI%=13.74 (x2)"}};
+            }
+            bool ok = false;
+            const std::string report = RunReaderCheck(out, e, ok);
+            EXPECT_TRUE(ok) << report;
+        }
+}
+
+// Millimetre units write $INSUNITS 4, inches 1; placeholders take the view.
+TEST(DxfDrawing, HeaderPatch)
+{
+    DxfChoices c;
+    c.version = "AutoCAD 2000";
+    c.itemOutputs.fill(true);
+    DxfTemplates t;
+    t.h1 = "0\nSECTION\n2\nHEADER\n9\n$extmax\n10\nx\n20\ny\n9\n$INSUNITS\n70\n0\n9\n$LIMMIN\n10\nx\n20\ny\n";
+    t.h2 = "*viewheight\n*XVIEW*\n*yview*\n*xcenterview*\n*ycenterview*\n";
+    t.h3 = "9\n$HANDSEED\n5\n20000\n";
+    for (bool inch : {false, true}) {
+        const DxfLines lines = Build(SmallJob(inch), c, t);
+        const std::string w = inch ? DxfNumber(95.976f) : "2799";
+        const std::string h = inch ? "100.724" : "4260";
+        EXPECT_EQ(lines[7] + " " + lines[9], w + " " + h);
+        EXPECT_EQ(lines[13], inch ? "1" : "4");
+        EXPECT_EQ(lines[17] + " " + lines[19], "0.0 0.0");
+        const auto view = std::find(lines.begin() + 20, lines.end(), h);
+        ASSERT_NE(view, lines.end());
+        EXPECT_EQ(Joined({view, view + 5}), h + "|" + w + "|" + w + "|" + DxfNumber(std::stof(w) * 0.5f) + "|" +
+                                                DxfNumber(std::stof(w) * 0.5f) + "|");
+        EXPECT_EQ(lines.back(), "20000");  // a seed above every handle stays
+    }
+    // Every inch unit draws in decimal inches, 1 unit high; metric units in millimetres, 10 high.
+    for (int unit = luMillimetre; unit <= luFeetInchFraction; ++unit) {
+        Job job = SmallJob(unit >= luInch);
+        job.settings.JedMere = unit;
+        const DxfLines lines = Build(job, c, t);
+        EXPECT_EQ(lines[13], unit >= luInch ? "1" : "4") << unit;
+        EXPECT_EQ(RecordAt(lines, "MTEXT")[17], unit >= luInch ? "1" : "10") << unit;
+    }
+    // An unknown version: plain layers, no entities, $INSUNITS left alone.
+    c.version = "AutoCAD 2010";
+    const DxfLines plain = Build(SmallJob(true), c, t);
+    EXPECT_EQ(plain[13], "0");
+    EXPECT_TRUE(RecordAt(plain, "MTEXT").empty());
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "LAYER"), 6);
+}
+
+// The handle seed of a big drawing moves above the last handle written.
+TEST(DxfDrawing, HandleSeedAboveLastHandle)
+{
+    DxfTemplates t;
+    const DxfChoices c = ShippedChoices(1, t);
+    const DxfLines lines = Build(SmallJob(false), c, t);
+    int64_t last = 0;
+    for (size_t i = 0; i + 1 < lines.size(); i += 2)
+        if (lines[i] == "5" && lines[i - 1] != "$HANDSEED")
+            last = std::max(last, StrToInt64("$" + lines[i + 1]));
+    EXPECT_GT(last, 0xBF);  // the template's seed
+    const auto seed = std::find(lines.begin(), lines.end(), "$HANDSEED");
+    ASSERT_NE(seed, lines.end());
+    EXPECT_EQ(StrToInt64("$" + *(seed + 2)), last + 1);
+}
+
+// No result: the templates, six layers and a zero extent, and still a drawing.
+TEST(DxfDrawing, NoLayoutsGivesAnEmptyDrawing)
+{
+    for (int version = 0; version < 3; ++version) {
+        DxfTemplates t;
+        const DxfChoices c = ShippedChoices(version, t);
+        Job job;
+        job.settings.JedMere = luMillimetre;
+        const std::string out = TempDir() + "/empty_" + kVersionFiles[version] + ".dxf";
+        ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+        const std::string bytes = ReadFile(out);
+        EXPECT_EQ(bytes.find("MTEXT"), std::string::npos);
+        Expectation e;
+        e.layers = ShippedLayers();
+        e.outlineCount = 0;
+        e.textCount = 0;
+        bool ok = false;
+        const std::string report = RunReaderCheck(out, e, ok);
+        EXPECT_TRUE(ok) << kVersionFiles[version] << ": " << report;
+    }
+}
+
+// Every output switched off: the templates and the six layer records only.
+TEST(DxfDrawing, AllOutputsOff)
+{
+    DxfTemplates t;
+    DxfChoices c = ShippedChoices(1, t);
+    c.itemOutputs.fill(false);
+    c.layerColours[0] = 1;  // Red
+    const DxfLines lines = Build(SmallJob(false), c, t);
+    const DxfLines h1 = SplitTemplateLines(t.h1), h2 = SplitTemplateLines(t.h2), h3 = SplitTemplateLines(t.h3);
+    EXPECT_EQ(lines.size(), h1.size() + 6 * 22 + h2.size() + h3.size());
+    const auto layer0 = RecordAt(lines, "LAYER");
+    EXPECT_EQ(Joined({layer0.begin() + 8, layer0.begin() + 14}), "2|0|70|0|62|1|");
+    EXPECT_TRUE(RecordAt(lines, "LWPOLYLINE").empty());
+    EXPECT_TRUE(RecordAt(lines, "MTEXT").empty());
+    // The extents still cover the layouts.
+    const auto extmax = std::find(lines.begin(), lines.end(), "$EXTMAX");
+    EXPECT_EQ(*(extmax + 2) + " " + *(extmax + 4), "2799 4260");
+}
+
+// A layout table left from an earlier result is built again before drawing.
+TEST(DxfDrawing, StaleLayoutTableIsRegrouped)
+{
+    DxfTemplates t;
+    const DxfChoices c = ShippedChoices(1, t);
+    Job job = SmallJob(false);
+    job.LayoutTable = {{7, 4}, {2, 9}, {1, 1}};  // sheets that do not exist, wrong counts
+    std::string error;
+    const std::string out = TempDir() + "/stale.dxf";
+    ASSERT_TRUE(WriteDxfFile(out, job, c, t, &error)) << error;
+    Job fresh = SmallJob(false);
+    GroupLayouts(fresh);
+    EXPECT_EQ(FirstDifference(ReadFile(out), DxfFileBytes(BuildDxfDrawing(fresh, c, t))), "");
+    ASSERT_EQ(job.LayoutTable.size(), 2u);
+    EXPECT_EQ(job.LayoutTable[0].multiplicity, 2);
+}
+
+// A line break in a name would end the value and start records of its own.
+TEST(DxfDrawing, TextsCannotInjectRecords)
+{
+    for (int version : {0, 1}) {
+        DxfTemplates t;
+        DxfChoices c = ShippedChoices(version, t);
+        c.layerNames[1] = "Parts\r\n0\r\nLINE";
+        Job job = SmallJob(false);
+        job.PartTable.cell(pcInitials, 1) = "Door\r\n0\r\nLINE\r\n8\r\n0";
+        job.PartTable.cell(pcBandMark1 + 2, 2) = "{\\P}";
+        job.SheetTable.cell(scDescription, 1) = "Oak\t18";
+        const std::string out = TempDir() + "/inject_" + kVersionFiles[version] + ".dxf";
+        ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+        const std::string bytes = ReadFile(out);
+        EXPECT_EQ(bytes.find("\r\nLINE\r\n"), std::string::npos);
+        Expectation e;
+        e.layers = {{"Parts  0  LINE", 3}};
+        e.outlineCount = 7;
+        e.textCount = 19;
+        e.extmaxX = 2799;
+        e.extmaxY = 4260;
+        // MTEXT shows the braces and the backslash as typed, not as formatting.
+        e.texts = {{"PartNames", 583, 1748, "Door  0  LINE  8  0"}, {"Dimensions", 757, 2127, "298{\\P}d"}};
+        bool ok = false;
+        const std::string report = RunReaderCheck(out, e, ok);
+        EXPECT_TRUE(ok) << report;
+    }
+}
+
+TEST(DxfText, Windows1252)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "abc"},
+        {"\xc3\xa9\xc3\xbf", "\xe9\xff"},            // é ÿ
+        {"\xe2\x82\xac\xc5\xa0\xc5\xbe", "\x80\x8a\x9e"},  // € Š ž
+        {"\xc4\x8d\xd0\x96", "??"},                   // č Ж: not in the code page
+        {"\xf0\x9f\x98\x80x", "?x"},                  // one character outside the plane
+        {"\xc3", "?"},                                // broken sequence
+        {"\xc2\x80", "?"},                            // a C1 control the code page lacks
+        {"\xed\xa0\x80", "???"},                      // a surrogate is no character
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(EncodeWindows1252(in), out) << in;
+    EXPECT_EQ(DxfFileBytes({"0", "\xc2\xb2"}), "0\r\n\xb2\r\n");
+}
+
+// The fill percentage and the sheet area in 64 bits; no division by zero.
+TEST(DxfDrawing, HeaderAreaAndFill)
+{
+    DxfTemplates t;
+    const DxfChoices c = ShippedChoices(1, t);
+    struct Case {
+        int32_t length, width, partX, partY;
+        const char* header;
+    } cases[] = {
+        {70000, 70000, 35000, 70000, " 7000x7000=49 m\xc2\xb2 PI%=50 (x1)"},  // 4.9e9: above 32 bits
+        {9, 9, 9, 9, " 0.9x0.9=0 m\xc2\xb2 PI%=0 (x1)"},
+    };
+    for (const Case& k : cases) {
+        Job job;
+        job.settings.JedMere = luMillimetre;
+        job.settings.AreaStyle = auSquareMetre;
+        job.settings.Testera = 0;
+        job.SheetRowCount = 1;
+        job.PartRowCount = 1;
+        SetPartRow(job, 1, {"1", "1", "1", "P", "", "", "", "", "", "0", "0", "0", "0"});
+        AddSheets(job, k.length, k.width, 1, 1);
+        job.PlacedParts.push_back({1, 0, 0, k.partX, k.partY, 0, 1});
+        const DxfLines lines = Build(job, c, t);
+        EXPECT_EQ(RecordAt(lines, "MTEXT", 3).back(), k.header);
+    }
+}
+
+// A failed write leaves the old file as it was.
+TEST(DxfDrawing, FailedWriteKeepsOldFile)
+{
+    DxfTemplates t;
+    const DxfChoices c = ShippedChoices(1, t);
+    const std::string out = TempDir() + "/kept.dxf";
+    {
+        std::ofstream f(out, std::ios::binary);
+        f << "old";
+    }
+    SetFileWriteFaultHook([](std::string_view step) { return step != "write"; });
+    Job job = SmallJob(false);
+    std::string error;
+    EXPECT_FALSE(WriteDxfFile(out, job, c, t, &error));
+    SetFileWriteFaultHook({});
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadFile(out), "old");
+}
+
+// The workshop job of 5,000 pieces, every distinct layout, read back whole.
+TEST(DxfDrawing, WorkshopJobReadsBack)
+{
+    const std::string base = std::string(BRENVIK_SOURCE_DIR) + "/../shared/benchjobs/workshop-5000";
+    if (!std::filesystem::exists(base + ".parts.csv"))
+        GTEST_SKIP() << "missing bench job " << base << ".parts.csv";
+    Job job;
+    job.settings.JedMere = luMillimetre;
+    job.settings.Testera = 40;
+    job.settings.autoparam = 0;
+    auto load = [](const std::string& path, TextGrid& grid, int cols) {
+        std::ifstream in(path);
+        std::string line;
+        int r = 0;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty())
+                continue;
+            ++r;
+            std::stringstream ss(line);
+            std::string cell;
+            for (int col = 1; col <= cols && std::getline(ss, cell, ','); ++col)
+                grid.cell(col, r) = cell;
+        }
+        return r;
+    };
+    job.SheetRowCount = load(base + ".sheets.csv", job.SheetTable, 4);
+    job.PartRowCount = load(base + ".parts.csv", job.PartTable, 5);
+    for (int r = 1; r <= job.PartRowCount; ++r)
+        for (int col = pcBandThick1; col < pcBandMark1; ++col)
+            job.PartTable.cell(col, r) = "0";
+    RunAutomaticOptimisation(job, {});
+    ASSERT_GT(job.PlacedCount(), 0);
+
+    DxfTemplates t;
+    const DxfChoices c = ShippedChoices(1, t);
+    const std::string out = TempDir() + "/workshop.dxf";
+    ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+    int parts = 0, offcuts = 0;
+    for (const LayoutGroup& g : job.LayoutTable) {
+        parts += int(std::count_if(job.PlacedParts.begin(), job.PlacedParts.end(),
+                                   [&](const PlacedPart& p) { return p.sheet == g.firstSheet; }));
+        offcuts += int(std::count_if(job.Offcuts.begin(), job.Offcuts.end(),
+                                     [&](const OffcutRect& o) { return o.sheet == g.firstSheet; }));
+    }
+    Expectation e;
+    e.layers = ShippedLayers();
+    e.insunits = 4;
+    e.outlineCount = parts + offcuts;
+    e.textCount = 3 * parts + 2 * offcuts + int(job.LayoutTable.size());
+    int64_t d = 0;
+    for (const LayoutGroup& g : job.LayoutTable)
+        d += job.SheetInstances[size_t(g.firstSheet) - 1].width + 600;
+    e.extmaxY = double(d) / 10;
+    e.extmaxX = 2799;
+    bool ok = false;
+    const std::string report = RunReaderCheck(out, e, ok);
+    EXPECT_TRUE(ok) << report;
+}

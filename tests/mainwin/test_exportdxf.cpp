@@ -1,0 +1,299 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <fstream>
+#include <iterator>
+
+#include "core/filewriter.h"
+#include "exchange/dxf/dxfsettings.h"
+#include "mainwin/dlgExportDXF.h"
+#include "mainwin/loadlanguage.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ExportDxf : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        QFile::copy(QString(BRENVIK_SOURCE_DIR) + "/Config/bnvkdxf.xml", data.path() + "/Config/bnvkdxf.xml");
+        d = ExportDXF;
+        ASSERT_NE(d, nullptr);
+        // One sheet 2800 x 2070 mm with one part, as after an optimisation.
+        Job& job = f->job;
+        job.settings.JedMere = luMillimetre;
+        job.settings.Testera = 40;
+        job.SheetTable.cell(1, 1) = "2800";
+        job.SheetTable.cell(2, 1) = "2070";
+        job.SheetTable.cell(3, 1) = "1";
+        job.SheetTable.cell(4, 1) = "Oak";
+        job.PartTable.cell(1, 1) = "600";
+        job.PartTable.cell(2, 1) = "400";
+        job.PartTable.cell(3, 1) = "1";
+        job.PartTable.cell(4, 1) = "Door";
+        for (int c = pcBandThick1; c < pcBandMark1; ++c)
+            job.PartTable.cell(c, 1) = "0";
+        job.SheetRowCount = 1;
+        job.PartRowCount = 1;
+        job.SheetInstances = {{28000, 20700, 1, 1, 1}};
+        job.PlacedParts = {{1, 0, 0, 6040, 4040, 0, 1}};
+        job.Offcuts = {{1, 6040, 0, 28000, 20700}};
+        job.LayoutTable.clear();  // grouped by the export itself
+        target = user.path().toStdString() + "/out.dxf";
+        d->ExecSaveDialog = [this](QFileDialog* dialog) {
+            ++saveDialogs;
+            if (chosen.empty())
+                return int(QDialog::Rejected);
+            dialog->selectFile(QString::fromStdString(chosen));
+            return int(QDialog::Accepted);
+        };
+    }
+    void TearDown() override
+    {
+        if (d && d->isVisible())
+            d->reject();
+        ProgramFixture::TearDown();
+    }
+    void show()
+    {
+        d->show();
+        QCoreApplication::processEvents();
+    }
+    std::string userFile() const { return user.path().toStdString() + "/Config/bnvkdxf.xml"; }
+    std::string shippedFile() const { return data.path().toStdString() + "/Config/bnvkdxf.xml"; }
+    DxfSettings stored() const
+    {
+        DxfSettings s;
+        EXPECT_TRUE(ReadDxfSettings(userFile(), s));
+        return s;
+    }
+
+    TExportDXF* d = nullptr;
+    std::string target;
+    std::string chosen;
+    int saveDialogs = 0;
+};
+
+}  // namespace
+
+// Every showing starts from the file, at the short height.
+TEST_F(ExportDxf, ActivationLoadsTheFile)
+{
+    show();
+    EXPECT_EQ(d->windowTitle().toStdString(), text(318));
+    EXPECT_EQ(d->height(), TExportDXF::kShortHeight);
+    ASSERT_EQ(d->cmbVersions->count(), 3);
+    EXPECT_EQ(d->cmbVersions->currentText(), "AutoCAD 2000");
+    EXPECT_EQ(d->txtLayer[1]->text(), "Parts");
+    EXPECT_FALSE(d->txtLayer[0]->isEnabled());
+    EXPECT_EQ(d->cmbLayer[4]->currentText(), "Red");    // colour 1
+    EXPECT_EQ(d->cmbLayer[0]->currentText(), "White");  // colour 7
+    EXPECT_EQ(d->cmbItem[diOffcutOutline]->currentText(), "Offcuts");
+    EXPECT_EQ(d->cmbItem[diOffcutOutline]->count(), 6);
+    EXPECT_TRUE(d->chkItem[diLayoutHeader]->isChecked());
+
+    d->spdCustomize->click();
+    EXPECT_EQ(d->height(), TExportDXF::kTallHeight);
+    d->spdCustomize->click();
+    EXPECT_EQ(d->height(), TExportDXF::kShortHeight);
+
+    // Cancel after a change: the next showing has the file's value again.
+    d->cmbItem[diPartName]->setCurrentIndex(5);
+    d->chkItem[diPartName]->setChecked(false);
+    d->spdCustomize->click();
+    d->btnCancel->click();
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    show();
+    EXPECT_EQ(d->height(), TExportDXF::kShortHeight);
+    EXPECT_EQ(d->cmbItem[diPartName]->currentText(), "PartNames");
+    EXPECT_TRUE(d->chkItem[diPartName]->isChecked());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(userFile())));
+}
+
+// Leaving a layer name box: empty gives "LayerN" and writes nothing; a name
+// stores the whole dialog in the per-user copy and refreshes the item lists.
+TEST_F(ExportDxf, LayerNameBoxes)
+{
+    show();
+    d->spdCustomize->click();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    d->txtLayer[3]->setFocus();
+    d->txtLayer[3]->clear();
+    d->txtLayer[4]->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->txtLayer[3]->text(), "Layer3");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(userFile())));
+
+    const std::string shippedBefore = ReadFile(shippedFile());
+    d->cmbLayer[2]->setCurrentIndex(5);  // Magenta
+    d->cmbItem[diPartDimension]->setCurrentIndex(2);
+    d->txtLayer[4]->setText("Waste");
+    d->txtLayer[5]->setFocus();
+    QCoreApplication::processEvents();
+    DxfSettings s = stored();
+    EXPECT_EQ(s.layerNames[4], "Waste");
+    EXPECT_EQ(s.layerNames[3], "Layer3");
+    EXPECT_EQ(s.layerColours[2], 6);
+    EXPECT_EQ(s.itemLayers[diPartDimension], 2);
+    EXPECT_EQ(d->cmbItem[diOffcutOutline]->currentText(), "Waste");
+    EXPECT_EQ(d->cmbItem[diPartDimension]->currentIndex(), 2);
+    EXPECT_TRUE(ReadFile(shippedFile()) == shippedBefore);
+
+    // An unchanged name still stores and reloads.
+    const std::string before = ReadFile(userFile());
+    d->cmbVersions->setCurrentIndex(2);
+    d->txtLayer[4]->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored().active, 2);
+    EXPECT_NE(ReadFile(userFile()), before);
+
+    // Emptying a box leaves the stored file as it is.
+    d->txtLayer[2]->setFocus();
+    QCoreApplication::processEvents();
+    const std::string saved = ReadFile(userFile());
+    d->txtLayer[2]->clear();
+    d->txtLayer[1]->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->txtLayer[2]->text(), "Layer2");
+    EXPECT_TRUE(ReadFile(userFile()) == saved);
+}
+
+// The export: save dialog, drawing, settings with the file's path, dialog closed.
+TEST_F(ExportDxf, ExportWritesDrawingAndSettings)
+{
+    show();
+    d->btnExport->click();  // the save dialog cancelled
+    EXPECT_EQ(saveDialogs, 1);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+
+    chosen = target;
+    d->chkItem[diPartName]->setChecked(false);
+    d->btnExport->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    const std::string dxf = ReadFile(target);
+    EXPECT_EQ(dxf.substr(0, 13), "0\r\nSECTION\r\n2");
+    EXPECT_NE(dxf.find("AC1015"), std::string::npos);
+    EXPECT_NE(dxf.find("\r\n600\r\n"), std::string::npos);
+    EXPECT_EQ(dxf.find("Door"), std::string::npos);  // part names switched off
+    EXPECT_EQ(dxf.substr(dxf.size() - 5), "EOF\r\n");
+    ASSERT_EQ(f->job.LayoutTable.size(), 1u);
+    EXPECT_EQ(d->LastDxfFile, target);
+    EXPECT_EQ(stored().filepath, target);
+    EXPECT_FALSE(stored().itemOutputs[diPartName]);
+    EXPECT_FALSE(d->SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(d->SaveDialog1->defaultSuffix(), "dxf");
+
+    // The next export's save dialog opens in the last file's folder.
+    show();
+    chosen.clear();
+    d->btnExport->click();
+    EXPECT_EQ(d->SaveDialog1->directory().absolutePath().toStdString(), user.path().toStdString());
+}
+
+// No file rather than one that is not DXF: a missing or damaged settings
+// file, or a chosen version past the last one, refuses with a message.
+TEST_F(ExportDxf, UnusableSettingsRefuseTheExport)
+{
+    chosen = target;
+    const std::string shipped = ReadFile(shippedFile());
+    const std::string pastLast = [&] {
+        std::string s = shipped;
+        s.replace(s.find("active=\"1\""), 10, "active=\"3\"");
+        return s;
+    }();
+    const std::string cases[] = {"", "<bnvk_dxf><layers>", pastLast};
+    for (const std::string& content : cases) {
+        {
+            std::ofstream out(shippedFile(), std::ios::binary | std::ios::trunc);
+            out << content;
+        }
+        if (content.empty())
+            QFile::remove(QString::fromStdString(shippedFile()));
+        messages.clear();
+        show();
+        d->btnExport->click();
+        ASSERT_EQ(messages.size(), 1u) << content.size();
+        EXPECT_EQ(messages[0].text, text(398));
+        EXPECT_EQ(saveDialogs, 0);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+        // Nothing is stored over a file that could not be read.
+        if (content != pastLast) {
+            d->txtLayer[1]->setText("Other");
+            d->txtLayerExit(1);
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(userFile())));
+        }
+        d->reject();
+    }
+}
+
+// A drawing that cannot be written: the error box, no settings stored, the dialog stays.
+TEST_F(ExportDxf, FailedWriteKeepsDialogOpen)
+{
+    chosen = target;
+    show();
+    SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
+    d->btnExport->click();
+    SetFileWriteFaultHook({});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, MsgType::Error);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(userFile())));
+}
+
+// The menu command shows the dialog modally.
+TEST_F(ExportDxf, MenuCommandShowsTheDialog)
+{
+    QAction* toDXF = f->findChild<QAction*>("toDXF");
+    ASSERT_NE(toDXF, nullptr);
+    EXPECT_TRUE(toDXF->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = d->isVisible() && d->isModal() && d->cmbVersions->count() == 3;
+        d->reject();
+    });
+    toDXF->trigger();
+    EXPECT_TRUE(shown);
+
+    // An export from the menu: the diagram view follows the regrouped layouts.
+    chosen = target;
+    f->job.LayoutTable = {{1, 1}, {1, 1}, {1, 1}};
+    f->ScrollBar2->setRange(0, 2);
+    QTimer::singleShot(0, [&] { d->btnExport->click(); });
+    toDXF->trigger();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(target)));
+    EXPECT_EQ(f->job.LayoutCount(), 1);
+    EXPECT_EQ(f->ScrollBar2->maximum(), 0);
+}
+
+// Pictures of the dialog in both languages, for looking at (BRENVIK_SCREENSHOTS=folder).
+TEST_F(ExportDxf, Screenshots)
+{
+    const char* folder = std::getenv("BRENVIK_SCREENSHOTS");
+    if (!folder)
+        GTEST_SKIP() << "set BRENVIK_SCREENSHOTS to a folder";
+    for (const char* language : {"English", "Srpski"}) {
+        LoadLanguage(language, 7, d);
+        show();
+        d->spdCustomize->click();
+        QCoreApplication::processEvents();
+        d->grab().save(QString("%1/exportdxf_%2.png").arg(folder, language));
+        d->reject();
+    }
+}
