@@ -693,9 +693,18 @@ void TMainForm::ComboBox1Change(int index)
 
 void TMainForm::LoadBands()
 {
-    std::string error;
-    if (!::LoadBands(job, DataFileForReading("Config/bands.bvh"), error))
+    std::vector<BandType> bands;
+    std::string error, userFileError;
+    if (!ReadBandFiles(UserFolder() + "Config/bands.bvh", ProgramFolder() + "Config/bands.bvh",
+                       job.settings.JedMere, bands, error, userFileError))
         throw std::runtime_error(error);
+    // A broken per-user file is told once; it stays as it is until the user
+    // saves the band table again.
+    static std::string reported;
+    if (!userFileError.empty() && userFileError != reported)
+        ShowErrorBox(userFileError + " The shipped band table is used instead.");
+    reported = userFileError;
+    StoreBands(job, bands);
     for (QComboBox* box : {ComboBox1, ComboBox2}) {
         if (!box)
             continue;

@@ -315,6 +315,14 @@ TEST(FormatLength, EveryUnit)
         {127, luFeetInchFraction, "1/2\""},
         {30480, luFeetInchFraction, "10' "},
         {3047, luFeetInchFraction, "11 2/2\""},  // the whole inches are not corrected
+        // A negative value keeps its sign and its size in every unit.
+        {-4040, luCentimetre, "-40.4"},
+        {-4040, luMetre, "-0.404"},
+        {-4040, luInch, "-15.906"},
+        {-4040, luInchFraction, "-15 29/32\""},
+        {-4040, luFeetInchFraction, "-1' 3 29/32\""},
+        {-127, luInchFraction, "-1/2\""},
+        {-3048, luFeetInchFraction, "-1' "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " in unit " << c.unit);
