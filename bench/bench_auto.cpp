@@ -2,40 +2,13 @@
 // workshop jobs (millimetres, kerf 4 mm, 300 trials).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "bench/benchjobs.h"
 #include "core/autorun.h"
 #include "core/grouping.h"
 
 namespace {
-
-std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream in(path);
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (header) {
-            header = false;
-            continue;
-        }
-        if (line.empty())
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 Job LoadBenchJob(const std::string& name)
 {
@@ -43,16 +16,15 @@ Job LoadBenchJob(const std::string& name)
     job.settings.JedMere = luMillimetre;
     job.settings.Testera = 40;
     job.settings.autoparam = 2;
-    const std::string base = std::string(BRENVIK_BENCHJOBS) + "/" + name;
     int r = 0;
-    for (const auto& row : ReadCsv(base + ".sheets.csv")) {
+    for (const auto& row : ReadBenchCsv(name + ".sheets.csv")) {
         ++r;
         for (int c = 0; c < 4 && c < int(row.size()); ++c)
             job.SheetTable.cell(c + 1, r) = row[size_t(c)];
     }
     job.SheetRowCount = r;
     r = 0;
-    for (const auto& row : ReadCsv(base + ".parts.csv")) {
+    for (const auto& row : ReadBenchCsv(name + ".parts.csv")) {
         ++r;
         for (int c = 0; c < 5 && c < int(row.size()); ++c)
             job.PartTable.cell(c + 1, r) = row[size_t(c)];
@@ -75,7 +47,10 @@ void RunWorkshop(benchmark::State& state, const char* name)
         Job job = original;   // unsorted tables every time
         state.ResumeTiming();
         const int rc = RunAutomaticOptimisation(job, [](int) {});
-        benchmark::DoNotOptimize(rc);
+        if (rc != 0) {
+            state.SkipWithError("preparation refused the job");
+            return;
+        }
         state.PauseTiming();
         placed = job.PlacedCount();
         wanted = job.PartQtySum;

@@ -315,10 +315,19 @@ void AutoOptimizer::MergeFreeRects()
     }
 }
 
-void AutoOptimizer::CollectOffcuts()
+void AutoOptimizer::CollectOffcuts(bool sheetHoldsParts)
 {
-    if (last_ <= 0)
+    if (last_ <= 0) {
+        // A free list that never grew records no offcut for the trials: the
+        // cut measure, and so the choice of the best trial, leave it out. The
+        // result still needs the remainder in slot 0, or it would be drawn,
+        // listed and booked nowhere.
+        const int32_t wd = sx1_[0] - sx0_[0];
+        const int32_t ht = sy1_[0] - sy0_[0];
+        if (sheetHoldsParts && wd > 0 && ht > 0)
+            cur_.offcuts.push_back({sx0_[0], sy0_[0], sx1_[0], sy1_[0], sheetNumber_});
         return;
+    }
     for (int i = 0; i <= last_; ++i) {
         const int32_t wd = sx1_[size_t(i)] - sx0_[size_t(i)];
         const int32_t ht = sy1_[size_t(i)] - sy0_[size_t(i)];
@@ -387,7 +396,7 @@ void AutoOptimizer::RunTrial(int k)
             }
         }
 
-        CollectOffcuts();
+        CollectOffcuts(area_ > 0);
         const uint64_t sheetArea = (L > 0 && W > 0) ? uint64_t(L) * uint64_t(W) / 100 : 0;
         // A sheet below 1 mm² cannot give a percentage; it counts as empty.
         current_.yield = sheetArea ? double(area_) / double(sheetArea) : 0.0;

@@ -78,7 +78,8 @@ public:
     int ChooseBestTrial() const;
 
     // Copies the best trial into job.PlacedParts (placed pieces in piece
-    // order) and job.Offcuts (in the order they were collected).
+    // order) and job.Offcuts (in the order they were collected, with the
+    // remainder of each sheet whose free list never grew).
     void CopyBestTo(Job& job) const;
 
     int TrialCount() const { return trialCount_; }
@@ -108,7 +109,8 @@ private:
     int ScoreFreeRects(const Row& row, bool& rotated) const;
     void PlacePart(int rowIndex, int slot, bool rotated);
     void MergeFreeRects();
-    void CollectOffcuts();
+    // Adds the free slots of the sheet just filled to the trial's offcuts.
+    void CollectOffcuts(bool sheetHoldsParts);
     void AppendSlot(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     bool RowFitsSlot(const Row& row, int slot) const;
 

@@ -227,9 +227,11 @@ bool ParseInteger(std::string_view text, int bits, int64_t& out)
     for (char c : t) {
         if (!IsDigit(c))
             return false;
-        v = v * 10 + uint64_t(c - '0');
-        if (v > maxMagnitude)
+        // Checked before the step: twenty digits would wrap 64 bits.
+        const uint64_t digit = uint64_t(c - '0');
+        if (v > (maxMagnitude - digit) / 10)
             return false;
+        v = v * 10 + digit;
     }
     if (!negative && v == maxMagnitude)
         return false;

@@ -53,6 +53,19 @@ bool AnyUnparsable(const TextGrid& grid, int n, std::initializer_list<int> cols,
     return false;
 }
 
+// Sum of the positive whole quantities of a column; a quantity that is no
+// integer is left to the expansion, which raises the conversion error.
+int64_t QuantitySum(const TextGrid& grid, int n, int col)
+{
+    int64_t sum = 0;
+    for (int r = 1; r <= n; ++r) {
+        int32_t q = 0;
+        if (TryStrToInt(grid.cell(col, r), q) && q > 0)
+            sum += q;
+    }
+    return sum;
+}
+
 } // namespace
 
 void SortSheetRowsByArea(Job& job)
@@ -81,6 +94,9 @@ int PrepareOptimizerInput(Job& job)
                        pcBandThick1 + 3},
                       unit))
         return kTextInvalidLength;
+    if (QuantitySum(job.SheetTable, job.SheetRowCount, scQuantity) > kMaxJobSheets ||
+        QuantitySum(job.PartTable, job.PartRowCount, pcQuantity) > kMaxJobPieces)
+        return kTextJobTooLarge;
 
     SortSheetRowsByArea(job);
     SortPartRowsByArea(job);

@@ -1,10 +1,22 @@
 // Turns the sheet and part tables into the optimiser's input records.
 #pragma once
 
+#include <cstdint>
+
 #include "core/job.h"
 
+// The most sheet instances and the most pieces a job may expand into: the
+// automatic run at these sizes still ends within half a minute and 1 GB.
+// A larger job is refused before anything is expanded.
+constexpr int64_t kMaxJobSheets = 15000;
+constexpr int64_t kMaxJobPieces = 15000;
+// Language text of that refusal; its wording names the limit.
+constexpr int kTextJobTooLarge = 392;
+
 // Sorts both tables, expands the sheets and builds the part records.
-// Returns 0 on success, else the language-text index of the refusal.
+// Returns 0 on success, else the language-text index of the refusal: 19 for
+// an empty table, 2 for a length that does not parse, kTextJobTooLarge for a
+// job past the limits above.
 int PrepareOptimizerInput(Job& job);
 
 // Sort the table rows by area: sheets smallest first, parts largest first.

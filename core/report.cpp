@@ -31,21 +31,24 @@ size_t DecimalsOf(const std::string& text)
 }
 
 // Pads every text's decimals to the most any of them has; returns the length
-// of the longest text before padding and the number of decimals.
-void PadDecimals(std::vector<std::string>& texts, size_t& longest, size_t& decimals)
+// of the longest text before and after padding and the number of decimals.
+void PadDecimals(std::vector<std::string>& texts, size_t& longest, size_t& longestPadded,
+                 size_t& decimals)
 {
     longest = 0;
+    longestPadded = 0;
     decimals = 0;
     for (const auto& t : texts) {
         longest = std::max(longest, CharCount(t));
         decimals = std::max(decimals, DecimalsOf(t));
     }
-    if (decimals == 0)
-        return;
     for (auto& t : texts) {
-        if (t.find('.') == std::string::npos)
-            t += '.';
-        t.append(decimals - DecimalsOf(t), '0');
+        if (decimals > 0) {
+            if (t.find('.') == std::string::npos)
+                t += '.';
+            t.append(decimals - DecimalsOf(t), '0');
+        }
+        longestPadded = std::max(longestPadded, CharCount(t));
     }
 }
 
@@ -83,20 +86,25 @@ std::map<std::string, std::string> StatisticsCaptions(const Job& job)
     };
 }
 
+// A whole number that is the longest text grows by its padding: the field
+// must still leave a blank before it, or the column runs into the text on
+// its left ("2.2405.0 x").
 void AlignNumberColumn(std::vector<std::string>& texts)
 {
-    size_t longest = 0, decimals = 0;
-    PadDecimals(texts, longest, decimals);
+    size_t longest = 0, longestPadded = 0, decimals = 0;
+    PadDecimals(texts, longest, longestPadded, decimals);
+    const size_t width = std::max(longest + decimals + 1, longestPadded + 1);
     for (auto& t : texts)
-        t = RightAlignText(t, longest + decimals + 1);
+        t = RightAlignText(t, width);
 }
 
 void AlignAreaColumn(std::vector<std::string>& texts)
 {
-    size_t longest = 0, decimals = 0;
-    PadDecimals(texts, longest, decimals);
+    size_t longest = 0, longestPadded = 0, decimals = 0;
+    PadDecimals(texts, longest, longestPadded, decimals);
+    const size_t width = std::max(longest + 1, longestPadded + 1);
     for (auto& t : texts)
-        t = RightAlignText(t, longest + 1);
+        t = RightAlignText(t, width);
 }
 
 std::string RightAlignText(const std::string& text, size_t width)
@@ -219,7 +227,7 @@ void stat::CollectLayoutParts()
     const std::string suffix = LengthUnitSuffix(unit, true);
     for (size_t i = 0; i < rows.size(); ++i) {
         const int r = rows[i];
-        const int64_t c = counts[size_t(r)];
+        const WideSum c = counts[size_t(r)];
         const int64_t netLength = int64_t(ParseLength(unit, t.cell(pcLength, r))) -
                                   ParseLength(unit, t.cell(pcBandThick1 + 2, r)) -
                                   ParseLength(unit, t.cell(pcBandThick1 + 3, r));
@@ -227,13 +235,13 @@ void stat::CollectLayoutParts()
                                  ParseLength(unit, t.cell(pcBandThick1, r)) -
                                  ParseLength(unit, t.cell(pcBandThick1 + 1, r));
         layoutPlaced_ += int(c * multiplicity_);
-        layoutPartArea_ += netLength * netWidth * c * multiplicity_;
-        perimeterSum_ += 2 * (netLength + netWidth) * c * multiplicity_;
+        layoutPartArea_ += WideSum(netLength) * netWidth * c * multiplicity_;
+        perimeterSum_ += 2 * WideSum(netLength + netWidth) * c * multiplicity_;
 
         const std::string& initials = t.cell(pcInitials, r);
         const std::string initialsText = initials.empty() ? std::string() : "'" + initials + "'";
         partLines_.push_back(indent_ + RunningNumber(int(i) + 1) + lengths[i] + " x" + widths[i] + " " +
-                             suffix + RightAlignText("(x" + IntToStr(c) + ")", 5) +
+                             suffix + RightAlignText("(x" + IntToStr(counts[size_t(r)]) + ")", 5) +
                              RightAlignText(initialsText, 9));
     }
 }
@@ -265,10 +273,10 @@ void stat::CollectLayoutOffcuts()
         const int64_t l = int64_t(o.x1) - o.x0;
         const int64_t w = int64_t(o.y1) - o.y0;
         ++layoutOffcutCount_;
-        perimeterSum_ += 2 * (l + w) * multiplicity_;
+        perimeterSum_ += 2 * WideSum(l + w) * multiplicity_;
         std::string mark;
         if (l >= set.Visak && w >= set.Visak2) {
-            usefulOffcutArea_ += l * w * multiplicity_;
+            usefulOffcutArea_ += WideSum(l) * w * multiplicity_;
             mark = job_.Text(44);
         }
         offcutLines_.push_back(indent_ + RunningNumber(int(i) + 1) + lengths[i] + " x" + widths[i] +
@@ -282,9 +290,14 @@ void stat::WriteLayoutSection()
     const int64_t sheetSize = int64_t(sheetLength_) * sheetWidth_;
     placedTotal_ += layoutPlaced_;
     partAreaTotal_ += layoutPartArea_;
-    cutLengthTotal_ += perimeterSum_ / 2 - (int64_t(sheetLength_) + sheetWidth_) * multiplicity_;
+    // Half the perimeters less the sheet's edges counts every cut once. The
+    // part sizes are net of the kerf, so a sheet cut with no or few cuts
+    // (an exact fit) comes out a little below zero: it has no cut length.
+    const WideSum layoutCut = perimeterSum_ / 2 - WideSum(int64_t(sheetLength_) + sheetWidth_) * multiplicity_;
+    if (layoutCut > 0)
+        cutLengthTotal_ += layoutCut;
     sheetsUsed_ += multiplicity_;
-    const int64_t usedArea = sheetSize * multiplicity_;
+    const WideSum usedArea = WideSum(sheetSize) * multiplicity_;
     // A sheet without area cannot be used; keep the fill finite all the same.
     lastFill_ = usedArea != 0 ? float(double(layoutPartArea_) * 100.0 / double(usedArea)) : 0.0f;
     fillSum_ += lastFill_;
@@ -326,10 +339,10 @@ void stat::WriteSummaryAndBill()
     AddBillLine(indent_ + job_.Text(48));
     AddBillLine(indent_ + kDashes19);
     // The price applies to the area as it is displayed, rounded to its decimals.
-    const double netArea = StrToFloat(FormatArea(sheetArea_ - usefulOffcutArea_, set.AreaStyle, false));
+    const double netArea = StrToFloat(FormatAreaSum(sheetArea_ - usefulOffcutArea_, set.AreaStyle, false));
     const double sheetCost = double(set.CENA1) * netArea;
-    AddBillLine(indent_ + "(" + FormatArea(sheetArea_, set.AreaStyle, true) + " - " +
-                FormatArea(usefulOffcutArea_, set.AreaStyle, true) + ") * " +
+    AddBillLine(indent_ + "(" + FormatAreaSum(sheetArea_, set.AreaStyle, true) + " - " +
+                FormatAreaSum(usefulOffcutArea_, set.AreaStyle, true) + ") * " +
                 FloatToStrG(double(set.CENA1), 8) + " = " + FloatToStrG(sheetCost, 8));
     AddBillLine(" ");
 
@@ -343,14 +356,14 @@ void stat::WriteSummaryAndBill()
         if (job_.BandTable[size_t(k - 1)].code.empty() || band.code.empty())
             break;
         const int64_t extra = ParseLength(unit, band.extraLength);
-        int64_t length = 0;
+        WideSum length = 0;
         for (int r = 1; r <= rowCount; ++r) {
             for (int c = pcBandCode1; c < pcBandCode1 + 4; ++c) {
                 if (t.cell(c, r) != band.code)
                     continue;
                 // Length edges (the first two codes) run along the part's length.
                 const int sizeCol = c < pcBandCode1 + 2 ? pcLength : pcWidth;
-                length += (int64_t(ParseLength(unit, t.cell(sizeCol, r))) + extra) *
+                length += WideSum(int64_t(ParseLength(unit, t.cell(sizeCol, r))) + extra) *
                           StrToInt(t.cell(pcQuantity, r));
             }
         }
@@ -362,9 +375,9 @@ void stat::WriteSummaryAndBill()
             AddBillLine(indent_ + kDashes19);
             bandHeading = true;
         }
-        const double cost = StrToFloat(band.price) * ToDisplayUnits(length, unit);
+        const double cost = StrToFloat(band.price) * ToDisplayUnitsSum(length, unit);
         const double rounded = RoundHalfAway(cost / 100.0, 0) * 100.0;
-        AddBillLine(indent_ + job_.Text(190) + ": " + band.code + " " + FormatLength(length, unit, 2) +
+        AddBillLine(indent_ + job_.Text(190) + ": " + band.code + " " + FormatLengthSum(length, unit, 2) +
                     " * " + band.price + " = " + FloatToStr(rounded));
     }
 
@@ -375,9 +388,9 @@ void stat::WriteSummaryAndBill()
     // With no placed part there is no layout and no yield to average.
     const std::string average = layouts > 0 ? FloatToStrG(double(fillSum_) / layouts, 4) : "0";
     const std::string last = layouts > 0 ? FloatG4(lastFill_) : "0";
-    const std::string partArea = FormatArea(partAreaTotal_, set.AreaStyle, false);
-    const std::string cutLength = FormatLength(cutLengthTotal_, unit, 2);
-    const std::string bandLength = FormatLength(bandLengthTotal_, unit, 2);
+    const std::string partArea = FormatAreaSum(partAreaTotal_, set.AreaStyle, false);
+    const std::string cutLength = FormatLengthSum(cutLengthTotal_, unit, 2);
+    const std::string bandLength = FormatLengthSum(bandLengthTotal_, unit, 2);
 
     AddReportLine(" ");
     AddReportLine(indent_ + job_.Text(46) + ":", true);

@@ -68,18 +68,19 @@ private:
     int layoutPlaced_ = 0;
     int firstSheet_ = 0;
     int multiplicity_ = 0;
-    int64_t layoutPartArea_ = 0;
-    int64_t partAreaTotal_ = 0;
+    // Areas, perimeters and band lengths are summed wider than 64 bits: at the
+    // largest sizes and quantities the tables accept, their products pass 2^63.
+    WideSum layoutPartArea_ = 0;
+    WideSum partAreaTotal_ = 0;
     int layoutOffcutCount_ = 0;
-    // 64-bit: a large job overflows 32 bits in tenths of a millimetre.
-    int64_t perimeterSum_ = 0;
-    int64_t cutLengthTotal_ = 0;
+    WideSum perimeterSum_ = 0;
+    WideSum cutLengthTotal_ = 0;
     int sheetsUsed_ = 0;
-    int64_t usefulOffcutArea_ = 0;
-    int64_t sheetArea_ = 0;
+    WideSum usefulOffcutArea_ = 0;
+    WideSum sheetArea_ = 0;
     float fillSum_ = 0;
     float lastFill_ = 0;
-    int64_t bandLengthTotal_ = 0;
+    WideSum bandLengthTotal_ = 0;
     int32_t sheetLength_ = 0;
     int32_t sheetWidth_ = 0;
     std::string indent_ = "  ";
@@ -92,9 +93,11 @@ private:
 std::map<std::string, std::string> StatisticsCaptions(const Job& job);
 
 // Pads the decimals of a column of number texts to the longest and
-// right-aligns them in the longest unpadded text + decimals + 1 characters.
+// right-aligns them in the longest unpadded text + decimals + 1 characters,
+// and always at least one blank before the longest padded text.
 void AlignNumberColumn(std::vector<std::string>& texts);
-// Pads the decimals likewise, in a field one wider than the longest text.
+// Pads the decimals likewise, in a field one wider than the longest text
+// (padded or not).
 void AlignAreaColumn(std::vector<std::string>& texts);
 // Right-aligns `text` in `width` characters; a longer text is kept whole.
 std::string RightAlignText(const std::string& text, size_t width);

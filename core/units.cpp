@@ -235,9 +235,13 @@ std::string FormatLength(int64_t value, int unit, int precision)
         return {};
     }
 
-    const double x = RoundHalfAway(double(value) / 254, precision + 1);
     if (unit == luInch)
-        return FloatToStr(x);
+        return FloatToStr(RoundHalfAway(double(value) / 254, precision + 1));
+
+    // The fraction units write the size of a negative value behind its sign;
+    // split as it stands, the value would lose the sign and most of its size.
+    const std::string sign = value < 0 ? "-" : "";
+    const double x = RoundHalfAway(std::fabs(double(value)) / 254, precision + 1);
 
     const double wholeInches = std::floor(x);
     const double rest = x - wholeInches;
@@ -247,7 +251,7 @@ std::string FormatLength(int64_t value, int unit, int precision)
     if (rest > 0)
         NearestFraction(rest, num, den);
 
-    std::string s;
+    std::string s = sign;
     if (unit == luFeetInchFraction) {
         const int64_t feet = whole / 12;
         if (feet > 0) {
@@ -359,9 +363,10 @@ std::string AreaUnitSuffix(int unit)
     }
 }
 
-std::string FormatArea(AreaHundredths value, int unit, bool withSymbol)
+namespace {
+
+std::string FormatAreaValue(double v, int unit, bool withSymbol)
 {
-    const double v = double(value);
     double product = 0;
     int decimals = 2;
     switch (unit) {
@@ -396,7 +401,58 @@ std::string FormatArea(AreaHundredths value, int unit, bool withSymbol)
     return s;
 }
 
+bool FitsInt64(WideSum v)
+{
+    return v >= WideSum(std::numeric_limits<int64_t>::min()) && v <= WideSum(std::numeric_limits<int64_t>::max());
+}
+
+}  // namespace
+
+std::string FormatArea(AreaHundredths value, int unit, bool withSymbol)
+{
+    return FormatAreaValue(double(value), unit, withSymbol);
+}
+
+std::string FormatAreaSum(WideSum value, int unit, bool withSymbol)
+{
+    // Both conversions round the same whole number to the same double.
+    return FormatAreaValue(double(value), unit, withSymbol);
+}
+
+std::string FormatLengthSum(WideSum value, int unit, int precision)
+{
+    if (FitsInt64(value))
+        return FormatLength(int64_t(value), unit, precision);
+    // Far past any real length: the text need only tell its size.
+    const double v = double(value);
+    switch (unit) {
+    case luMillimetre:
+        return FloatToStr(v * 0.1);
+    case luCentimetre:
+        return FloatToStr(v * 0.01);
+    case luMetre:
+        return FloatToStr(v * 0.0001);
+    case luInch:
+        return FloatToStr(v / 254);
+    case luInchFraction:
+        return FloatToStr(std::round(v / 254)) + kInchMark;
+    case luFeetInchFraction: {
+        const double inches = std::round(std::fabs(v) / 254);
+        const double feet = std::floor(inches / 12);
+        return std::string(v < 0 ? "-" : "") + FloatToStr(feet) + kFootMark + ' ' +
+               FloatToStr(inches - feet * 12) + kInchMark;
+    }
+    default:
+        return {};
+    }
+}
+
 double ToDisplayUnits(int64_t value, int unit)
+{
+    return ToDisplayUnitsSum(value, unit);
+}
+
+double ToDisplayUnitsSum(WideSum value, int unit)
 {
     const double v = double(value);
     switch (unit) {

@@ -7,6 +7,9 @@
 
 using LengthTenths = int32_t;     // tenths of a millimetre
 using AreaHundredths = int64_t;   // hundredths of a square millimetre
+// Sums of products of lengths and counts (areas and band lengths over a whole
+// job), which can pass 64 bits at the largest sizes the tables accept.
+__extension__ typedef __int128 WideSum;
 
 enum LengthUnit : int {
     luMillimetre = 0,
@@ -55,5 +58,10 @@ void LengthUnitSuffix(int unit, bool omitForFractions, std::string& out);
 std::string AreaUnitSuffix(int unit);
 
 std::string FormatArea(AreaHundredths value, int unit, bool withSymbol);
+// The same for a sum; the text of a value that fits 64 bits is FormatArea's.
+std::string FormatAreaSum(WideSum value, int unit, bool withSymbol);
+// FormatLength for a sum; the text of a value that fits 64 bits is FormatLength's.
+std::string FormatLengthSum(WideSum value, int unit, int precision = 2);
 
 double ToDisplayUnits(int64_t value, int unit);
+double ToDisplayUnitsSum(WideSum value, int unit);

@@ -113,8 +113,9 @@ void TBands::showEvent(QShowEvent* event)
 void TBands::LoadGridFromFile()
 {
     std::vector<BandType> bands;
-    std::string error;
-    if (!ReadBandFile(DataFileForReading(kBandFile), bands, error))
+    std::string error, userFileError;  // the main window tells of a broken per-user file
+    if (!ReadBandFiles(UserFolder() + kBandFile, ProgramFolder() + kBandFile, LengthUnitNow(), bands, error,
+                       userFileError))
         throw std::runtime_error(error);
     StringGrid1->SetRowCount(BandRowsToGrid(bands, BandGrid));
     StringGrid1->SetFixedRows(2);

@@ -656,6 +656,9 @@ void TFSettings::RadioGroup2Click(int unit)
     for (const UnitChangeWarning& w : r.warnings)
         Message(w.message, int(MsgType::Warning));
 
+    // The band file is read back at once, and its lengths are checked in the
+    // unit they were just written in.
+    j.settings.JedMere = unit;
     bool saved = false;
     if (Bands) {
         saved = Bands->btnBandSaveClick();
@@ -667,6 +670,7 @@ void TFSettings::RadioGroup2Click(int unit)
             ShowErrorBox(error);
     }
     if (!saved) {
+        j.settings.JedMere = old;
         j.SheetTable = sheets;
         j.PartTable = parts;
         j.BandTable = bandTable;

@@ -850,7 +850,6 @@ void TMainForm::ComboBox1Change(int index)
 
 void TMainForm::LoadBands()
 {
-    std::string error;
     // The file keeps texts only; the exact lengths behind them stay here.
     std::vector<BandType> before(job.BandTable.begin(), job.BandTable.end());
     if (Bands && Bands->StringGrid1) {
@@ -862,8 +861,18 @@ void TMainForm::LoadBands()
                 before[k].extraExact = rows[k].extraExact;
         }
     }
-    if (!::LoadBands(job, DataFileForReading("Config/bands.bvh"), error))
+    std::vector<BandType> bands;
+    std::string error, userFileError;
+    if (!ReadBandFiles(UserFolder() + "Config/bands.bvh", ProgramFolder() + "Config/bands.bvh",
+                       job.settings.JedMere, bands, error, userFileError))
         throw std::runtime_error(error);
+    // A broken per-user file is told once; it stays as it is until the user
+    // saves the band table again.
+    static std::string reported;
+    if (!userFileError.empty() && userFileError != reported)
+        ShowErrorBox(userFileError + " The shipped band table is used instead.");
+    reported = userFileError;
+    StoreBands(job, bands);
     KeepBandExacts(job, before);
     for (QComboBox* box : {ComboBox1, ComboBox2}) {
         if (!box)

@@ -13,6 +13,7 @@
 #include "core/units.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
+#include "mainwin/messages.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/settings.h"
 #include "mainwin/settings_store.h"
@@ -150,7 +151,11 @@ void TMainForm::FormClose()
     s.Jezik = job.LanguageName;
     s.ProjectPath = job.CurrentProjectFile;
     StoreWindowPlacement();
-    WriteSettings(settingsStore(), s);
+    // The window closes all the same; the user must at least learn that the
+    // settings of this run are lost.
+    std::string error;
+    if (!WriteSettings(settingsStore(), s, &error))
+        ShowErrorBox(error);
 }
 
 void TMainForm::Exit1Click()

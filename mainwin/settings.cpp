@@ -263,8 +263,9 @@ const std::vector<SettingInfo>& SettingsTable()
 
 bool IsPlainLanguageName(const std::string& name)
 {
+    // A NUL would cut the file name short where the path is handed to the system.
     return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
+           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
 std::string ReadLanguageHandOff(SettingsStore& store, Settings& settings)
@@ -315,14 +316,16 @@ void ReadSettings(SettingsStore& store, Settings& settings, const SettingsFolder
     }
 }
 
-bool WriteSettings(SettingsStore& store, const Settings& settings)
+bool WriteSettings(SettingsStore& store, const Settings& settings, std::string* error)
 {
     try {
         for (const auto& name : writeOrder())
             WriteSetting(store, settings, name);
         store.Flush();
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        if (error)
+            *error = e.what();
         return false;
     }
 }

@@ -41,8 +41,9 @@ void ReadSettings(SettingsStore& store, Settings& settings, const SettingsFolder
                   const std::function<void(const std::string&)>& afterRead = {});
 
 // Writes the settings back in the close order; the first failing write ends
-// the writing silently. iLang is not written. Returns false after a failure.
-bool WriteSettings(SettingsStore& store, const Settings& settings);
+// the writing. iLang is not written. Returns false after a failure, with its
+// reason in `error` when given.
+bool WriteSettings(SettingsStore& store, const Settings& settings, std::string* error = nullptr);
 
 // Writes one setting at once (JedMere after a unit change, PrnCounter...).
 void WriteSetting(SettingsStore& store, const Settings& settings, const std::string& name);

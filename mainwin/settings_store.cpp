@@ -28,7 +28,12 @@ void QSettingsStore::Write(const std::string& name, const QVariant& value)
 
 void QSettingsStore::Flush()
 {
+    // QSettings keeps its writes in memory until here; a file that cannot be
+    // written only shows in the status.
     settings_->sync();
+    if (settings_->status() != QSettings::NoError)
+        throw std::runtime_error("The settings could not be written to \"" +
+                                 settings_->fileName().toStdString() + "\".");
 }
 
 QVariant MemorySettingsStore::Read(const std::string& name) const

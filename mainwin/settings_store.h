@@ -16,7 +16,8 @@ public:
     virtual QVariant Read(const std::string& name) const = 0;
     // Throws std::runtime_error when the value cannot be written.
     virtual void Write(const std::string& name, const QVariant& value) = 0;
-    // Ends a series of writes (the settings are closed).
+    // Ends a series of writes (the settings are closed). Throws
+    // std::runtime_error when they could not be stored.
     virtual void Flush() {}
 };
 

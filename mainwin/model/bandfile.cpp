@@ -9,15 +9,29 @@
 #include <system_error>
 
 #include "core/convert.h"
+#include "core/filewriter.h"
 #include "core/textcodec.h"
 #include "core/units.h"
 
 namespace {
 
-bool failNextWrite = false;
-
 // Lines as a string list reads them: CR LF, LF or CR end a line; a break at
 // the very end adds no empty line.
+size_t CountLines(std::string_view text)
+{
+    size_t count = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            ++count;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    return count + (start < text.size() ? 1 : 0);
+}
+
 std::vector<std::string> SplitLines(std::string_view text)
 {
     std::vector<std::string> lines;
@@ -44,56 +58,103 @@ std::string OneLine(const std::string& s)
     return out;
 }
 
+std::string TooLarge()
+{
+    return "The band file is larger than " + IntToStr(int64_t(kMaxBandFileBytes)) + " bytes.";
+}
+
 }  // namespace
 
-bool ParseBandText(std::string_view text, std::vector<BandType>& bands, std::string& error)
+bool ParseBandText(std::string_view text, int unit, std::vector<BandType>& bands, std::string& error)
 {
-    const std::string decoded = DecodeLegacyText(text);
-    const auto lines = SplitLines(decoded);
-    if (lines.size() % 5 != 0) {
-        error = "The band file has " + IntToStr(int64_t(lines.size())) +
+    // Size and line count come before any line is built: a file of nothing
+    // but line breaks would otherwise take many times its size in memory.
+    if (text.size() > kMaxBandFileBytes) {
+        error = TooLarge();
+        return false;
+    }
+    const size_t lineCount = CountLines(text);
+    if (lineCount == 0) {
+        error = "The band file holds no band type.";
+        return false;
+    }
+    if (lineCount % 5 != 0) {
+        error = "The band file has " + IntToStr(int64_t(lineCount)) +
                 " lines; it must have five lines for every band type.";
         return false;
     }
-    if (lines.size() / 5 > size_t(kBandTypes)) {
-        error = "The band file holds " + IntToStr(int64_t(lines.size() / 5)) +
+    if (lineCount / 5 > size_t(kBandTypes)) {
+        error = "The band file holds " + IntToStr(int64_t(lineCount / 5)) +
                 " band types; at most " + IntToStr(kBandTypes) + " are allowed.";
         return false;
     }
+    const auto lines = SplitLines(DecodeLegacyText(text));
     std::vector<BandType> parsed;
-    for (size_t k = 0; k < lines.size(); k += 5)
-        parsed.push_back({lines[k], lines[k + 1], lines[k + 2], lines[k + 3], lines[k + 4]});
+    for (size_t k = 0; k + 4 < lines.size(); k += 5) {
+        BandType b{lines[k], lines[k + 1], lines[k + 2], lines[k + 3], lines[k + 4]};
+        // These two are computed with; a text that is no length would be
+        // subtracted from every banded part as -1.
+        for (const std::string* length : {&b.thickness, &b.extraLength}) {
+            if (ParseLength(unit, *length) == -1) {
+                error = "Band type " + IntToStr(int64_t(k / 5)) + " (\"" + b.code + "\") has \"" + *length +
+                        "\" where a length is needed.";
+                return false;
+            }
+        }
+        parsed.push_back(std::move(b));
+    }
     bands = std::move(parsed);
     return true;
 }
 
-bool ReadBandFile(const std::string& path, std::vector<BandType>& bands, std::string& error)
+bool ReadBandFile(const std::string& path, int unit, std::vector<BandType>& bands, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(path, ec)) {
         error = "Cannot open the band file \"" + path + "\".";
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One byte more than allowed tells a file that is too large.
+    std::string text(kMaxBandFileBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
     if (in.bad()) {
         error = "Cannot read the band file \"" + path + "\".";
         return false;
     }
-    if (!ParseBandText(text, bands, error)) {
+    text.resize(size_t(in.gcount()));
+    if (!ParseBandText(text, unit, bands, error)) {
         error += " (" + path + ")";
         return false;
     }
     return true;
 }
 
+bool ReadBandFiles(const std::string& userPath, const std::string& shippedPath, int unit,
+                   std::vector<BandType>& bands, std::string& error, std::string& userFileError)
+{
+    userFileError.clear();
+    std::error_code ec;
+    if (std::filesystem::exists(userPath, ec)) {
+        if (ReadBandFile(userPath, unit, bands, userFileError))
+            return true;
+    }
+    return ReadBandFile(shippedPath, unit, bands, error);
+}
+
+void StoreBands(Job& job, const std::vector<BandType>& bands)
+{
+    for (size_t k = 0; k < job.BandTable.size(); ++k)
+        job.BandTable[k] = k < bands.size() ? bands[k] : BandType{};
+    job.BandCount = int(std::min(bands.size(), job.BandTable.size()));
+}
+
 bool LoadBands(Job& job, const std::string& path, std::string& error)
 {
     std::vector<BandType> bands;
-    if (!ReadBandFile(path, bands, error))
+    if (!ReadBandFile(path, job.settings.JedMere, bands, error))
         return false;
-    for (size_t k = 0; k < job.BandTable.size(); ++k)
-        job.BandTable[k] = k < bands.size() ? bands[k] : BandType{};
-    job.BandCount = int(bands.size());
+    StoreBands(job, bands);
     return true;
 }
 
@@ -117,34 +178,13 @@ std::string BandFileText(const std::vector<BandType>& bands)
 
 bool SaveBands(const std::string& path, const std::vector<BandType>& bands, std::string& error)
 {
-    namespace fs = std::filesystem;
     if (bands.size() > size_t(kBandTypes)) {
         error = "At most " + IntToStr(kBandTypes) + " band types can be saved.";
         return false;
     }
-    const std::string temp = path + ".tmp";
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            const std::string text = BandFileText(bands);
-            out.write(text.data(), std::streamsize(text.size()));
-            if (failNextWrite) {
-                failNextWrite = false;
-                out.setstate(std::ios::badbit);
-            }
-            out.flush();
-            ok = bool(out);
-            out.close();
-            ok = ok && !out.fail();
-        }
-    }
-    std::error_code ec;
-    if (ok)
-        fs::rename(temp, path, ec);
-    if (!ok || ec) {
-        fs::remove(temp, ec);
-        error = "Cannot write the band file \"" + path + "\".";
+    std::string why;
+    if (!WriteFileReplacing(path, BandFileText(bands), &why)) {
+        error = "Cannot write the band file \"" + path + "\" (" + why + ").";
         return false;
     }
     return true;
@@ -205,8 +245,6 @@ int BandRowsToGrid(const std::vector<BandType>& rows, TextGrid& grid)
         grid.ClearRow(k);
     return r;
 }
-
-void FailNextBandWrite() { failNextWrite = true; }
 
 namespace {
 void KeepExact(ExactLength& target, const std::string& text, const ExactLength& before)

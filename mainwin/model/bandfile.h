@@ -9,27 +9,41 @@
 #include "core/job.h"
 #include "core/tables.h"  // SetPartBand
 
+// The most bytes a band file may hold: fifty bands of five short texts fit
+// many times over. A larger file is refused before it is split into lines.
+constexpr size_t kMaxBandFileBytes = 1 << 20;
+
 // Splits the file text into band records. The whole text is checked first:
-// a line count that is not a multiple of 5, or more than kBandTypes bands,
-// refuses the text and leaves `bands` untouched. Text that is not UTF-8 is
-// read as Windows-1252.
-bool ParseBandText(std::string_view text, std::vector<BandType>& bands, std::string& error);
+// more than kMaxBandFileBytes, no band at all, a line count that is not a
+// multiple of 5, more than kBandTypes bands, or a thickness or extra length
+// that is not a length in `unit` refuses the text and leaves `bands`
+// untouched. Text that is not UTF-8 is read as Windows-1252.
+bool ParseBandText(std::string_view text, int unit, std::vector<BandType>& bands, std::string& error);
 
 // Reads and parses a band file.
-bool ReadBandFile(const std::string& path, std::vector<BandType>& bands, std::string& error);
+bool ReadBandFile(const std::string& path, int unit, std::vector<BandType>& bands, std::string& error);
 
-// Loads the band file into job.BandTable: records past the loaded count are
-// cleared, so a deleted band is never billed. On failure the job keeps its
-// bands and `error` tells why.
+// The per-user band file when it exists, else the shipped one. A per-user
+// file that fails is passed over for the shipped one (and left as it is):
+// `userFileError` then tells why, and is empty otherwise.
+bool ReadBandFiles(const std::string& userPath, const std::string& shippedPath, int unit,
+                   std::vector<BandType>& bands, std::string& error, std::string& userFileError);
+
+// Puts the bands into job.BandTable: records past their count are cleared,
+// so a deleted band is never billed.
+void StoreBands(Job& job, const std::vector<BandType>& bands);
+
+// Reads one band file in the job's unit and stores it. On failure the job
+// keeps its bands and `error` tells why.
 bool LoadBands(Job& job, const std::string& path, std::string& error);
 
 // The bands of the dialog's grid rows that go into the file: rows whose
 // thickness or extra length is empty are left out.
 std::vector<BandType> BandsToSave(const std::vector<BandType>& rows);
 
-// Writes the bands as CR LF lines through a temporary file renamed over the
-// target, so a failed write keeps the old file. Line breaks inside a text are
-// removed. Refuses more than kBandTypes bands.
+// Writes the bands as CR LF lines through WriteFileReplacing, so a failed
+// write keeps the old file. Line breaks inside a text are removed. Refuses
+// more than kBandTypes bands.
 bool SaveBands(const std::string& path, const std::vector<BandType>& bands, std::string& error);
 
 // The file text SaveBands writes.
@@ -58,6 +72,3 @@ int BandRowsToGrid(const std::vector<BandType>& rows, TextGrid& grid);
 void KeepBandExacts(Job& job, const std::vector<BandType>& before);
 void KeepBandExacts(TextGrid& grid, const std::vector<BandType>& before);
 
-// Makes the next SaveBands fail as a full disk would, after the temporary
-// file is begun (tests only).
-void FailNextBandWrite();

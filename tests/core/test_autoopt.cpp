@@ -29,7 +29,7 @@ public:
         for (const OptimizerPart& p : parts)
             for (int32_t u = 0; u < p.quantity; ++u)
                 list.push_back({p.length, p.width, 0, 0, 0, 0, 0, p.rotationLock, p.gridRow});
-        trials.assign(size_t(T), Trial{list, {}, 0, 0, 0});
+        trials.assign(size_t(T), Trial{list, {}, {}, 0, 0, 0});
     }
 
     void RunTrial(int k)
@@ -39,6 +39,7 @@ public:
         t.yield = 0;
         t.cut = 0;
         t.offcuts.clear();
+        t.resultOffcuts.clear();
         for (Part& p : t.parts)
             p.sheet = 0;
         found = false;
@@ -148,8 +149,13 @@ public:
                 for (const Slot& sl : slots)
                     if (sl.x1 - sl.x0 > 0 && sl.y1 - sl.y0 > 0) {
                         t.offcuts.push_back({sl.x0, sl.y0, sl.x1, sl.y1, s.sheetNumber});
+                        t.resultOffcuts.push_back(t.offcuts.back());
                         t.cut += (sl.x1 - sl.x0) + (sl.y1 - sl.y0);
                     }
+            } else if (area > 0 && slots[0].x1 - slots[0].x0 > 0 && slots[0].y1 - slots[0].y0 > 0) {
+                // No offcut for the trial, but the result keeps the remainder.
+                const Slot& sl = slots[0];
+                t.resultOffcuts.push_back({sl.x0, sl.y0, sl.x1, sl.y1, s.sheetNumber});
             }
             const uint64_t div = uint64_t(uint32_t(L) * uint32_t(W)) / 100;
             t.yield = div ? double(area) / double(div) : 0.0;
@@ -177,7 +183,8 @@ public:
 
     struct Trial {
         std::vector<Part> parts;
-        std::vector<AutoOffcut> offcuts;
+        std::vector<AutoOffcut> offcuts;         // as the trial collects them
+        std::vector<AutoOffcut> resultOffcuts;   // as the result gets them
         int32_t sheetsUsed;
         double yield;
         int64_t cut;
@@ -251,10 +258,15 @@ TEST(AutoOptimizer, SmallCases)
     const std::vector<Case> cases = {
         {"exact fit leaves no offcut", Sheets({{10000, 5000, 1}}), {Part(10000, 5000, 1, 1, 1)},
          {{1, 0, 0, 10000, 5000, 0, 1}}, {}, 100.0, 1},
-        {"right remainder replaces slot 0: no offcut", Sheets({{20000, 10000, 1}}), {Part(10000, 10000, 1, 1, 1)},
-         {{1, 0, 0, 10000, 10000, 0, 1}}, {}, 50.0, 1},
+        // The trial records no offcut when the free list never grew; the
+        // result still gets the remainder left in slot 0.
+        {"right remainder replaces slot 0 and becomes the offcut", Sheets({{20000, 10000, 1}}),
+         {Part(10000, 10000, 1, 1, 1)}, {{1, 0, 0, 10000, 10000, 0, 1}}, {{1, 10000, 0, 20000, 10000}}, 50.0, 1},
         {"only the turned orientation fits", Sheets({{3000, 7000, 1}}), {Part(6000, 3000, 1, 0, 1)},
-         {{1, 0, 0, 3000, 6000, 1, 1}}, {}, 6000.0 * 3000 / (3000 * 7000 / 100), 1},
+         {{1, 0, 0, 3000, 6000, 1, 1}}, {{1, 0, 6000, 3000, 7000}}, 6000.0 * 3000 / (3000 * 7000 / 100), 1},
+        {"remainders of sheets that hold parts only", Sheets({{6000, 5000, 1}, {10000, 5000, 2}}),
+         {Part(6040, 5000, 2, 1, 1)}, {{2, 0, 0, 6040, 5000, 0, 1}, {3, 0, 0, 6040, 5000, 0, 1}},
+         {{2, 6040, 0, 10000, 5000}, {3, 6040, 0, 10000, 5000}}, 6040.0 * 5000 / (10000 * 5000 / 100), 3},
         {"a lock forbids the only fit", Sheets({{3000, 7000, 1}}), {Part(6000, 3000, 1, 1, 1)}, {}, {}, 0.0, 1},
         {"a part larger than every sheet uses all sheets", Sheets({{1000, 1000, 2}, {2000, 1000, 1}}),
          {Part(3000, 400, 1, 0, 1), Part(500, 500, 1, 0, 2)},
@@ -425,10 +437,10 @@ TEST(AutoOptimizer, RandomJobsMatchTheStraightforwardEngineAndKeepTheGeometrySou
                       std::tie(p.sheet, p.x0, p.y0, p.x1, p.y1, p.lock, p.gridRow));
         }
         ASSERT_EQ(n, job.PlacedParts.size());
-        ASSERT_EQ(job.Offcuts.size(), rt.offcuts.size());
-        for (size_t i = 0; i < rt.offcuts.size(); ++i) {
+        ASSERT_EQ(job.Offcuts.size(), rt.resultOffcuts.size());
+        for (size_t i = 0; i < rt.resultOffcuts.size(); ++i) {
             const OffcutRect& a = job.Offcuts[i];
-            const AutoOffcut& e = rt.offcuts[i];
+            const AutoOffcut& e = rt.resultOffcuts[i];
             ASSERT_EQ(std::tie(a.sheet, a.x0, a.y0, a.x1, a.y1), std::tie(e.sheet, e.x0, e.y0, e.x1, e.y1));
         }
 
@@ -499,7 +511,7 @@ TEST(AutoOptimizer, AWorkshopSizedJobMatchesTheStraightforwardEngine)
                   std::tie(e.sheet, e.x0, e.y0, e.x1, e.y1, e.rotated, e.gridRow))
             << i;
     }
-    const auto& offcuts = ref.trials[size_t(refBest)].offcuts;
+    const auto& offcuts = ref.trials[size_t(refBest)].resultOffcuts;
     ASSERT_EQ(job.Offcuts.size(), offcuts.size());
     for (size_t i = 0; i < offcuts.size(); ++i)
         ASSERT_EQ(std::tie(job.Offcuts[i].sheet, job.Offcuts[i].x0, job.Offcuts[i].y0, job.Offcuts[i].x1,

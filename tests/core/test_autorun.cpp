@@ -6,6 +6,8 @@
 #include "core/autoopt.h"
 #include "core/autorun.h"
 #include "core/convert.h"
+#include "core/prepare.h"
+#include "core/report.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ TEST(RunAutomaticOptimisation, ShortfallsAreNeverComplete)
         // Only three fit; the negative row must not lower the total to three.
         {"a negative quantity elsewhere", {{490, 390, 5}, {100, 100, -2}}, 3, 5},
         // Unplaced pieces take no room in the workspace.
-        {"a quantity far beyond the sheets", {{496, 396, 2000000000}}, 3, 2000000000},
+        {"a quantity far beyond the sheets", {{496, 396, int(kMaxJobPieces)}}, 3, kMaxJobPieces},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,4 +113,43 @@ TEST(RunAutomaticOptimisation, RefusalRunsNoTrial)
     EXPECT_EQ(RunAutomaticOptimisation(job, [&](int) { ++calls; }), 19);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(RandomState(), state);
+}
+
+// Three jobs small enough to count the cuts by hand (sheet 1000 x 500 mm,
+// kerf 4 mm). The report's cut length is half the perimeters of the parts
+// (net of the kerf) and offcuts less the sheet's edges.
+TEST(RunAutomaticOptimisation, TheRemainderIsAnOffcutAndTheCutLengthNeverNegative)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 3>> parts;
+        std::vector<OffcutRect> offcuts;
+        const char* cutLength;
+    };
+    const std::vector<Case> cases = {
+        // One cut across at 600 mm; the 396 x 500 remainder is the offcut.
+        // (600 + 496) + (396 + 500) - (1000 + 500) = 492: the real cut, 500, less the kerf.
+        {"one part, the rest to the right", {{600, 496, 1}}, {{1, 6040, 0, 10000, 5000}}, "492"},
+        // The part with its kerf is the sheet: nothing to cut, not -8.
+        {"an exact fit", {{996, 496, 1}}, {}, "0"},
+        // One cut across at 500 mm: 2 x (496 + 496) - 1500 = 484.
+        {"two halves", {{496, 496, 2}}, {}, "484"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job = MakeJob({{1000, 500, 1}}, c.parts, 0);
+        ASSERT_EQ(RunAutomaticOptimisation(job, {}), 0);
+        ASSERT_TRUE(IsResultComplete(job));
+        ASSERT_EQ(job.Offcuts.size(), c.offcuts.size());
+        for (size_t i = 0; i < c.offcuts.size(); ++i) {
+            const OffcutRect& a = job.Offcuts[i];
+            const OffcutRect& e = c.offcuts[i];
+            EXPECT_EQ(std::tie(a.sheet, a.x0, a.y0, a.x1, a.y1), std::tie(e.sheet, e.x0, e.y0, e.x1, e.y1));
+        }
+        ReportOutput out;
+        report::stat builder(job, out);
+        builder.InitReport();
+        builder.BuildReport();
+        EXPECT_EQ(out.labels["Label41"], c.cutLength);
+    }
 }

@@ -266,6 +266,16 @@ TEST(StrToInt64, FullRange)
     EXPECT_EQ(StrToInt64("-9223372036854775808"), std::numeric_limits<int64_t>::min());
     EXPECT_EQ(StrToInt64("3000000000"), 3000000000LL);
     EXPECT_THROW(StrToInt64("9223372036854775808"), ConversionError);
+    // Twenty digits and more are out of range, not wrapped into it (2^64 + 5
+    // once read as 5).
+    for (const char* text : {"18446744073709551621", "-18446744073709551621", "99999999999999999999",
+                             "-9223372036854775809", "100000000000000000000000"}) {
+        int64_t v = 7;
+        EXPECT_FALSE(TryStrToInt64(text, v)) << text;
+        EXPECT_EQ(v, 7) << text;
+        int32_t w = 7;
+        EXPECT_FALSE(TryStrToInt(text, w)) << text;
+    }
     EXPECT_EQ(IntToStr(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
     EXPECT_EQ(IntToStr(0), "0");
 }

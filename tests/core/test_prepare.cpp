@@ -138,6 +138,17 @@ TEST(PrepareOptimizerInput, RefusesWithoutChangingTheTables)
          {{"100", "50", "1", "A", "0"}, {"200", "100", "1", "C", "0"}}, 2},
         {"a band thickness that does not parse", {{"2800", "2070", "1", "s"}, {"1000", "500", "1", "t"}},
          {{"100", "50", "1", "A", "0"}, badBand}, 2},
+        {"two thousand million sheets", {{"2800", "2070", "2000000000", "s"}},
+         {{"100", "50", "1", "A", "0"}}, kTextJobTooLarge},
+        {"sheet rows that pass the limit together",
+         {{"2800", "2070", IntToStr(kMaxJobSheets), "s"}, {"1000", "500", "1", "t"}},
+         {{"100", "50", "1", "A", "0"}}, kTextJobTooLarge},
+        {"part rows of a million pieces", {{"2800", "2070", "1", "s"}},
+         {{"100", "50", "1000000", "A", "0"}, {"200", "100", "1000000", "C", "0"}}, kTextJobTooLarge},
+        {"pieces one past the limit", {{"2800", "2070", "1", "s"}},
+         {{"100", "50", IntToStr(kMaxJobPieces - 1), "A", "0"}, {"200", "100", "-5", "C", "0"},
+          {"300", "100", "2", "D", "0"}},
+         kTextJobTooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,6 +165,15 @@ TEST(PrepareOptimizerInput, RefusesWithoutChangingTheTables)
         EXPECT_EQ(job.PlacedParts.size(), 4u);
         EXPECT_TRUE(job.SheetInstances.empty());
     }
+}
+
+TEST(PrepareOptimizerInput, AJobAtTheLimitIsExpanded)
+{
+    Job job = MakeJob({{"2800", "2070", IntToStr(kMaxJobSheets - 1), "s"}, {"1000", "500", "1", "t"}},
+                      {{"100", "50", IntToStr(kMaxJobPieces), "A", "0"}, {"200", "100", "-3", "C", "0"}});
+    EXPECT_EQ(PrepareOptimizerInput(job), 0);
+    EXPECT_EQ(job.SheetInstanceCount(), kMaxJobSheets);
+    EXPECT_EQ(job.PartQtySum, kMaxJobPieces);
 }
 
 TEST(PrepareOptimizerInput, AQuantityThatIsNoWholeNumberIsAConversionError)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -146,9 +147,14 @@ TEST(ReportColumns, DecimalsArePaddedAndFieldsRightAligned)
         // Longest unpadded text 6, one decimal: a field of 8.
         {{"2800", "1250.5"}, {"  2800.0", "  1250.5"}, {" 2800.0", " 1250.5"}},
         {{"5", "12", "100"}, {"   5", "  12", " 100"}, {"   5", "  12", " 100"}},
-        // Decimals padded to the longest; the area field is only one wider
-        // than the longest unpadded text, so a padded text may fill it.
-        {{"12", "1.5", "0.25"}, {"  12.00", "   1.50", "   0.25"}, {"12.00", " 1.50", " 0.25"}},
+        // Decimals padded to the longest; the area field is one wider than
+        // the longest text, padded or not.
+        {{"12", "1.5", "0.25"}, {"  12.00", "   1.50", "   0.25"}, {" 12.00", "  1.50", "  0.25"}},
+        // The longest text is a whole number: its padding must not eat the
+        // leading blank of either column.
+        {{"2405", "2.2"}, {" 2405.0", "    2.2"}, {" 2405.0", "    2.2"}},
+        {{"1125396", "0.5", "12.25"}, {" 1125396.00", "       0.50", "      12.25"},
+         {" 1125396.00", "       0.50", "      12.25"}},
         // Fraction texts have no decimals to pad.
         {{"2' 5 1/2\"", "15\""}, {" 2' 5 1/2\"", "       15\""}, {" 2' 5 1/2\"", "       15\""}},
         {{}, {}, {}},
@@ -331,6 +337,33 @@ TEST(ReportStatistics, CaptionsCarryTheUnits)
     // The fraction units show "in" here, where the lists omit it.
     EXPECT_EQ(out.labels.at("Label40"), "T56 (in)");
     EXPECT_EQ(out.labels.at("Label54"), "T57 (in)");
+}
+
+// The largest lengths the boxes take (214748364.7 mm), big quantities and
+// multiplicities: the area and band sums pass 2^63 and must not wrap.
+TEST(ReportStatistics, SumsAtTheLargestSizesDoNotWrap)
+{
+    const std::string big = "214748364.7";
+    const double bigMm = 214748364.7;
+    JobBuilder b;
+    b.job.settings.AreaStyle = auSquareMetre;
+    b.job.BandTable[1] = {"A", "0", "a", big, "1"};
+    b.Sheet({big, big, 3, ""}, 2147483647, 2147483647);
+    b.Part({big, big, 2000000000, "", {"A", "A", "A", "A"}});
+    for (int sheet = 1; sheet <= 3; ++sheet)
+        b.Place(sheet, 0, 0, 2147483647, 2147483647, 1);
+    const ReportOutput out = Build(b.job);
+    auto near = [](const std::string& text, double expected) {
+        const double v = StrToFloat(text);
+        return std::fabs(v - expected) <= std::fabs(expected) * 1e-6;
+    };
+    // Three pieces of 214748364.7 mm square, in m².
+    EXPECT_PRED2(near, out.labels.at("Label31"), 3 * bigMm * bigMm * 1e-6);
+    EXPECT_EQ(out.labels.at("Label30"), "100");
+    // Four edges of 2 x 214748364.7 mm each, two thousand million times.
+    EXPECT_PRED2(near, out.labels.at("Label55"), 4 * 2 * bigMm * 2e9);
+    EXPECT_EQ(out.bill[2].text.rfind("  (", 0), 0u);
+    EXPECT_EQ(out.bill[2].text.find("(-"), std::string::npos) << out.bill[2].text;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
+#include "core/convert.h"
 #include "core/units.h"
 
 namespace {
@@ -315,6 +317,14 @@ TEST(FormatLength, EveryUnit)
         {127, luFeetInchFraction, "1/2\""},
         {30480, luFeetInchFraction, "10' "},
         {3047, luFeetInchFraction, "11 2/2\""},  // the whole inches are not corrected
+        // A negative value keeps its sign and its size in every unit.
+        {-4040, luCentimetre, "-40.4"},
+        {-4040, luMetre, "-0.404"},
+        {-4040, luInch, "-15.906"},
+        {-4040, luInchFraction, "-15 29/32\""},
+        {-4040, luFeetInchFraction, "-1' 3 29/32\""},
+        {-127, luInchFraction, "-1/2\""},
+        {-3048, luFeetInchFraction, "-1' "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " in unit " << c.unit);
@@ -323,6 +333,22 @@ TEST(FormatLength, EveryUnit)
     // The inch units round to precision + 1 decimals.
     EXPECT_EQ(FormatLength(1000, luInch, 1), "3.94");
     EXPECT_EQ(FormatLength(1000, luInch, 3), "3.937");
+}
+
+TEST(FormatLengthSum, SameTextWhereItFitsAndASizeBeyond)
+{
+    const int64_t fitting[] = {0, 4040, -4040, 2147483647, int64_t(1) << 62, std::numeric_limits<int64_t>::min()};
+    for (int unit = luMillimetre; unit <= luFeetInchFraction; ++unit) {
+        for (int64_t v : fitting) {
+            EXPECT_EQ(FormatLengthSum(v, unit), FormatLength(v, unit)) << v << " in unit " << unit;
+            EXPECT_EQ(FormatAreaSum(v, unit, true), FormatArea(v, unit, true)) << v << " in unit " << unit;
+        }
+    }
+    const WideSum beyond = WideSum(1) << 70;   // 1.18e21 tenths of a millimetre
+    EXPECT_NEAR(StrToFloat(FormatLengthSum(beyond, luMillimetre)), double(beyond) * 0.1, 1e-13 * double(beyond));
+    EXPECT_NEAR(StrToFloat(FormatLengthSum(-beyond, luMetre)), -double(beyond) * 0.0001, 1e-16 * double(beyond));
+    EXPECT_EQ(FormatLengthSum(-beyond, luFeetInchFraction).front(), '-');
+    EXPECT_EQ(FormatLengthSum(beyond, luInchFraction).back(), '"');
 }
 
 TEST(FormatArea, ThroughSinglePrecision)

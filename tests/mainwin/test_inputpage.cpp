@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 
+#include "core/prepare.h"
 #include "core/tables.h"
 #include "mainwin/Progress.h"
 #include "mainwin/dlgBands.h"
@@ -328,6 +329,24 @@ TEST_F(InputPage, PartialResultOnlyWarns)
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(19));
     EXPECT_FALSE(wndProgress->isVisible());
+}
+
+TEST_F(InputPage, AJobTooLargeIsRefusedByBothRunsBeforeAnythingHappens)
+{
+    enterJob("30");
+    f->job.SheetTable.cell(scQuantity, 1) = "2000000000";
+    f->RefreshTables();
+    for (auto run : {&TMainForm::Button4Click, &TMainForm::Button1Click}) {
+        messages.clear();
+        (f->*run)();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].type, MsgType::Error);
+        EXPECT_EQ(messages[0].text, text(kTextJobTooLarge));
+        EXPECT_FALSE(wndProgress->isVisible());
+        EXPECT_FALSE(visible(f->pag2));
+        EXPECT_TRUE(f->job.SheetInstances.empty());
+        EXPECT_EQ(f->job.SheetTable.cell(scQuantity, 1), "2000000000");
+    }
 }
 
 TEST_F(InputPage, ReportAndBillPrintAndClear)

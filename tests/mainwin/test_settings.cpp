@@ -105,6 +105,9 @@ TEST(Settings, LanguageHandOff)
         {"Jezik with a separator is missing", {{"iLang", "Finished"}, {"Jezik", "a\\b"}}, "Srpski",
          true},
         {"iLang with a path is missing", {{"iLang", "/tmp/evil"}}, "Srpski", false},
+        {"Jezik with a NUL is missing",
+         {{"iLang", "Finished"}, {"Jezik", QString::fromUtf8("English\0.bvl", 12)}}, "Srpski", true},
+        {"iLang with a NUL is missing", {{"iLang", QString::fromUtf8("English\0x", 9)}}, "Srpski", false},
         {"Jezik of another type is missing", {{"iLang", "Finished"}, {"Jezik", 5}}, "Srpski", true},
     };
     for (const auto& c : cases) {
@@ -236,6 +239,23 @@ TEST(Settings, FirstFailingCloseWriteEndsTheWriting)
     EXPECT_FALSE(WriteSettings(store, s));
     EXPECT_EQ(store.writeLog, (std::vector<std::string>{"Jezik", "JedMere", "AreaStyle"}));
     EXPECT_EQ(store.Read("Visak").toInt(), 60);
+}
+
+TEST(Settings, IniStoreThatCannotBeWrittenReportsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The settings folder would have to be made below a plain file.
+    QFile blocker(dir.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + "/blocker/config");
+    QSettingsStore store;
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(WriteSettings(store, s, &error));
+    EXPECT_FALSE(error.empty());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
 }
 
 TEST(Settings, IniStoreKeepsValuesAcrossRuns)

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include "core/filewriter.h"
 #include "core/tables.h"
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgBands.h"
@@ -97,8 +98,9 @@ TEST_F(SettingsDialog, UnitChangeWhoseBandFileCannotBeWrittenChangesNothing)
 {
     enterJob();
     const Job before = f->job;
-    FailNextBandWrite();
+    SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
     chooseUnit(luMillimetre);
+    SetFileWriteFaultHook(nullptr);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().type, MsgType::Error);
     EXPECT_EQ(f->job.settings.JedMere, luCentimetre);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "mainwin/Progress.h"
 #include "mainwin/application.h"
@@ -148,6 +149,37 @@ TEST_F(Startup, CloseWritesTheSettingsAndExitWritesNone)
     EXPECT_EQ(store.Read("ProjectPath").toString(), "/work/a.bvr");
     EXPECT_EQ(store.Read("Jezik").toString(), "Srpski");
     EXPECT_GE(store.Read("frmwidth").toInt(), 795);
+}
+
+TEST_F(Startup, ABrokenPerUserBandFileIsToldAndTheShippedOneUsed)
+{
+    QDir().mkpath(user.path() + "/Config");
+    const std::string broken = "-\r\n0\r\n\r\n0\r\n";  // four lines
+    const std::string userFile = user.path().toStdString() + "/Config/bands.bvh";
+    std::ofstream(userFile, std::ios::binary) << broken;
+    ASSERT_NO_THROW(CreateForms());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, MsgType::Error);
+    EXPECT_NE(messages[0].text.find(userFile), std::string::npos) << messages[0].text;
+    EXPECT_EQ(MainForm->job.BandTable[1].code, "PVC2");   // the shipped table
+    EXPECT_EQ(Bands->BandGrid.cell(0, 2), "PVC2");
+    // Told once, not again when the table is loaded again; the file stays.
+    MainForm->LoadBands();
+    EXPECT_EQ(messages.size(), 1u);
+    MainForm->close();
+    std::ifstream in(userFile, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), broken);
+}
+
+TEST_F(Startup, CloseReportsSettingsThatCouldNotBeWritten)
+{
+    ASSERT_NO_THROW(CreateForms());
+    messages.clear();
+    store.writesBeforeFailure = 5;
+    MainForm->close();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, MsgType::Error);
+    EXPECT_EQ(messages[0].text, "write failed");
 }
 
 TEST_F(Startup, UnitChangeIsStoredAtOnce)

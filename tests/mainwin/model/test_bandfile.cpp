@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/filewriter.h"
 #include "mainwin/model/bandfile.h"
 
 namespace fs = std::filesystem;
@@ -22,11 +23,12 @@ void WriteAll(const fs::path& p, const std::string& text)
     out << text;
 }
 
+// `count` lines of bands: the thickness and extra length lines are lengths.
 std::string Lines(int count)
 {
     std::string s;
     for (int i = 0; i < count; ++i)
-        s += "L" + std::string(1, char('a' + i % 26)) + "\r\n";
+        s += (i % 5 == 1 || i % 5 == 3 ? std::string("1") : "L" + std::string(1, char('a' + i % 26))) + "\r\n";
     return s;
 }
 
@@ -50,8 +52,12 @@ TEST_F(BandFile, ParseAcceptsWholeBandsOnly)
 {
     struct Case { std::string text; bool ok; size_t bands; };
     const Case cases[] = {
-        {"", true, 0},
+        {"", false, 0},                              // no band at all
+        {"\r\n\r\n\r\n\r\n\r\n", false, 0},           // a band whose lengths are empty
         {"-\r\n0\r\n\r\n0\r\n0\r\n", true, 1},
+        {"-\r\n0\r\n\r\nx\r\n0\r\n", false, 0},         // an extra length that is no length
+        {"-\r\n0\r\n\r\n0\r\n0\r\nA\r\n0,2\r\n\r\n0\r\n0\r\n", false, 0},  // nor a thickness
+        {std::string(kMaxBandFileBytes + 1, '\n'), false, 0},
         {"-\n0\n\n0\n0", true, 1},                   // LF, no final break
         {"-\r0\r\r0\r0\r", true, 1},                 // CR only
         {Lines(10), true, 2},
@@ -63,7 +69,7 @@ TEST_F(BandFile, ParseAcceptsWholeBandsOnly)
     for (const auto& c : cases) {
         std::vector<BandType> bands{BandType{"old", "", "", "", ""}};
         std::string error;
-        EXPECT_EQ(ParseBandText(c.text, bands, error), c.ok) << c.text.size();
+        EXPECT_EQ(ParseBandText(c.text, luCentimetre, bands, error), c.ok) << c.text.size();
         if (c.ok) {
             EXPECT_EQ(bands.size(), c.bands);
         } else {
@@ -74,12 +80,73 @@ TEST_F(BandFile, ParseAcceptsWholeBandsOnly)
     }
 }
 
+TEST_F(BandFile, LengthsAreCheckedInTheUnitOfTheTables)
+{
+    const std::string text = "-\r\n0\r\n\r\n0\r\n0\r\nA\r\n1/16\"\r\n*\r\n1 1/2\r\n1\r\n";
+    std::vector<BandType> bands;
+    std::string error;
+    EXPECT_TRUE(ParseBandText(text, luInchFraction, bands, error)) << error;
+    EXPECT_FALSE(ParseBandText(text, luMillimetre, bands, error));
+    EXPECT_NE(error.find("1/16"), std::string::npos) << error;
+}
+
+TEST_F(BandFile, AFileTooLargeIsRefusedBeforeItIsRead)
+{
+    WriteAll(path, std::string(kMaxBandFileBytes + 1, '\n'));
+    std::vector<BandType> bands;
+    std::string error;
+    EXPECT_FALSE(ReadBandFile(path, luCentimetre, bands, error));
+    EXPECT_NE(error.find("larger"), std::string::npos) << error;
+}
+
+TEST_F(BandFile, ABrokenPerUserFileIsPassedOverAndKept)
+{
+    const std::string shipped = (dir / "shipped.bvh").string();
+    const std::string user = (dir / "user.bvh").string();
+    WriteAll(shipped, "-\r\n0\r\n\r\n0\r\n0\r\nS\r\n0.1\r\n\r\n0\r\n0\r\n");
+    struct Case {
+        const char* name;
+        const char* userText;   // nullptr: no per-user file
+        const char* code;       // code of band 1 read
+        bool userFailed;
+    };
+    const Case cases[] = {
+        {"no per-user file", nullptr, "S", false},
+        {"a sound per-user file", "-\r\n0\r\n\r\n0\r\n0\r\nU\r\n0.1\r\n\r\n0\r\n0\r\n", "U", false},
+        {"an empty per-user file", "", "S", true},
+        {"a per-user file cut short", "-\r\n0\r\n\r\n0\r\n0\r\nU\r\n0.1\r\n", "S", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(user);
+        if (c.userText)
+            WriteAll(user, c.userText);
+        std::vector<BandType> bands;
+        std::string error, userError;
+        ASSERT_TRUE(ReadBandFiles(user, shipped, luCentimetre, bands, error, userError)) << error;
+        ASSERT_EQ(bands.size(), 2u);
+        EXPECT_EQ(bands[1].code, c.code);
+        EXPECT_EQ(!userError.empty(), c.userFailed) << userError;
+        if (c.userFailed) {
+            EXPECT_NE(userError.find(user), std::string::npos) << userError;
+            EXPECT_EQ(ReadAll(user), c.userText);
+        }
+    }
+    // Neither file reads: that is an error of its own.
+    WriteAll(user, "");
+    WriteAll(shipped, "");
+    std::vector<BandType> bands;
+    std::string error, userError;
+    EXPECT_FALSE(ReadBandFiles(user, shipped, luCentimetre, bands, error, userError));
+    EXPECT_NE(error.find(shipped), std::string::npos) << error;
+}
+
 TEST_F(BandFile, FieldsInOrderAndWindows1252Text)
 {
     std::vector<BandType> bands;
     std::string error;
     ASSERT_TRUE(ParseBandText("\xEF\xBB\xBF-\r\n0\r\n\r\n0\r\n0\r\nR\xC5\xBE\r\n0.2\r\n*\r\n2\r\n1.5\r\n",
-                              bands, error));
+                              luCentimetre, bands, error));
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_EQ(bands[0].code, "-");
     EXPECT_EQ(bands[1].code, "R\xC5\xBE");
@@ -89,7 +156,7 @@ TEST_F(BandFile, FieldsInOrderAndWindows1252Text)
     EXPECT_EQ(bands[1].price, "1.5");
 
     // An 8-bit file from the old program: "Ž" and "é" in Windows-1252.
-    ASSERT_TRUE(ParseBandText("\x8E\xE9\n0\n\n0\n0\n", bands, error));
+    ASSERT_TRUE(ParseBandText("\x8E\xE9\n0\n\n0\n0\n", luCentimetre, bands, error));
     EXPECT_EQ(bands[0].code, "\xC5\xBD\xC3\xA9");
 }
 
@@ -134,7 +201,7 @@ TEST_F(BandFile, SaveWritesCrLfLinesWithoutInnerBreaksAndRoundTrips)
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 
     std::vector<BandType> back;
-    ASSERT_TRUE(ReadBandFile(path, back, error));
+    ASSERT_TRUE(ReadBandFile(path, luCentimetre, back, error));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1].code, "AB");
     EXPECT_EQ(back[1].mark, "mx");
@@ -146,11 +213,14 @@ TEST_F(BandFile, AFailedSaveKeepsTheOldFile)
     const std::string old = "-\r\n0\r\n\r\n0\r\n0\r\n";
     WriteAll(path, old);
     std::string error;
-    FailNextBandWrite();
-    EXPECT_FALSE(SaveBands(path, {{"X", "1", "", "1", "1"}}, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(ReadAll(path), old);
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    for (const char* step : {"open", "write", "sync", "rename"}) {
+        SetFileWriteFaultHook([step](std::string_view s) { return s != step; });
+        EXPECT_FALSE(SaveBands(path, {{"X", "1", "", "1", "1"}}, error)) << step;
+        SetFileWriteFaultHook(nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(ReadAll(path), old) << step;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << step;
+    }
 
     // A folder that does not exist: nothing is written.
     EXPECT_FALSE(SaveBands((dir / "no" / "bands.bvh").string(), {{"X", "1", "", "1", "1"}}, error));
@@ -244,6 +314,7 @@ TEST_F(BandFile, ExactSizesOutliveASaveAndReload)
     std::string error;
     ASSERT_TRUE(SaveBands(path, before, error)) << error;
     Job job;
+    job.settings.JedMere = luInchFraction;
     ASSERT_TRUE(LoadBands(job, path, error)) << error;
     KeepBandExacts(job, before);
     EXPECT_EQ(job.BandTable[1].thicknessExact.For("25/64\""), 100);
@@ -255,7 +326,7 @@ TEST_F(BandFile, ExactSizesOutliveASaveAndReload)
     EXPECT_EQ(grid.Exact(1, 2), 100);  // the grid rows carry them too
     grid.Clear();
     std::vector<BandType> read;
-    ASSERT_TRUE(ReadBandFile(path, read, error)) << error;
+    ASSERT_TRUE(ReadBandFile(path, luInchFraction, read, error)) << error;
     BandRowsToGrid(read, grid);
     EXPECT_FALSE(grid.Exact(1, 2).has_value());
     KeepBandExacts(grid, before);

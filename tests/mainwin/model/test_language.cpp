@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/convert.h"
+#include "core/prepare.h"
 #include "mainwin/model/language.h"
 
 namespace {
@@ -84,7 +86,7 @@ TEST(LanguageFiles, ShippedFilesDefineEveryUsedText)
         {2, 10}, {13, 14}, {16, 25}, {27, 27}, {29, 29}, {31, 31}, {34, 39}, {41, 41},
         {44, 46}, {48, 94}, {97, 110}, {113, 114}, {120, 139}, {142, 146}, {148, 156},
         {163, 168}, {174, 179}, {184, 195}, {197, 232}, {234, 240}, {242, 269}, {271, 286},
-        {288, 319}, {321, 387}, {390, 391}};
+        {288, 319}, {321, 387}, {390, 392}};
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);
         const std::string content = DecodeLegacyText(
@@ -107,8 +109,13 @@ TEST(LanguageFiles, SerbianDiffersFromEnglishWhereItShows)
     LanguageTexts en, sr;
     ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/English.bvl"), en);
     ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/Srpski.bvl"), sr);
-    for (int i : {19, 74, 97, 248, 253, 390, 391})
+    for (int i : {19, 74, 97, 248, 253, 390, 391, 392})
         EXPECT_NE(en[size_t(i)], sr[size_t(i)]) << "index " << i;
+    // The refusal of a job too large names the limits preparation applies.
+    for (const LanguageTexts* t : {&en, &sr}) {
+        EXPECT_NE((*t)[kTextJobTooLarge].find(IntToStr(kMaxJobSheets)), std::string::npos);
+        EXPECT_NE((*t)[kTextJobTooLarge].find(IntToStr(kMaxJobPieces)), std::string::npos);
+    }
     EXPECT_EQ(en[390], "The sheet table is full: not every usable offcut was added.");
     EXPECT_EQ(en[391], "The table is full (499 rows).");
 }
