@@ -17,6 +17,7 @@
 #include "core/grouping.h"
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgBands.h"
+#include "mainwin/dlgImportExcel.h"
 #include "mainwin/dlgProperties.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/folders.h"
@@ -119,10 +120,11 @@ void TMainForm::BuildMenus()
     QAction* About1 = add(Help1, "About1", "About");
 
     // Commands whose work is not built yet stay in place, disabled.
-    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, toDXF, toHolzher, fromExcel,
-                       fromXML, Printlabels1})
+    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, toDXF, toHolzher, fromXML,
+                       Printlabels1})
         a->setEnabled(false);
 
+    connect(fromExcel, &QAction::triggered, this, [this] { fromExcelClick(); });
     connect(Detalji1, &QAction::triggered, this, [this] { Detalji1Click(); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
     connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
@@ -184,6 +186,12 @@ void TMainForm::About1Click()
 {
     if (AboutBox)
         AboutBox->exec();
+}
+
+void TMainForm::fromExcelClick()
+{
+    if (ImportExcel)
+        ImportExcel->exec();
 }
 
 void TMainForm::Detalji1Click()
