@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/convert.h"
 #include "core/tables.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/mainform.h"
@@ -113,7 +114,7 @@ TImportExcel::TImportExcel(QWidget* parent) : QDialog(parent)
     WorkSE = label("WorkSE", "");
     const char* columnCaptions[4] = {"Width", "Height", "Count", "Descr"};
     for (int i = 0; i < 8; ++i) {
-        const std::string name = "Label" + std::to_string(4 + i);
+        const std::string name = "Label" + IntToStr(4 + i);
         ColumnLabels[i] = label(name.c_str(), columnCaptions[i % 4]);
     }
     for (QLabel* l : {Label13, Label3}) {
@@ -354,6 +355,7 @@ bool TImportExcel::SelectRangeText(const std::string& text)
 void TImportExcel::FormShow()
 {
     SettingsStore& store = importSettingsStore();
+    storeOpened_ = true;
     const int mode = MainForm ? MainForm->job.settings.XlAutoPref : 1;
     for (int h = 0; h < 2; ++h) {
         const char* const* names = h ? kPartNames : kSheetNames;
@@ -574,6 +576,8 @@ void TImportExcel::FormClose()
 
 void TImportExcel::FormDestroy()
 {
+    if (!storeOpened_)
+        return;
     try {
         importSettingsStore().Flush();
     } catch (...) {

@@ -109,6 +109,7 @@ private:
 
     WorksheetModel* sheetModel_ = nullptr;
     bool closed_ = true;
+    bool storeOpened_ = false;
 };
 
 extern TImportExcel* ImportExcel;

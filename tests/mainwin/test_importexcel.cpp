@@ -40,8 +40,8 @@ protected:
     {
         if (d && d->isVisible())
             d->reject();
-        SetImportSettingsStore(nullptr);
         ProgramFixture::TearDown();
+        SetImportSettingsStore(nullptr);
     }
     void open()
     {
@@ -97,6 +97,20 @@ protected:
 };
 
 }  // namespace
+
+// The remembered links are the user's, in a group of their own beside "1.3".
+TEST(ImportSettings, RememberedLinksHaveAGroupOfTheirOwn)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    importSettingsStore().Write("wbtable", QString("/data/parts.xlsx"));
+    importSettingsStore().Flush();
+    QSettings check("QUENDIX", "Brenvik");
+    EXPECT_EQ(check.value("ImportExcel/wbtable").toString(), "/data/parts.xlsx");
+    EXPECT_FALSE(check.contains("1.3/wbtable"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/QUENDIX/Brenvik.conf"));
+}
 
 TEST_F(ImportDialog, LinkDragPreviewAndImportIntoThePartTable)
 {
@@ -222,6 +236,19 @@ TEST_F(ImportDialog, RememberedWorkbooksThatCannotBeReadLeaveTheLinkOpen)
         d->reject();
         messages.clear();
     }
+}
+
+TEST_F(ImportDialog, AFailingSettingsStoreEndsInTheErrorBox)
+{
+    links.writesBeforeFailure = 0;
+    open();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.back().type, MsgType::Error);
+    EXPECT_EQ(messages.back().text, "write failed");
+    EXPECT_TRUE(d->isVisible());
+    click(d->BitBtn8);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_FALSE(d->isVisible());
 }
 
 TEST_F(ImportDialog, ReplaceModeImportsOnlyIntoAClearedTable)
