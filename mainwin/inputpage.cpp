@@ -779,25 +779,27 @@ void TMainForm::ClearHoverReadout()
         Label44->clear();
 }
 
-void TMainForm::BitBtn3Click()
+bool TMainForm::BitBtn3Click()
 {
     const QPoint at = pos() + BitBtn3->mapTo(this, QPoint(0, 0));
     if (MessageDlgPos(job.Text(289), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x() - 200, at.y() + 80) !=
         mrYes)
-        return;
+        return false;
     ClearSheetTable(job);
     RefreshTables();
+    return true;
 }
 
-void TMainForm::BitBtn4Click()
+bool TMainForm::BitBtn4Click()
 {
     if (MessageDlgAtPointer(job.Text(290), MsgType::Confirmation, mbYes | mbNo | mbCancel, -220) != mrYes)
-        return;
+        return false;
     ClearPartTable(job);
     HideBandEditor(ComboBox1, StringGrid2);
     RefreshTables();
     // The result's part rows are gone.
     HideResultPage();
+    return true;
 }
 
 void TMainForm::Deleterow2Click()

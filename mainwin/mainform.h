@@ -171,8 +171,9 @@ public:
     void ShowOptimizationResult();
     // Preparation's refusal: an error box 200 px left of and 100 px above the window centre.
     void ShowPreparationRefusal(int textIndex);
-    void BitBtn3Click();
-    void BitBtn4Click();
+    // Ask before clearing the sheet or part table; true when it was cleared.
+    bool BitBtn3Click();
+    bool BitBtn4Click();
     void BitBtn16Click();
     void BitBtn15Click();
     void TableMinusClick();
@@ -256,6 +257,8 @@ public:
     void About1Click();
     void Detalji1Click();
     void toDXFClick();
+    // The spreadsheet import (menu item and tool button SpeedButton1).
+    void fromExcelClick();
     void Kantiranje1Click();
     void Print1Click();
     void PrinterSetup1Click();

@@ -18,6 +18,7 @@
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgExportDXF.h"
+#include "mainwin/dlgImportExcel.h"
 #include "mainwin/dlgProperties.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/folders.h"
@@ -120,11 +121,11 @@ void TMainForm::BuildMenus()
     QAction* About1 = add(Help1, "About1", "About");
 
     // Commands whose work is not built yet stay in place, disabled.
-    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, fromExcel,
-                       fromXML, Printlabels1})
+    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, fromXML, Printlabels1})
         a->setEnabled(false);
 
     connect(toHolzher, &QAction::triggered, this, [this] { toHolzherClick(); });
+    connect(fromExcel, &QAction::triggered, this, [this] { fromExcelClick(); });
     connect(Detalji1, &QAction::triggered, this, [this] { Detalji1Click(); });
     connect(toDXF, &QAction::triggered, this, [this] { toDXFClick(); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
@@ -187,6 +188,12 @@ void TMainForm::About1Click()
 {
     if (AboutBox)
         AboutBox->exec();
+}
+
+void TMainForm::fromExcelClick()
+{
+    if (ImportExcel)
+        ImportExcel->exec();
 }
 
 void TMainForm::Detalji1Click()

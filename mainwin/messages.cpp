@@ -103,6 +103,16 @@ int MessageDlgAtPointer(const std::string& text, MsgType type, int buttons, int 
     return MessageDlgPos(text, type, buttons, at.x() + dx, at.y() + dy);
 }
 
+int MessageDlgTitled(const std::string& text, const std::string& title, MsgType type, int buttons)
+{
+    MessageRequest r;
+    r.type = type;
+    r.text = text;
+    r.buttons = buttons;
+    r.title = title;
+    return dispatch(r);
+}
+
 void ShowErrorBox(const std::string& text)
 {
     MessageRequest r;

@@ -33,5 +33,7 @@ int MessageDlg(const std::string& text, MsgType type, int buttons);
 int MessageDlgPos(const std::string& text, MsgType type, int buttons, int x, int y);
 // Shows a box with its top-left corner at the mouse pointer, moved by (dx, dy).
 int MessageDlgAtPointer(const std::string& text, MsgType type, int buttons, int dx = 0, int dy = 0);
+// Shows a centred box with its own title.
+int MessageDlgTitled(const std::string& text, const std::string& title, MsgType type, int buttons);
 // The standard error box for a failure: title "Brenvik", the failure's text.
 void ShowErrorBox(const std::string& text);

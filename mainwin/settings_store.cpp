@@ -2,11 +2,14 @@
 
 #include <stdexcept>
 
-QSettingsStore::QSettingsStore() : settings_(std::make_unique<QSettings>("QUENDIX", "Brenvik")) {}
-
-QString QSettingsStore::key(const std::string& name)
+QSettingsStore::QSettingsStore(const QString& group)
+    : group_(group), settings_(std::make_unique<QSettings>("QUENDIX", "Brenvik"))
 {
-    return "1.3/" + QString::fromStdString(name);
+}
+
+QString QSettingsStore::key(const std::string& name) const
+{
+    return group_ + "/" + QString::fromStdString(name);
 }
 
 bool QSettingsStore::Contains(const std::string& name) const
@@ -54,6 +57,7 @@ void MemorySettingsStore::Write(const std::string& name, const QVariant& value)
 
 namespace {
 SettingsStore* g_override = nullptr;
+SettingsStore* g_importOverride = nullptr;
 }
 
 SettingsStore& settingsStore()
@@ -67,4 +71,17 @@ SettingsStore& settingsStore()
 void SetSettingsStore(SettingsStore* store)
 {
     g_override = store;
+}
+
+SettingsStore& importSettingsStore()
+{
+    if (g_importOverride)
+        return *g_importOverride;
+    static QSettingsStore store(kImportSettingsGroup);
+    return store;
+}
+
+void SetImportSettingsStore(SettingsStore* store)
+{
+    g_importOverride = store;
 }

@@ -21,17 +21,18 @@ public:
     virtual void Flush() {}
 };
 
-// QSettings("QUENDIX", "Brenvik"), group "1.3".
+// QSettings("QUENDIX", "Brenvik"), group "1.3" unless another is given.
 class QSettingsStore : public SettingsStore {
 public:
-    QSettingsStore();
+    explicit QSettingsStore(const QString& group = "1.3");
     bool Contains(const std::string& name) const override;
     QVariant Read(const std::string& name) const override;
     void Write(const std::string& name, const QVariant& value) override;
     void Flush() override;
 
 private:
-    static QString key(const std::string& name);
+    QString key(const std::string& name) const;
+    QString group_;
     std::unique_ptr<QSettings> settings_;
 };
 
@@ -51,3 +52,10 @@ public:
 SettingsStore& settingsStore();
 // Puts a store in place (not owned; nullptr goes back to the QSettings store).
 void SetSettingsStore(SettingsStore* store);
+
+// The spreadsheet import's remembered workbooks, worksheets and ranges: the
+// user's own, in the group "ImportExcel" of the same settings file (there is
+// no machine-wide store one user may write). Replaceable like the other.
+inline constexpr const char* kImportSettingsGroup = "ImportExcel";
+SettingsStore& importSettingsStore();
+void SetImportSettingsStore(SettingsStore* store);

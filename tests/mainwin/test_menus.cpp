@@ -54,7 +54,7 @@ TEST_F(Menus, ItemsShortcutsAndCommandsNotBuiltYet)
         {"toXML", {}, false},
         {"toDXF", {}, true},
         {"toHolzher", {}, true},
-        {"fromExcel", {}, false},
+        {"fromExcel", {}, true},
         {"fromXML", {}, false},
         {"Detalji1", {}, true},
         {"Print1", QKeySequence(Qt::CTRL | Qt::Key_P), false},

@@ -1,0 +1,92 @@
+#include "exchange/importexcel.h"
+
+#include <algorithm>
+
+#include "core/convert.h"
+#include "core/tables.h"
+
+std::string ConvertCommas(std::string text, bool on)
+{
+    if (on)
+        std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
+int ReadPreviewColumn(TextGrid& preview, int col, const workbook::Range& range, bool convertCommas, int& rows)
+{
+    const int n = range.Rows();
+    if (n > kPreviewRows - 1)
+        return kMsgTableRowsExceeded;
+    for (int r = 1; r <= n; ++r)
+        preview.cell(col, r) = ConvertCommas(range.Text(r, 1), convertCommas);
+    rows = n;
+    return 0;
+}
+
+int PreviewSelection(TextGrid& preview, std::array<std::string, 4>& ranges, const workbook::Range& selection,
+                     bool convertCommas, int& rows)
+{
+    const int cols = selection.Columns();
+    const int n = selection.Rows();
+    if (cols > 4)
+        return kMsgTooManyColumns;
+    if (n > kPreviewRows - 1)
+        return kMsgTableRowsExceeded;
+    for (int c = 1; c <= cols; ++c) {
+        const std::string address = selection.Cell(1, c).Address() + ":" + selection.Cell(n, c).Address();
+        preview.cell(c, 0) = address;
+        ranges[size_t(c - 1)] = address;
+        for (int r = 1; r <= n; ++r)
+            preview.cell(c, r) = ConvertCommas(selection.Text(r, c), convertCommas);
+    }
+    rows = n;
+    return 0;
+}
+
+PreviewCheck CheckPreview(const TextGrid& preview, int n)
+{
+    for (int c = 1; c <= 3; ++c) {
+        for (int r = 1; r <= n; ++r) {
+            const std::string& text = preview.cell(c, r);
+            if (c < 3) {
+                double value;
+                if (!TryStrToFloat(text, value))
+                    return {kMsgNotNumber, c, r};
+            } else {
+                int32_t value;
+                if (!TryStrToInt(text, value))
+                    return {kMsgNotWholeNumber, c, r};
+            }
+        }
+    }
+    return {};
+}
+
+std::string PreviewCheckText(const Job& job, const PreviewCheck& check)
+{
+    return job.Text(check.message) + IntToStr(check.col) + "," + IntToStr(check.row);
+}
+
+int ImportPreviewRows(Job& job, ImportTarget target, const TextGrid& preview, int n, int start)
+{
+    if (n < 0 || start < 0 || start + n > kMaxTableDataRows || n >= preview.RowCount())
+        return kMsgTableRowsExceeded;
+    TextGrid& table = target == ImportTarget::Sheets ? job.SheetTable : job.PartTable;
+    for (int r = 1; r <= n; ++r) {
+        for (int c = 1; c <= 4; ++c)
+            table.cell(c, start + r) = preview.cell(c, r);
+        if (target == ImportTarget::Parts) {
+            table.cell(pcRotationLock, start + r) = "0";
+            for (int c = pcBandCode1; c < pcBandCode1 + 4; ++c)
+                SetPartBand(job, c, 0, start + r);
+        }
+    }
+    if (target == ImportTarget::Sheets) {
+        job.SheetRowCount = start + n;
+        RebuildSheetTotal(job);
+    } else {
+        job.PartRowCount = start + n;
+        RebuildPartTotal(job);
+    }
+    return 0;
+}

@@ -1,0 +1,224 @@
+#include "exchange/workbook/workbook.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/convert.h"
+
+namespace workbook {
+
+namespace {
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+char Upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+std::string LowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
+const std::string kEmpty;
+
+}  // namespace
+
+std::string ColumnName(int col)
+{
+    std::string name;
+    while (col > 0) {
+        const int d = (col - 1) % 26;
+        name.insert(name.begin(), char('A' + d));
+        col = (col - 1) / 26;
+    }
+    return name;
+}
+
+std::string Address(const CellRef& cell)
+{
+    return ColumnName(cell.col) + IntToStr(cell.row);
+}
+
+std::string Address(const CellRange& range)
+{
+    const std::string first = Address(CellRef{range.firstRow, range.firstCol});
+    if (range.Rows() == 1 && range.Cols() == 1)
+        return first;
+    return first + ":" + Address(CellRef{range.lastRow, range.lastCol});
+}
+
+bool ParseCellRef(std::string_view text, CellRef& cell)
+{
+    size_t i = 0;
+    if (i < text.size() && text[i] == '$')
+        ++i;
+    int col = 0;
+    size_t letters = 0;
+    while (i < text.size() && IsLetter(text[i])) {
+        if (++letters > 3)
+            return false;
+        col = col * 26 + (Upper(text[i]) - 'A' + 1);
+        ++i;
+    }
+    if (letters == 0 || col > kMaxCols)
+        return false;
+    if (i < text.size() && text[i] == '$')
+        ++i;
+    if (i >= text.size() || !IsDigit(text[i]) || text[i] == '0')
+        return false;
+    int64_t row = 0;
+    size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        if (++digits > 7)
+            return false;
+        row = row * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (i != text.size() || row > kMaxRows)
+        return false;
+    cell.row = int(row);
+    cell.col = col;
+    return true;
+}
+
+bool ParseRange(std::string_view text, CellRange& range)
+{
+    if (text.empty() || text.size() > 32)
+        return false;
+    const size_t colon = text.find(':');
+    CellRef a, b;
+    if (colon == std::string_view::npos) {
+        if (!ParseCellRef(text, a))
+            return false;
+        b = a;
+    } else if (!ParseCellRef(text.substr(0, colon), a) || !ParseCellRef(text.substr(colon + 1), b)) {
+        return false;
+    }
+    range.firstRow = std::min(a.row, b.row);
+    range.lastRow = std::max(a.row, b.row);
+    range.firstCol = std::min(a.col, b.col);
+    range.lastCol = std::max(a.col, b.col);
+    return true;
+}
+
+const std::string& Worksheet::CellText(int row, int col) const
+{
+    auto it = cells_.find(key(row, col));
+    return it == cells_.end() ? kEmpty : it->second;
+}
+
+void Worksheet::SetCell(int row, int col, std::string text)
+{
+    if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols)
+        throw Error(ErrorKind::TooLarge, "A cell lies outside the sheet.");
+    if (text.empty()) {
+        cells_.erase(key(row, col));
+        return;
+    }
+    cells_[key(row, col)] = std::move(text);
+    usedRows_ = std::max(usedRows_, row);
+    usedCols_ = std::max(usedCols_, col);
+}
+
+std::vector<std::string> Workbook::SheetNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& s : sheets_)
+        names.push_back(s->Name());
+    return names;
+}
+
+const Worksheet& Workbook::Sheet(std::string_view name) const
+{
+    const std::string wanted = LowerAscii(name);
+    for (const auto& s : sheets_)
+        if (LowerAscii(s->Name()) == wanted)
+            return *s;
+    throw Error(ErrorKind::NoWorksheet, "The workbook has no worksheet \"" + std::string(name) + "\".");
+}
+
+Worksheet& Workbook::AddSheet(std::string name)
+{
+    sheets_.push_back(std::make_unique<Worksheet>(std::move(name)));
+    return *sheets_.back();
+}
+
+std::shared_ptr<Workbook> Workbook::Open(const std::string& path, const Limits& limits)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        throw Error(ErrorKind::NotFound, "The workbook does not exist: " + path);
+    const auto size = fs::file_size(path, ec);
+    if (ec)
+        throw Error(ErrorKind::NotFound, "The workbook cannot be read: " + path);
+    if (size > limits.maxFileBytes)
+        throw Error(ErrorKind::TooLarge, "The workbook is too large: " + path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error(ErrorKind::NotFound, "The workbook cannot be read: " + path);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw Error(ErrorKind::NotFound, "The workbook cannot be read: " + path);
+
+    const fs::path p(path);
+    const std::string ext = LowerAscii(p.extension().string());
+    std::shared_ptr<Workbook> book;
+    const bool zip = bytes.size() >= 4 && bytes.compare(0, 4, "PK\x03\x04") == 0;
+    const bool ole = bytes.size() >= 8 && bytes.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") == 0;
+    if (ole || ext == ".xls")
+        throw Error(ErrorKind::LegacyXls,
+                    "Workbooks in the binary .xls format are not read; save the workbook as .xlsx or .ods.");
+    if (zip) {
+        if (ext == ".ods" || ext == ".ots" || (ext != ".xlsx" && ext != ".xlsm" && ext != ".xltx" &&
+                                               bytes.find("mimetypeapplication/vnd.oasis.opendocument.spreadsheet") !=
+                                                   std::string::npos))
+            book = FromOds(bytes, limits);
+        else
+            book = FromXlsx(bytes, limits);
+    } else if (ext == ".csv" || ext == ".txt" || ext == ".tsv") {
+        book = FromCsv(bytes, p.filename().string(), limits);
+    } else {
+        throw Error(ErrorKind::Unsupported, "Not a workbook read here (.xlsx, .ods, .csv): " + path);
+    }
+    book->SetFullName(path);
+    return book;
+}
+
+Range Range::FromText(const Worksheet& sheet, std::string_view text)
+{
+    CellRange area;
+    if (!ParseRange(text, area))
+        throw Error(ErrorKind::BadRange, "Not a cell range: " + std::string(text));
+    return Range(sheet, area);
+}
+
+std::string Range::Text(int row, int col) const
+{
+    return sheet_->CellText(area_.firstRow + row - 1, area_.firstCol + col - 1);
+}
+
+Range Range::Cell(int row, int col) const
+{
+    const int r = area_.firstRow + row - 1;
+    const int c = area_.firstCol + col - 1;
+    if (r < 1 || r > kMaxRows || c < 1 || c > kMaxCols)
+        throw Error(ErrorKind::BadRange, "The cell lies outside the sheet.");
+    return Range(*sheet_, CellRange{r, c, r, c});
+}
+
+}  // namespace workbook

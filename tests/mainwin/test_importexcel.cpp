@@ -1,0 +1,363 @@
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "core/tables.h"
+#include "mainwin/dlgImportExcel.h"
+#include "mainwin/loadlanguage.h"
+#include "mainwin/stringgrid.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+std::string Fixture(const std::string& name)
+{
+    return std::string(BRENVIK_FIXTURES) + "/workbook/" + name;
+}
+
+class ImportDialog : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        SetImportSettingsStore(&links);
+        d = ImportExcel;
+        ASSERT_NE(d, nullptr);
+        d->ChooseWorkbookFile = [this] { return nextFile; };
+        d->ChooseWorksheet = [this](const QStringList& names) {
+            shownSheets = names;
+            return int(names.indexOf(nextSheet));
+        };
+        f->job.settings.XlAutoPref = 0;
+        f->job.settings.XlConvComma = true;
+        f->job.settings.XlAppend = true;
+    }
+    void TearDown() override
+    {
+        if (d && d->isVisible())
+            d->reject();
+        ProgramFixture::TearDown();
+        SetImportSettingsStore(nullptr);
+    }
+    void open()
+    {
+        d->show();
+        QCoreApplication::processEvents();
+    }
+    void click(QPushButton* b)
+    {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void link(QPushButton* b, const std::string& file, const QString& sheet)
+    {
+        nextFile = Fixture(file);
+        nextSheet = sheet;
+        click(b);
+    }
+    // Drags a rectangle from one cell to another in the worksheet view.
+    void drag(int row0, int col0, int row1, int col1)
+    {
+        QTableView* v = d->SheetView;
+        const QRect a = v->visualRect(v->model()->index(row0 - 1, col0 - 1));
+        const QRect b = v->visualRect(v->model()->index(row1 - 1, col1 - 1));
+        QTest::mousePress(v->viewport(), Qt::LeftButton, {}, a.center());
+        QTest::mouseMove(v->viewport(), b.center());
+        QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, b.center());
+        QCoreApplication::processEvents();
+    }
+    void typeRange(const char* text)
+    {
+        d->RangeEdit->setText(text);
+        QTest::keyClick(d->RangeEdit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    std::string cell(TStringGrid* g, int col, int row) const { return g->Grid()->cell(col, row); }
+    void remember(const char* book, const char* sheet, std::array<const char*, 4> ranges, bool parts = false)
+    {
+        const char* names[6] = {"wbtable", "wstable", "tablecol1", "tablecol2", "tablecol3", "tablecol4"};
+        const char* pnames[6] = {"wbelem", "wselem", "elemcol1", "elemcol2", "elemcol3", "elemcol4"};
+        const char* const* n = parts ? pnames : names;
+        links.values[n[0]] = QString::fromStdString(book);
+        links.values[n[1]] = QString(sheet);
+        for (int i = 0; i < 4; ++i)
+            links.values[n[i + 2]] = QString(ranges[size_t(i)]);
+    }
+
+    MemorySettingsStore links;
+    TImportExcel* d = nullptr;
+    std::string nextFile;
+    QString nextSheet;
+    QStringList shownSheets;
+};
+
+}  // namespace
+
+// The remembered links are the user's, in a group of their own beside "1.3".
+TEST(ImportSettings, RememberedLinksHaveAGroupOfTheirOwn)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    importSettingsStore().Write("wbtable", QString("/data/parts.xlsx"));
+    importSettingsStore().Flush();
+    QSettings check("QUENDIX", "Brenvik");
+    EXPECT_EQ(check.value("ImportExcel/wbtable").toString(), "/data/parts.xlsx");
+    EXPECT_FALSE(check.contains("1.3/wbtable"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/QUENDIX/Brenvik.conf"));
+}
+
+TEST_F(ImportDialog, LinkDragPreviewAndImportIntoThePartTable)
+{
+    typePart("X", "100", "50", "1");
+    ASSERT_EQ(f->job.PartRowCount, 1);
+    const std::string typed = f->job.PartTable.cell(1, 1);
+    open();
+    // No workbook remembered: only the link buttons.
+    EXPECT_TRUE(d->LinkBtn1->isEnabled());
+    EXPECT_TRUE(d->LinkBtn2->isEnabled());
+    EXPECT_FALSE(d->PreviewBtn2->isEnabled());
+    EXPECT_EQ(links.values["wbtable"].toString(), " ");
+
+    link(d->LinkBtn2, "openpyxl.xlsx", "Parts");
+    EXPECT_EQ(shownSheets, (QStringList{"Parts", "Empty"}));
+    EXPECT_EQ(d->WorkSE->text(), "Parts");
+    EXPECT_TRUE(d->WorkBE->text().contains("openpyxl.xlsx") || d->WorkBE->text().contains(QChar(0x2026)));
+    EXPECT_TRUE(d->PreviewBtn2->isEnabled());
+    EXPECT_FALSE(d->ImportBtn2->isEnabled());
+
+    drag(2, 1, 4, 4);
+    EXPECT_EQ(d->RangeEdit->text(), "A2:D4");
+    click(d->PreviewBtn2);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    TStringGrid* g = d->StringGrid2;
+    EXPECT_EQ(g->RowCount(), 4);
+    EXPECT_EQ(cell(g, 1, 0), "A2:A4");
+    EXPECT_EQ(cell(g, 4, 0), "D2:D4");
+    EXPECT_EQ(cell(g, 2, 2), "0.3");
+    EXPECT_EQ(cell(g, 1, 3), "12.5");  // "12,5" with decimal commas turned into points
+    EXPECT_TRUE(d->ImportBtn2->isEnabled());
+
+    click(d->ImportBtn2);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    ASSERT_EQ(f->job.PartRowCount, 4);
+    EXPECT_EQ(f->job.PartQtyTotal, 1 + 2 + 4 + 1);
+    EXPECT_EQ(f->job.PartTable.cell(1, 1), typed);
+    EXPECT_EQ(f->job.PartTable.cell(1, 2), "600");
+    EXPECT_EQ(f->job.PartTable.cell(4, 3), " Top shelf ");
+    EXPECT_EQ(f->job.PartTable.cell(1, 4), "12.5");
+    EXPECT_EQ(f->job.PartTable.cell(5, 4), "0");
+    EXPECT_EQ(f->job.PartTable.cell(6, 4), f->job.BandTable[0].code);
+    EXPECT_EQ(f->job.PartTable.cell(13, 4), f->job.BandTable[0].thickness);
+    EXPECT_NE(f->Label21->text().indexOf("(8)"), -1);
+
+    click(d->BitBtn8);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(links.values["wbelem"].toString().toStdString(), Fixture("openpyxl.xlsx"));
+    EXPECT_EQ(links.values["wselem"].toString(), "Parts");
+    EXPECT_EQ(links.values["elemcol1"].toString(), "A2:A4");
+    EXPECT_EQ(links.values["elemcol4"].toString(), "D2:D4");
+    EXPECT_EQ(links.values["wbtable"].toString(), " ");
+}
+
+TEST_F(ImportDialog, RememberedRangesAreReadAgainOnOpening)
+{
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        f->job.settings.XlAutoPref = mode;
+        remember(Fixture("xlsxwriter.xlsx").c_str(), "Sheets", {"A2:A3", "B2:B3", "C2:C3", "D2:D3"});
+        d->StringGrid1->SetRowCount(kPreviewRows);
+        for (int c = 0; c < kPreviewCols; ++c)
+            d->halves[0].preview.cell(c, 0).clear();
+        d->LinkBtn1->setEnabled(false);
+        d->ImportBtn1->setEnabled(false);
+        d->PreviewBtn1->setEnabled(true);
+        open();
+        // The parts half remembers nothing: its note names the single blank.
+        if (mode == 2)
+            EXPECT_TRUE(messages.empty()) << lastMessage();
+        else
+            EXPECT_EQ(lastMessage(), text(kMsgWorkbookMissing) + "( )");
+        TStringGrid* g = d->StringGrid1;
+        EXPECT_TRUE(d->LinkBtn1->isEnabled());
+        if (mode == 2) {
+            EXPECT_EQ(cell(g, 1, 0), "");
+            EXPECT_FALSE(d->ImportBtn1->isEnabled());
+            EXPECT_TRUE(d->PreviewBtn1->isEnabled());
+        } else {
+            EXPECT_EQ(d->WorkS->text(), "Sheets");
+            EXPECT_EQ(cell(g, 1, 0), "A2:A3");
+            EXPECT_EQ(g->RowCount(), 3);
+            EXPECT_EQ(cell(g, 1, 1), "2800");
+            EXPECT_EQ(cell(g, 4, 2), "Birch ply 12");
+            EXPECT_TRUE(d->ImportBtn1->isEnabled());
+            EXPECT_FALSE(d->PreviewBtn1->isEnabled());
+        }
+        d->reject();
+        messages.clear();
+    }
+}
+
+TEST_F(ImportDialog, RememberedWorkbooksThatCannotBeReadLeaveTheLinkOpen)
+{
+    const std::string gone = Fixture("deleted since.xlsx");
+    const std::string notWorkbook = Fixture("README.md");
+    struct Case {
+        const char* what;
+        std::string book;
+        const char* sheet;
+        const char* range;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"deleted workbook", gone, "Parts", "A2:A4", text(kMsgWorkbookMissing) + "(" + gone + ")"},
+        {"not a workbook", notWorkbook, "Parts", "A2:A4", text(kMsgWorkbookUnreadable) + " (" + notWorkbook + ")"},
+        {"worksheet gone", Fixture("openpyxl.xlsx"), "Gone", "A2:A4", text(kMsgLinkFailed) + " (Gone)"},
+        {"whole column", Fixture("openpyxl.xlsx"), "Parts", "A:A", ""},
+        {"range of a million rows", Fixture("openpyxl.xlsx"), "Parts", "A1:A1048576", text(kMsgTableRowsExceeded)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        remember(c.book.c_str(), c.sheet, {c.range, "", "", ""}, true);
+        d->LinkBtn2->setEnabled(false);
+        open();
+        ASSERT_FALSE(messages.empty());
+        if (!c.message.empty())
+            EXPECT_EQ(messages.back().text, c.message);
+        else
+            EXPECT_EQ(messages.back().text.rfind(text(kMsgRangeUnreadable), 0), 0u) << messages.back().text;
+        EXPECT_TRUE(d->LinkBtn2->isEnabled());
+        EXPECT_EQ(f->job.PartRowCount, 0);
+        d->reject();
+        messages.clear();
+    }
+}
+
+TEST_F(ImportDialog, AFailingSettingsStoreEndsInTheErrorBox)
+{
+    links.writesBeforeFailure = 0;
+    open();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.back().type, MsgType::Error);
+    EXPECT_EQ(messages.back().text, "write failed");
+    EXPECT_TRUE(d->isVisible());
+    click(d->BitBtn8);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(ImportDialog, ReplaceModeImportsOnlyIntoAClearedTable)
+{
+    f->job.settings.XlAppend = false;
+    typeSheet("1000", "500", "2");
+    open();
+    link(d->LinkBtn1, "xlsxwriter.xlsx", "Sheets");
+    typeRange("A2:D3");
+    click(d->PreviewBtn1);
+    for (int reply : {mrNo, mrCancel}) {
+        answer = reply;
+        click(d->ImportBtn1);
+        ASSERT_EQ(messages.back().text, text(289));
+        EXPECT_EQ(f->job.SheetRowCount, 1);
+        EXPECT_NE(f->job.SheetTable.cell(1, 1), "2800");
+        EXPECT_EQ(f->job.SheetTable.cell(1, 2), "");
+    }
+    answer = mrYes;
+    click(d->ImportBtn1);
+    EXPECT_EQ(f->job.SheetRowCount, 2);
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2800");
+    EXPECT_EQ(f->job.SheetTable.cell(4, 2), "Birch ply 12");
+    EXPECT_EQ(f->job.SheetQtyTotal, 8);
+}
+
+TEST_F(ImportDialog, RefusedPreviewsAndImportsChangeNothing)
+{
+    open();
+    link(d->LinkBtn2, "libreoffice.ods", "Parts");
+    typeRange("A2:E4");
+    click(d->PreviewBtn2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.back().text, text(kMsgTooManyColumns));
+    EXPECT_EQ(messages.back().title, text(kMsgPreviewTitle));
+    EXPECT_EQ(messages.back().type, MsgType::Information);
+    EXPECT_FALSE(d->ImportBtn2->isEnabled());
+
+    typeRange("A:A");
+    EXPECT_EQ(messages.back().text, text(kMsgRangeUnreadable));
+    typeRange("A2:A600");
+    click(d->PreviewBtn2);
+    EXPECT_EQ(messages.back().text, text(kMsgTableRowsExceeded));
+
+    // A quantity that is no whole number: the first bad cell is named.
+    typeRange("A2:D4");
+    click(d->PreviewBtn2);
+    d->halves[1].preview.cell(3, 3) = "2.5";
+    click(d->ImportBtn2);
+    EXPECT_EQ(messages.back().text, text(kMsgNotWholeNumber) + "3,3");
+    EXPECT_EQ(f->job.PartRowCount, 0);
+
+    // Three rows do not fit after 497.
+    d->halves[1].preview.cell(3, 3) = "2";
+    f->job.PartRowCount = 497;
+    click(d->ImportBtn2);
+    EXPECT_EQ(messages.back().text, text(kMsgTableRowsExceeded));
+    EXPECT_EQ(f->job.PartRowCount, 497);
+    EXPECT_EQ(f->job.PartTable.cell(1, 498), "");
+    f->job.PartRowCount = 0;
+
+    // A workbook in the old binary format, or no workbook at all.
+    const std::string xls = QDir::tempPath().toStdString() + "/brenvik-old.xls";
+    {
+        QFile out(QString::fromStdString(xls));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    }
+    nextFile = xls;
+    click(d->LinkBtn1);
+    EXPECT_EQ(messages.back().text, text(kMsgWorkbookUnreadable) + " (" + xls + ")");
+    EXPECT_FALSE(d->PreviewBtn1->isEnabled());
+    QFile::remove(QString::fromStdString(xls));
+}
+
+TEST_F(ImportDialog, DraggedPreviewColumnsAreImportedWhereTheyStand)
+{
+    open();
+    link(d->LinkBtn2, "comma_bom.csv", "");
+    typeRange("A2:D3");
+    click(d->PreviewBtn2);
+    // Width before length.
+    d->StringGrid2->horizontalHeader()->moveSection(2, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell(d->StringGrid2, 1, 0), "B2:B3");
+    EXPECT_EQ(cell(d->StringGrid2, 1, 1), "400");
+    click(d->ImportBtn2);
+    EXPECT_EQ(f->job.PartTable.cell(1, 1), "400");
+    EXPECT_EQ(f->job.PartTable.cell(2, 1), "600");
+}
+
+TEST_F(ImportDialog, ScreenshotWithAPreviewInBothLanguages)
+{
+    f->job.settings.XlConvComma = false;
+    for (const char* language : {"English", "Srpski"}) {
+        LoadLanguage(language, 5, d);
+        open();
+        link(d->LinkBtn1, "xlsxwriter.xlsx", "Sheets");
+        drag(2, 1, 4, 4);
+        click(d->PreviewBtn1);
+        link(d->LinkBtn2, "libreoffice.ods", "Parts");
+        drag(2, 1, 5, 4);
+        click(d->PreviewBtn2);
+        EXPECT_EQ(cell(d->StringGrid2, 4, 4), "Left  door\nsecond line");
+        EXPECT_EQ(d->windowTitle().toStdString(), text(219));
+        EXPECT_EQ(d->LinkBtn1->text().toStdString(), text(215));
+        const QString dir = QString(BRENVIK_BUILD_DIR) + "/screenshots";
+        QDir().mkpath(dir);
+        EXPECT_TRUE(d->grab().save(dir + "/importexcel_" + language + ".png"));
+        d->reject();
+    }
+}
