@@ -1,3 +1,4 @@
+#include <functional>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -336,9 +337,10 @@ TEST_F(InputPage, AJobTooLargeIsRefusedByBothRunsBeforeAnythingHappens)
     enterJob("30");
     f->job.SheetTable.cell(scQuantity, 1) = "2000000000";
     f->RefreshTables();
-    for (auto run : {&TMainForm::Button4Click, &TMainForm::Button1Click}) {
+    const std::function<void()> runs[] = {[this] { f->Button4Click(); }, [this] { f->Button1Click(); }};
+    for (const auto& run : runs) {
         messages.clear();
-        (f->*run)();
+        run();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].type, MsgType::Error);
         EXPECT_EQ(messages[0].text, text(kTextJobTooLarge));
