@@ -98,7 +98,8 @@ void TMainForm::BuildDiagramPage()
     box->addWidget(Label44);
 
     connect(ScrollBar2, &QScrollBar::valueChanged, this, [this] { ScrollBar2Change(); });
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { Print1Click(); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+    PrintDiagrams = [this] { RunPrintDiagrams(); };
 
     Image5->OnPaint = [this](QPainter& p) {
         if (job.SheetRowCount <= 0)

@@ -241,6 +241,13 @@ void TMainForm::BuildInputPages()
     for (int c = 0; c < kSheetCols; ++c)
         StringGrid1->SetColWidth(c, sheetWidths[c]);
     sheetLayout->addWidget(StringGrid1, 1);
+    BitBtn1 = NamedButton("BitBtn1", panMainSheet);
+    BitBtn1->setIcon(PrinterIcon());
+    BitBtn1->setFixedSize(24, 22);
+    auto* sheetPrint = new QHBoxLayout;
+    sheetPrint->addWidget(BitBtn1);
+    sheetPrint->addStretch(1);
+    sheetLayout->addLayout(sheetPrint);
 
     // Statistics under the sheet table.
     auto* stats = new QGridLayout;
@@ -290,6 +297,8 @@ void TMainForm::BuildInputPages()
     BitBtn16->setIcon(QIcon(GrainPixmap(true)));
     StringGrid2 = new TStringGrid(&job.PartTable, panMainPart);
     StringGrid2->setObjectName("StringGrid2");
+    BitBtn2 = NamedButton("BitBtn2", panMainPart);
+    BitBtn2->setIcon(PrinterIcon());
     StringGrid2->SetColWidth(0, 2);
     ComboBox1 = new QComboBox(StringGrid2->viewport());
     ComboBox1->setObjectName("ComboBox1");
@@ -349,11 +358,23 @@ void TMainForm::BuildInputPages()
         reportLayout->addLayout(column, stretch);
     };
     addPanel(Panel4, "Panel4", "Report", RichEdit1, "RichEdit1", BitBtn9, "BitBtn9", Stampaj, "Stampaj", 3);
+    // The lists are built in a text box that is never shown.
+    ArhMemo = new QTextEdit(this);
+    ArhMemo->setObjectName("ArhMemo");
+    ArhMemo->setAcceptRichText(false);
+    ArhMemo->hide();
+    {
+        QFont courier("Courier New");
+        courier.setPixelSize(13);
+        ArhMemo->setFont(courier);
+    }
     addPanel(Panel5, "Panel5", "Price", RichEdit2, "RichEdit2", BitBtn19, "BitBtn19", StampajCene,
              "StampajCene", 2);
 
     // --- events ---
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(BitBtn16, &QPushButton::clicked, this, [this] { BitBtn16Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
@@ -725,7 +746,9 @@ void TMainForm::LayoutPartPanel()
     BitBtn16->setGeometry(panelWidth - 56, captionTop, 26, captionHeight - 2);
     BitBtn4->setGeometry(panelWidth - 28, captionTop, 26, captionHeight - 2);
     const int gridTop = captionTop + captionHeight + 2;
-    StringGrid2->setGeometry(0, gridTop, panelWidth, std::max(0, panMainPart->height() - gridTop));
+    const int printRow = 26;  // the part list's print button under the grid
+    StringGrid2->setGeometry(0, gridTop, panelWidth, std::max(0, panMainPart->height() - gridTop - printRow));
+    BitBtn2->setGeometry(0, StringGrid2->y() + StringGrid2->height() + 2, 26, printRow - 4);
 
     const double f = panelWidth - Edit5->x() - (banding ? 60 : 30);
     const double a = StringGrid2->width() - 28;
@@ -878,28 +901,14 @@ void TMainForm::BitBtn9Click() { RichEdit1->clear(); }
 
 void TMainForm::BitBtn19Click() { RichEdit2->clear(); }
 
-namespace {
-
-void PrintBox(TMainForm* form, QTextEdit* box)
+void TMainForm::StampajClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    bool confirmed = false;
-    if (form->ExecPrintDialog) {
-        confirmed = form->ExecPrintDialog(printer);
-    } else {
-        QPrintDialog dialog(&printer, form);
-        confirmed = dialog.exec() == QDialog::Accepted;
-    }
-    if (!confirmed)
-        return;
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(Q(form->job.Text(16)));
-    std::unique_ptr<QTextDocument> doc(box->document()->clone());
-    doc->print(&printer);
+    if (ShowTextPrintDialog())
+        PrintTextBox(RichEdit1, job.Text(16));
 }
 
-}  // namespace
-
-void TMainForm::StampajClick() { PrintBox(this, RichEdit1); }
-
-void TMainForm::StampajCeneClick() { PrintBox(this, RichEdit2); }
+void TMainForm::StampajCeneClick()
+{
+    if (ShowTextPrintDialog())
+        PrintTextBox(RichEdit2, job.Text(16));
+}

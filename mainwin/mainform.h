@@ -3,7 +3,9 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/diagram.h"
 #include "core/job.h"
@@ -29,6 +31,8 @@ class QToolButton;
 class QFrame;
 class QPrinter;
 class TStringGrid;
+class TPrintDialogEx;
+struct SurfaceFont;
 
 // The main window: the user's workspace and the owner of the job.
 class TMainForm : public QMainWindow {
@@ -135,6 +139,21 @@ public:
     QPushButton* StampajCene = nullptr;   // print bill
     // Replaces the print dialog (tests): returns true to print on `printer`.
     std::function<bool(QPrinter& printer)> ExecPrintDialog;
+    // Sheet and part lists.
+    QPushButton* BitBtn1 = nullptr;       // print the sheet list
+    QPushButton* BitBtn2 = nullptr;       // print the part list
+    QTextEdit* ArhMemo = nullptr;         // never shown: the text of the lists
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void AddArhMemoLine(const std::string& text);
+    // Plain-text printing on the program's printer (report, bill, lists,
+    // archive list): the print dialog, then the text of a box in its font.
+    bool ShowTextPrintDialog();
+    void PrintTextBox(QTextEdit* box, const std::string& title);
+    void PrintTextLinesNow(const std::vector<std::string>& lines, const SurfaceFont& font,
+                           const std::string& title);
+    // The time printed on pages (tests fix it).
+    std::function<std::tm()> PrintTime;
 
     void Button4Click();
     // Report, bill and statistics from the result; pages and commands when complete.
@@ -210,6 +229,7 @@ public:
     void ShowFirstLayout();
     void Image5Click();
     void PageControl1Enter();
+    void BitBtn8Click();
 
     // -- menus and tool bar --
     QAction* Print1 = nullptr;
@@ -225,8 +245,11 @@ public:
     void PrinterSetup1Click();
     void Ref1Click();
     void Homepage1Click();
-    // Prints the cutting diagrams; empty until printing is built.
+    // Prints the cutting diagrams (RunPrintDiagrams unless a test replaces it).
     std::function<void()> PrintDiagrams;
+    void RunPrintDiagrams();
+    // Replaces showing the diagram print dialog (tests): true to print.
+    std::function<bool(TPrintDialogEx& dialog)> ExecDiagramPrintDialog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,7 +1,4 @@
-// The one printer every print of the program uses; the printer setup
-// command changes it.
+// The program's printer now lives with the printing code.
 #pragma once
 
-class QPrinter;
-
-QPrinter& ProgramPrinter();
+#include "printing/programprinter.h"

@@ -1,4 +1,4 @@
-#include "mainwin/programprinter.h"
+#include "printing/programprinter.h"
 
 #include <QPrinter>
 

@@ -1,0 +1,229 @@
+// The print commands of the main window: the cutting diagrams with cover and
+// report, the sheet and part lists, and the plain-text prints.
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <chrono>
+#include <stdexcept>
+
+#include "core/convert.h"
+#include "mainwin/dlgPrnEx.h"
+#include "mainwin/mainform.h"
+#include "mainwin/widgets.h"
+#include "printing/diagramprint.h"
+#include "printing/model/lists.h"
+#include "printing/programprinter.h"
+#include "printing/surface.h"
+
+namespace {
+
+std::tm LocalNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+
+SurfaceFont FontOf(const QFont& f)
+{
+    SurfaceFont s;
+    s.name = f.family().toStdString();
+    // Screen pixels are taken at 96 per inch, as the text boxes are laid out.
+    s.points = f.pointSize() > 0 ? f.pointSize() : std::max(1, f.pixelSize() * 72 / 96);
+    s.bold = f.bold();
+    return s;
+}
+
+std::vector<std::string> LinesOf(QTextEdit* box)
+{
+    std::vector<std::string> lines;
+    const QStringList list = box->toPlainText().split('\n');
+    for (const QString& l : list)
+        lines.push_back(l.toStdString());
+    // The last line break leaves no line of its own.
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+// Several documents printed to one PDF file would overwrite one another:
+// the first keeps the chosen name, the next ones get "-2", "-3" before ".pdf".
+class PdfFileSequence {
+public:
+    explicit PdfFileSequence(QPrinter& printer)
+        : printer_(printer), chosen_(printer.outputFileName()),
+          toFile_(printer.outputFormat() == QPrinter::PdfFormat && !chosen_.isEmpty())
+    {
+    }
+    ~PdfFileSequence()
+    {
+        if (toFile_)
+            printer_.setOutputFileName(chosen_);
+    }
+    void Next()
+    {
+        ++count_;
+        if (!toFile_ || count_ == 1)
+            return;
+        const QFileInfo fi(chosen_);
+        const QString suffix = fi.suffix().isEmpty() ? QString() : "." + fi.suffix();
+        const QString stem = fi.suffix().isEmpty() ? fi.filePath()
+                                                   : fi.filePath().left(fi.filePath().size() - suffix.size());
+        printer_.setOutputFileName(stem + "-" + QString::number(count_) + suffix);
+    }
+
+private:
+    QPrinter& printer_;
+    QString chosen_;
+    bool toFile_;
+    int count_ = 0;
+};
+
+}  // namespace
+
+// --- cutting diagrams --------------------------------------------------------------
+
+void TMainForm::BitBtn8Click()
+{
+    if (PrintDiagrams)
+        PrintDiagrams();
+}
+
+void TMainForm::RunPrintDiagrams()
+{
+    if (job.LayoutCount() == 0)
+        return;
+    QPrinter& printer = ProgramPrinter();
+    const int shown = ScrollBar2 ? ScrollBar2->value() : 0;
+    const int maximum = ScrollBar2 ? ScrollBar2->maximum() + 1 : job.LayoutCount();
+
+    DiagramPrintRange range;
+    {
+        TPrintDialogEx dialog(&printer, this);
+        if (PrnEx) {
+            PrnEx->show();
+            dialog.SetPanel(PrnEx);
+        }
+        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
+                          QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        dialog.setMinMax(1, maximum);
+        dialog.setFromTo(shown + 1, shown + 1);
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setCopyCount(1);
+        const bool confirmed = ExecDiagramPrintDialog ? ExecDiagramPrintDialog(dialog)
+                                                      : dialog.exec() == QDialog::Accepted;
+        if (PrnEx)
+            PrnEx->hide();
+        if (!confirmed)
+            return;
+        switch (printer.printRange()) {
+        case QPrinter::PageRange:
+            range.first = printer.fromPage() - 1;
+            range.last = printer.toPage() - 1;
+            break;
+        case QPrinter::Selection:
+        case QPrinter::CurrentPage:
+            range.first = range.last = shown;
+            break;
+        default:
+            range.first = 0;
+            range.last = maximum - 1;
+            break;
+        }
+        range.perPage = PrnEx ? PrnEx->LayoutsPerPage() : 1;
+        // The copies are made here; a printer asked for more would multiply them again.
+        range.copies = std::max(1, printer.copyCount());
+        printer.setCopyCount(1);
+    }
+
+    const std::tm now = PrintTime ? PrintTime() : LocalNow();
+    PrinterSurface surface(printer);
+    PdfFileSequence files(printer);
+    surface.SetFont({job.settings.DefFont, 8, false});
+    if (job.settings.PrintCover) {
+        files.Next();
+        PrintCoverPage(surface, job, now);
+    }
+    if (job.settings.PrintReport) {
+        files.Next();
+        surface.SetOrientation(PageOrientation::Portrait);
+        PrintTextLines(surface, job.Text(16), LinesOf(RichEdit1), FontOf(RichEdit1->font()));
+    }
+    files.Next();
+    PrintDiagramDocument(surface, job, range, now);
+}
+
+// --- plain text --------------------------------------------------------------------
+
+bool TMainForm::ShowTextPrintDialog()
+{
+    QPrinter& printer = ProgramPrinter();
+    if (ExecPrintDialog)
+        return ExecPrintDialog(printer);
+    QPrintDialog dialog(&printer, this);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TMainForm::PrintTextLinesNow(const std::vector<std::string>& lines, const SurfaceFont& font,
+                                  const std::string& title)
+{
+    QPrinter& printer = ProgramPrinter();
+    PrinterSurface surface(printer);
+    surface.SetOrientation(PageOrientation::Portrait);
+    PrintTextLines(surface, title, lines, font);
+}
+
+void TMainForm::PrintTextBox(QTextEdit* box, const std::string& title)
+{
+    QFont font = box->font();
+    if (box == ArhMemo) {
+        // The lists are written in the insertion formatting, bold and larger.
+        font = box->currentCharFormat().font();
+    }
+    PrintTextLinesNow(LinesOf(box), FontOf(font), title);
+}
+
+// --- sheet and part lists ------------------------------------------------------------
+
+void TMainForm::AddArhMemoLine(const std::string& text)
+{
+    QTextCursor c = ArhMemo->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText(Q(text) + "\n", ArhMemo->currentCharFormat());
+    ArhMemo->setTextCursor(c);
+}
+
+namespace {
+
+void PrintList(TMainForm& f, bool parts)
+{
+    ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+    SetShortDateFormat(f.job.settings.DateFormat);
+    if (!f.ShowTextPrintDialog())
+        return;
+    ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+    const std::tm now = f.PrintTime ? f.PrintTime() : LocalNow();
+    const std::vector<std::string> lines =
+        parts ? PartListLines(f.job, DateToStr(now)) : SheetListLines(f.job, DateToStr(now));
+    f.ArhMemo->clear();
+    QFont font("Courier New");
+    font.setPixelSize(13 + 3);
+    font.setBold(true);
+    QTextCharFormat format;
+    format.setFont(font);
+    f.ArhMemo->setCurrentCharFormat(format);
+    for (const std::string& line : lines)
+        f.AddArhMemoLine(line);
+    f.PrintTextBox(f.ArhMemo, f.job.Text(16));
+}
+
+}  // namespace
+
+void TMainForm::BitBtn1Click() { PrintList(*this, false); }
+
+void TMainForm::BitBtn2Click() { PrintList(*this, true); }

@@ -1,0 +1,322 @@
+#include "printing/diagramprint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/convert.h"
+#include "core/units.h"
+
+namespace {
+
+// A failure while a document is open drops the document before the error
+// goes on to the error box, so no half-built job reaches the printer.
+template <class F>
+void InDocument(PrintSurface& surface, const std::string& title, F&& body)
+{
+    if (!surface.BeginDocument(title))
+        throw std::runtime_error(surface.LastError().empty() ? "The printer cannot start a document."
+                                                             : surface.LastError());
+    try {
+        body();
+    } catch (...) {
+        surface.Abort();
+        throw;
+    }
+    if (!surface.EndDocument())
+        throw std::runtime_error(surface.LastError().empty() ? "The document could not be printed."
+                                                             : surface.LastError());
+}
+
+int Trunc(double v) { return int(std::trunc(v)); }
+
+std::string FileNamePart(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+const SheetInstance* FindSheet(const Job& job, int number)
+{
+    for (const SheetInstance& s : job.SheetInstances)
+        if (s.sheetNumber == number)
+            return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+DiagramPageGeometry DiagramGeometry(int perPage, int PW, int PH, int ppi)
+{
+    DiagramPageGeometry g{};
+    g.w = Trunc(0.9 * PW);
+    g.h = Trunc(0.9 * PH);
+    g.top = Trunc(0.1 * PH);
+    g.left = Trunc(0.05 * PW);
+    g.p = double(ppi / 72);
+    const double lower = g.top + g.h / 2 + 8 * g.p;
+    g.origins[0] = {double(g.left), double(g.top)};
+    if (perPage == 2) {
+        g.origins[1] = {double(g.left), lower};
+    } else if (perPage == 4) {
+        g.origins[1] = {double(g.left + g.w / 2), double(g.top)};
+        g.origins[2] = {double(g.left), lower};
+        g.origins[3] = {double(g.left + g.w / 2), lower};
+    }
+    return g;
+}
+
+std::string JobIdentifier(int32_t counter)
+{
+    std::string digits = IntToStr(counter);
+    if (digits.size() < 6)
+        digits.insert(0, 6 - digits.size(), '0');
+    return "ID-01" + digits;
+}
+
+std::string PrintedDateText(const std::string& dateFormat, const std::tm& now)
+{
+    return FormatDateTime(dateFormat + " ' - ' hh:mm ", now);
+}
+
+void PrintCoverPage(PrintSurface& surface, const Job& job, const std::tm& now)
+{
+    surface.SetOrientation(PageOrientation::Portrait);
+    InDocument(surface, "Brenvik", [&] {
+        const Settings& s = job.settings;
+        const JobDetails& d = job.Details;
+        const int PW = surface.PageWidth(), PH = surface.PageHeight();
+        const int ppi = surface.ResolutionY();
+        const int x1 = PW / 7;
+        const int x2 = x1 + PW / 7;
+        int y = PH / 4;
+        surface.SetPen(kBlack);
+        surface.SetBrush(kWhite);
+        surface.SetFont({s.DefFont, 18, true});
+        surface.TextOut(x1, y, d.coverTitle);
+        double f = double(18 * ppi / 72);
+        surface.SetFont({s.DefFont, 12, false});
+        y = Trunc(y + 3 * f);
+        f = double(12 * ppi / 72);
+        auto row = [&](int label, const std::string& value) {
+            surface.TextOut(x1, y, job.Text(label) + ":");
+            surface.TextOut(x2, y, value);
+        };
+        row(264, d.clientName + " " + d.clientSurname);
+        y = Trunc(y + 2 * f);
+        row(259, d.address1);
+        y = Trunc(y + 1.3 * f);
+        surface.TextOut(x2, y, d.address2);
+        y = Trunc(y + 1.3 * f);
+        surface.TextOut(x2, y, d.address3);
+        y = Trunc(y + 2 * f);
+        row(260, d.phone);
+        y = Trunc(y + 2 * f);
+        row(261, d.clientNote);
+        y = 3 * PH / 4;
+        row(255, d.author);
+        y = Trunc(y + 2 * f);
+        row(266, s.CompanyName);
+        y = Trunc(y + 2 * f);
+        surface.TextOut(x1, y, job.Text(24));
+        surface.TextOut(x2, y, PrintedDateText(s.DateFormat, now));
+    });
+}
+
+void PrintDiagramDocument(PrintSurface& surface, const Job& job, const DiagramPrintRange& range,
+                          const std::tm& now)
+{
+    const int first = std::max(range.first, 0);
+    const int last = std::min(range.last, job.LayoutCount() - 1);
+    const int n = (range.perPage == 2 || range.perPage == 4) ? range.perPage : 1;
+    if (first > last || range.copies < 1)
+        return;  // an empty range would only give a blank page
+
+    surface.SetOrientation(n == 2 ? PageOrientation::Portrait : PageOrientation::Landscape);
+    InDocument(surface, "Brenvik", [&] {
+        const Settings& st = job.settings;
+        const JobDetails& d = job.Details;
+        const int PW = surface.PageWidth(), PH = surface.PageHeight();
+        const int ppi = surface.ResolutionY();
+        const DiagramPageGeometry g = DiagramGeometry(n, PW, PH, ppi);
+        const double p = g.p;
+        const int unit = st.JedMere;
+        const int k = st.Testera;
+        const std::string dateText = PrintedDateText(st.DateFormat, now);
+        const std::string headerStart = JobIdentifier(st.PrnCounter) + " " + d.clientName + " " +
+                                        d.clientSurname + " " + st.CompanyName + " " + st.CompanyDetails;
+        const std::string headerEnd = " -" + FileNamePart(job.CurrentProjectFile);
+        const SurfaceFont font8{st.DefFont, 8, false}, font6{st.DefFont, 6, false},
+            font7{st.DefFont, 7, false}, font12{st.DefFont, 12, false};
+        surface.SetBrush(kWhite, BrushStyle::Solid);
+
+        // The sizes each part row prints, worked out once per row.
+        struct RowTexts {
+            bool done = false;
+            std::string length, width, lengthMarks, widthMarks, initials;
+        };
+        std::vector<RowTexts> rows(static_cast<size_t>(kTableRows));
+        auto rowTexts = [&](int r) -> const RowTexts& {
+            RowTexts& t = rows.at(size_t(r));
+            if (!t.done) {
+                const TextGrid& pt = job.PartTable;
+                auto len = [&](int c) { return int64_t(ParseLength(unit, pt.cell(c, r))); };
+                t.length = FormatLength(len(pcLength) - len(12) - len(13), unit, 2);
+                t.width = FormatLength(len(pcWidth) - (len(10) + len(11)), unit, 2);
+                t.lengthMarks = pt.cell(14, r) + pt.cell(15, r);
+                t.widthMarks = pt.cell(16, r) + pt.cell(17, r);
+                t.initials = Trim(pt.cell(pcInitials, r));
+                t.done = true;
+            }
+            return t;
+        };
+
+        int slot = 0;
+        for (int copy = 1; copy <= range.copies; ++copy) {
+            if (copy > 1) {
+                surface.NewPage();
+                slot = 0;
+            }
+            for (int i = first; i <= last; ++i) {
+                const LayoutGroup& group = job.LayoutTable.at(size_t(i));
+                const int u = group.firstSheet;
+                const SheetInstance* sheet = FindSheet(job, u);
+                if (!sheet)
+                    throw std::runtime_error("A layout names a sheet that does not exist.");
+                const int32_t L = sheet->length, W = sheet->width;
+                const float sx = float(n == 4 ? double(g.w) / (2.0 * L) : double(g.w) / L);
+                const float sy = float(n == 1 ? (g.h - g.top - 16 * p) / W : (g.h - g.top - 16 * p) / (2.0 * W));
+                const float s = std::min(sx, sy);
+                const double ox = std::trunc(g.origins[size_t(slot)].x);
+                const double oy = std::trunc(g.origins[size_t(slot)].y);
+                auto X = [&](int32_t x) { return Trunc(ox + double(x) * double(s)); };
+                auto Y = [&](int32_t y) { return Trunc(oy + double(y) * double(s)); };
+
+                int64_t placedArea = 0;
+                bool anyPart = false;
+                surface.SetFont(font8);
+                surface.SetPen(kBlack, PenStyle::Solid);
+                for (const PlacedPart& part : job.PlacedParts) {
+                    if (part.sheet != u)
+                        continue;
+                    anyPart = true;
+                    const int Left = X(part.x0), Top = Y(part.y0), Right = X(part.x1), Bottom = Y(part.y1);
+                    const int r = part.gridRow;
+                    std::string topText, sideText, initials;
+                    if (r >= 0 && r < kTableRows) {
+                        const RowTexts& t = rowTexts(r);
+                        topText = part.rotated ? t.width + t.widthMarks : t.length + t.lengthMarks;
+                        sideText = part.rotated ? t.length + t.lengthMarks : t.width + t.widthMarks;
+                        initials = t.initials;
+                    }
+                    surface.TextOut(Left + (Right - Left - surface.TextWidth(topText)) / 2, Top + 1, topText);
+                    surface.TextOut(Left + 1, Top + (Bottom - Top) / 2, sideText);
+                    surface.TextOut(Trunc(Right - 2.0 * 8 * ppi / 72), Trunc(Bottom - 8.0 * ppi / 72), initials);
+                    surface.FrameRect(Left, Top, Right, Bottom);
+                    placedArea += int64_t(part.x1 - part.x0) * (part.y1 - part.y0);
+                }
+
+                surface.SetFont(font6);
+                for (const OffcutRect& o : job.Offcuts) {
+                    if (o.sheet != u)
+                        continue;
+                    const int Left = X(o.x0), Top = Y(o.y0), Right = X(o.x1), Bottom = Y(o.y1);
+                    surface.SetPen(kBlack, PenStyle::Dot);
+                    surface.HatchRect(Left, Top, Right, Bottom, st.LayoutSrafura);
+                    surface.SetPen(kBlack, PenStyle::Solid);
+                    surface.FrameRect(Left, Top, Right, Bottom);
+                    if (std::min(o.x1 - o.x0, o.y1 - o.y0) > st.Visak) {
+                        const int64_t len = int64_t(o.x1) - o.x0 - k + (o.x1 == L ? k : 0);
+                        const int64_t wid = int64_t(o.y1) - o.y0 - k + (o.y1 == W ? k : 0);
+                        surface.TextOut(Trunc(double(o.x0 + o.x1) * s / 2 + ox - 5), Trunc(oy + double(o.y0) * s + 4),
+                                        FormatLength(len, unit, 2));
+                        surface.TextOut(Trunc(ox + double(o.x0) * s + 5), Trunc(double(o.y0 + o.y1) * s / 2 + oy),
+                                        FormatLength(wid, unit, 2));
+                    }
+                }
+
+                if (anyPart) {
+                    surface.SetFont(font12);
+                    surface.TextOut(0, Trunc(8 * p), headerStart + IntToStr(surface.PageNumber()) + headerEnd);
+                    surface.SetFont(font8);
+                    surface.TextOut(Trunc(p), Trunc(20 * p), " " + job.Text(189) + " " + dateText);
+                    surface.TextOut(Trunc(PW - 160 * p), Trunc(PH - 20 * p), " Brenvik ");
+                    surface.FrameRect(0, Trunc(8 * p), g.w, g.top / 2);
+                    surface.SetFont(font7);
+                    const int64_t area = int64_t(L) * W;
+                    const std::string caption =
+                        job.SheetTable.cell(scDescription, sheet->gridRow) + " " + FormatLength(L, unit, 2) + "x" +
+                        FormatLength(W, unit, 2) + "=" + FormatArea(area, st.AreaStyle, true) +
+                        " PI%=" + FloatToStrG(double(placedArea) / double(area / 100), 4) + " (x" +
+                        IntToStr(group.multiplicity) + ")";
+                    surface.TextOut(int(ox), Trunc(oy - 14 * ppi / 72), caption);
+                    ++slot;
+                }
+                if (i < last && slot >= n) {
+                    surface.NewPage();
+                    slot = 0;
+                }
+            }
+        }
+    });
+}
+
+void PrintTextLines(PrintSurface& surface, const std::string& title, const std::vector<std::string>& lines,
+                    const SurfaceFont& font)
+{
+    InDocument(surface, title, [&] {
+        surface.SetPen(kBlack);
+        surface.SetBrush(kWhite, BrushStyle::Clear);
+        surface.SetFont(font);
+        const int width = surface.PageWidth();
+        const int lineHeight = std::max(1, surface.TextHeight());
+        const int height = surface.PageHeight();
+        int y = 0;
+        auto put = [&](const std::string& text) {
+            if (y > 0 && y + lineHeight > height) {
+                surface.NewPage();
+                y = 0;
+            }
+            surface.TextOut(0, y, text);
+            y += lineHeight;
+        };
+        for (const std::string& line : lines) {
+            std::string rest = line;
+            while (!rest.empty() && surface.TextWidth(rest) > width) {
+                // The longest head that fits, broken after a blank where possible.
+                size_t fit = 1;
+                size_t lo = 1, hi = rest.size();
+                while (lo <= hi) {
+                    const size_t mid = (lo + hi) / 2;
+                    if (surface.TextWidth(rest.substr(0, mid)) <= width) {
+                        fit = mid;
+                        lo = mid + 1;
+                    } else {
+                        hi = mid - 1;
+                    }
+                }
+                while (fit < rest.size() && (static_cast<unsigned char>(rest[fit]) & 0xC0) == 0x80)
+                    --fit;  // never split a character
+                if (fit == 0)
+                    fit = 1;
+                const size_t blank = rest.rfind(' ', fit);
+                const size_t cut = (blank != std::string::npos && blank > 0 && rest.find_first_not_of(' ') < blank)
+                                       ? blank + 1
+                                       : fit;
+                put(rest.substr(0, cut));
+                rest.erase(0, cut);
+            }
+            put(rest);
+        }
+    });
+}

@@ -1,0 +1,129 @@
+#include "printing/model/lists.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/convert.h"
+#include "core/units.h"
+
+namespace {
+
+std::string Spaces(int64_t n) { return std::string(size_t(std::max<int64_t>(n, 0)), ' '); }
+
+int Len(const std::string& s) { return int(s.size()); }
+
+std::string Trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+struct Measures {
+    int d = 0, a = 0;    // length column: longest text, most decimals
+    int d2 = 0, a2 = 0;  // width column
+    int q = 0;           // quantity column
+};
+
+Measures Measure(const TextGrid& grid, int rows)
+{
+    Measures m;
+    for (int r = 1; r <= rows; ++r) {
+        const std::string& l = grid.cell(1, r);
+        const std::string& w = grid.cell(2, r);
+        m.d = std::max(m.d, Len(l));
+        m.a = std::max(m.a, DecimalsOf(l));
+        m.d2 = std::max(m.d2, Len(w));
+        m.a2 = std::max(m.a2, DecimalsOf(w));
+        m.q = std::max(m.q, Len(grid.cell(3, r)));
+    }
+    return m;
+}
+
+std::vector<std::string> Head(const Job& job, int titleText, const std::string& dateText)
+{
+    return {"   " + job.Text(titleText) + "-" + job.Text(164) + "(" +
+                LengthUnitSuffix(job.settings.JedMere, false) + ") " + dateText,
+            "   " + std::string(83, '-') + " "};
+}
+
+}  // namespace
+
+int DecimalsOf(const std::string& text)
+{
+    const size_t dot = text.find('.');
+    return dot == std::string::npos ? 0 : int(text.size() - dot - 1);
+}
+
+std::string AlignDecimals(std::string t, int a)
+{
+    if (t.find('.') == std::string::npos && a >= 1)
+        t += "." + std::string(size_t(a), '0');
+    const size_t dot = t.find('.');
+    if (dot != std::string::npos) {
+        const int64_t zeros = int64_t(a) + int64_t(dot + 1) - int64_t(t.size());
+        if (zeros > 0)
+            t.append(size_t(zeros), '0');
+    }
+    return t;
+}
+
+std::vector<std::string> SheetListLines(const Job& job, const std::string& dateText)
+{
+    const TextGrid& g = job.SheetTable;
+    const int rows = std::clamp(job.SheetRowCount, 0, g.RowCount() - 1);
+    const Measures m = Measure(g, rows);
+    const std::string suffix = LengthUnitSuffix(job.settings.JedMere, true);
+    std::vector<std::string> lines = Head(job, 130, dateText);
+    for (int r = 1; r <= rows; ++r) {
+        const std::string n = IntToStr(r);
+        const std::string len = AlignDecimals(g.cell(1, r), m.a);
+        const std::string wid = AlignDecimals(g.cell(2, r), m.a2);
+        const std::string& qty = g.cell(3, r);
+        std::string line = "   " + Spaces(3 - Len(n)) + n + ".";
+        line += Spaces(int64_t(m.a) + m.d - Len(len) + 1) + len + " x ";
+        line += Spaces(int64_t(m.a2) + m.d2 - Len(wid) + 1) + wid + " " + suffix;
+        line += " (x" + Spaces(m.q - Len(qty)) + qty + ") ";
+        if (!g.cell(4, r).empty())
+            line += " '" + g.cell(4, r) + "'";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> PartListLines(const Job& job, const std::string& dateText)
+{
+    const TextGrid& g = job.PartTable;
+    const int rows = std::clamp(job.PartRowCount, 0, g.RowCount() - 1);
+    const Measures m = Measure(g, rows);
+    const int lenW = m.d + m.a + 1;
+    const int widW = m.d2 + m.a2 + 1;
+    const std::string suffix = LengthUnitSuffix(job.settings.JedMere, true);
+    std::vector<std::string> lines = Head(job, 131, dateText);
+    for (int r = 1; r <= rows; ++r) {
+        const std::string n = IntToStr(r);
+        const std::string len = AlignDecimals(g.cell(1, r), m.a);
+        const std::string wid = AlignDecimals(g.cell(2, r), m.a2);
+        const std::string& qty = g.cell(3, r);
+        std::string line = "   " + Spaces(std::abs(4 - Len(n))) + n + ".";
+        line += Spaces(lenW - Len(len)) + len + " x";
+        line += Spaces(widW - Len(wid)) + wid + " " + suffix;
+        line += " (x" + Spaces(m.q - Len(qty)) + qty + ") ";
+        // Initials too long for their column are written whole, not cut.
+        const std::string& ini = g.cell(4, r);
+        const std::string quoted = ini.empty() ? std::string() : "'" + ini + "'";
+        line += Spaces(9 - Len(quoted)) + quoted;
+        line += " ";
+        for (int c = 6; c <= 9; ++c) {
+            const std::string code = Trim(g.cell(c, r));
+            if (c > 6)
+                line += "|";
+            line += Spaces(std::abs(6 - Len(code))) + code;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}

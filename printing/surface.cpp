@@ -1,0 +1,418 @@
+#include "printing/surface.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/filewriter.h"
+
+// --- shared ------------------------------------------------------------------
+
+int PrintSurface::PointsToPixels(int points) const
+{
+    return int((int64_t(points) * ResolutionY() + 36) / 72);
+}
+
+std::vector<HatchLine> HatchLines(int left, int top, int right, int bottom, int spacing)
+{
+    // A spacing of 0 or less would never get past the first line.
+    const int64_t S = std::max(spacing, 1);
+    const int64_t W = int64_t(right) - left;
+    const int64_t H = int64_t(bottom) - top;
+    std::vector<HatchLine> lines;
+    if (W + H >= 0)
+        lines.reserve(size_t((W + H) / S + 1));
+    for (int64_t d = 0; d <= W + H; d += S) {
+        HatchLine l;
+        if (d <= W) {
+            l.x0 = int(left + d);
+            l.y0 = top;
+        } else {
+            l.x0 = right;
+            l.y0 = int(top + d - W);
+        }
+        if (d <= H) {
+            l.x1 = left;
+            l.y1 = int(top + d);
+        } else {
+            l.x1 = int(left + d - H);
+            l.y1 = bottom;
+        }
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+void PrintSurface::HatchRect(int left, int top, int right, int bottom, int spacing)
+{
+    for (const HatchLine& l : HatchLines(left, top, right, bottom, spacing))
+        Line(l.x0, l.y0, l.x1, l.y1);
+}
+
+// --- printer -----------------------------------------------------------------
+
+namespace {
+
+QColor Colour(uint32_t rgb)
+{
+    return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+PrinterSurface::PrinterSurface(QPrinter& printer) : printer_(printer) {}
+
+PrinterSurface::~PrinterSurface()
+{
+    if (Printing())
+        Abort();
+}
+
+void PrinterSurface::SetOrientation(PageOrientation orientation)
+{
+    printer_.setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
+}
+
+PageOrientation PrinterSurface::Orientation() const
+{
+    return printer_.pageLayout().orientation() == QPageLayout::Landscape ? PageOrientation::Landscape
+                                                                         : PageOrientation::Portrait;
+}
+
+bool PrinterSurface::BeginDocument(const std::string& title)
+{
+    error_.clear();
+    if (Printing())
+        Abort();
+    printer_.setDocName(Q(title));
+    pdfTarget_.clear();
+    pdfTemp_.clear();
+    if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
+        // The printer writes a scratch file; the chosen file is replaced only
+        // by a complete document.
+        pdfTarget_ = printer_.outputFileName().toStdString();
+        QTemporaryFile scratch(QFileInfo(Q(pdfTarget_)).absolutePath() + "/.brenvik-print-XXXXXX.pdf");
+        if (!scratch.open()) {
+            QTemporaryFile fallback;
+            if (!fallback.open()) {
+                error_ = "cannot create a temporary file";
+                pdfTarget_.clear();
+                return false;
+            }
+            fallback.setAutoRemove(false);
+            pdfTemp_ = fallback.fileName().toStdString();
+        } else {
+            scratch.setAutoRemove(false);
+            pdfTemp_ = scratch.fileName().toStdString();
+        }
+        printer_.setOutputFileName(Q(pdfTemp_));
+    }
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(&printer_)) {
+        painter_.reset();
+        error_ = "the printer cannot start a document";
+        if (!pdfTemp_.empty()) {
+            QFile::remove(Q(pdfTemp_));
+            printer_.setOutputFileName(Q(pdfTarget_));
+            pdfTemp_.clear();
+            pdfTarget_.clear();
+        }
+        return false;
+    }
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, true);
+    page_ = 1;
+    ApplyFont();
+    ApplyPen();
+    ApplyBrush();
+    return true;
+}
+
+void PrinterSurface::NewPage()
+{
+    if (!Printing())
+        return;
+    printer_.newPage();
+    ++page_;
+}
+
+bool PrinterSurface::EndDocument()
+{
+    if (!Printing())
+        return false;
+    bool ok = painter_->end();
+    painter_.reset();
+    page_ = 0;
+    if (!pdfTemp_.empty()) {
+        printer_.setOutputFileName(Q(pdfTarget_));
+        QFile f(Q(pdfTemp_));
+        if (ok && f.open(QIODevice::ReadOnly)) {
+            const QByteArray data = f.readAll();
+            f.close();
+            std::string why;
+            if (!WriteFileReplacing(pdfTarget_, std::string_view(data.constData(), size_t(data.size())), &why)) {
+                ok = false;
+                error_ = why;
+            }
+        } else {
+            ok = false;
+            error_ = "the document could not be completed";
+        }
+        QFile::remove(Q(pdfTemp_));
+        pdfTemp_.clear();
+    }
+    return ok;
+}
+
+void PrinterSurface::Abort()
+{
+    if (!Printing())
+        return;
+    printer_.abort();
+    painter_->end();
+    painter_.reset();
+    page_ = 0;
+    if (!pdfTemp_.empty()) {
+        QFile::remove(Q(pdfTemp_));
+        printer_.setOutputFileName(Q(pdfTarget_));
+        pdfTemp_.clear();
+    }
+}
+
+bool PrinterSurface::Printing() const { return painter_ != nullptr; }
+
+int PrinterSurface::PageWidth() const { return int(printer_.pageRect(QPrinter::DevicePixel).width()); }
+int PrinterSurface::PageHeight() const { return int(printer_.pageRect(QPrinter::DevicePixel).height()); }
+int PrinterSurface::ResolutionX() const { return printer_.logicalDpiX(); }
+int PrinterSurface::ResolutionY() const { return printer_.logicalDpiY(); }
+int PrinterSurface::OffsetX() const { return int(printer_.pageRect(QPrinter::DevicePixel).left()); }
+int PrinterSurface::OffsetY() const { return int(printer_.pageRect(QPrinter::DevicePixel).top()); }
+
+void PrinterSurface::SetFont(const SurfaceFont& font)
+{
+    font_ = font;
+    ApplyFont();
+}
+
+void PrinterSurface::SetPen(uint32_t rgb, PenStyle style)
+{
+    penColour_ = rgb;
+    penStyle_ = style;
+    ApplyPen();
+}
+
+void PrinterSurface::SetBrush(uint32_t rgb, BrushStyle style)
+{
+    brushColour_ = rgb;
+    brushStyle_ = style;
+    ApplyBrush();
+}
+
+void PrinterSurface::ApplyFont()
+{
+    if (!painter_)
+        return;
+    QFont f(Q(font_.name));
+    f.setPixelSize(std::max(1, PointsToPixels(font_.points)));
+    f.setBold(font_.bold);
+    painter_->setFont(f);
+}
+
+void PrinterSurface::ApplyPen()
+{
+    if (!painter_)
+        return;
+    QPen pen(Colour(penColour_));
+    pen.setWidth(0);  // cosmetic: one device pixel
+    pen.setStyle(penStyle_ == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    painter_->setPen(pen);
+}
+
+void PrinterSurface::ApplyBrush()
+{
+    if (!painter_)
+        return;
+    painter_->setBackground(QBrush(Colour(brushColour_)));
+    painter_->setBackgroundMode(brushStyle_ == BrushStyle::Solid ? Qt::OpaqueMode : Qt::TransparentMode);
+    painter_->setBrush(Qt::NoBrush);
+}
+
+void PrinterSurface::TextOut(int x, int y, const std::string& text)
+{
+    if (!painter_)
+        return;
+    const QFontMetrics fm(painter_->font(), &printer_);
+    painter_->drawText(x, y + fm.ascent(), Q(text));
+}
+
+int PrinterSurface::TextWidth(const std::string& text)
+{
+    QFont f(Q(font_.name));
+    f.setPixelSize(std::max(1, PointsToPixels(font_.points)));
+    f.setBold(font_.bold);
+    return QFontMetrics(f, &printer_).horizontalAdvance(Q(text));
+}
+
+int PrinterSurface::TextHeight()
+{
+    QFont f(Q(font_.name));
+    f.setPixelSize(std::max(1, PointsToPixels(font_.points)));
+    f.setBold(font_.bold);
+    return QFontMetrics(f, &printer_).height();
+}
+
+void PrinterSurface::Line(int x0, int y0, int x1, int y1)
+{
+    if (painter_)
+        painter_->drawLine(x0, y0, x1, y1);
+}
+
+void PrinterSurface::FrameRect(int left, int top, int right, int bottom)
+{
+    if (!painter_ || right <= left || bottom <= top)
+        return;
+    painter_->drawRect(left, top, right - left - 1, bottom - top - 1);
+}
+
+void PrinterSurface::FillRect(int left, int top, int right, int bottom)
+{
+    if (painter_ && right > left && bottom > top)
+        painter_->fillRect(left, top, right - left, bottom - top, Colour(brushColour_));
+}
+
+void PrinterSurface::HatchRect(int left, int top, int right, int bottom, int spacing)
+{
+    if (!painter_)
+        return;
+    const std::vector<HatchLine> lines = HatchLines(left, top, right, bottom, spacing);
+    std::vector<QLine> q;
+    q.reserve(lines.size());
+    for (const HatchLine& l : lines)
+        q.emplace_back(l.x0, l.y0, l.x1, l.y1);
+    painter_->drawLines(q.data(), int(q.size()));
+}
+
+// --- recording ---------------------------------------------------------------
+
+RecordingSurface::RecordingSurface(int portraitWidth, int portraitHeight, int ppi)
+    : width_(portraitWidth), height_(portraitHeight), ppi_(ppi)
+{
+}
+
+std::vector<RecordingSurface::TextItem> RecordingSurface::TextsContaining(int document, int page,
+                                                                      const std::string& part) const
+{
+    std::vector<TextItem> out;
+    for (const TextItem& t : documents.at(size_t(document)).pages.at(size_t(page)).texts)
+        if (t.text.find(part) != std::string::npos)
+            out.push_back(t);
+    return out;
+}
+
+bool RecordingSurface::BeginDocument(const std::string& title)
+{
+    if (failBegin)
+        return false;
+    documents.push_back(Document{title, {}, false, false});
+    documents.back().pages.push_back(Page{orientation_, {}, {}, {}, {}, {}});
+    printing_ = true;
+    page_ = 1;
+    return true;
+}
+
+void RecordingSurface::NewPage()
+{
+    if (!printing_)
+        return;
+    documents.back().pages.push_back(Page{orientation_, {}, {}, {}, {}, {}});
+    ++page_;
+}
+
+bool RecordingSurface::EndDocument()
+{
+    if (!printing_)
+        return false;
+    documents.back().ended = true;
+    printing_ = false;
+    page_ = 0;
+    return true;
+}
+
+void RecordingSurface::Abort()
+{
+    if (!printing_)
+        return;
+    documents.back().aborted = true;
+    printing_ = false;
+    page_ = 0;
+}
+
+int RecordingSurface::PageWidth() const { return orientation_ == PageOrientation::Portrait ? width_ : height_; }
+int RecordingSurface::PageHeight() const { return orientation_ == PageOrientation::Portrait ? height_ : width_; }
+
+void RecordingSurface::SetPen(uint32_t rgb, PenStyle style)
+{
+    pen_ = rgb;
+    penStyle_ = style;
+}
+
+void RecordingSurface::SetBrush(uint32_t rgb, BrushStyle style)
+{
+    brush_ = rgb;
+    brushStyle_ = style;
+}
+
+RecordingSurface::Page& RecordingSurface::Current()
+{
+    if (!printing_)
+        throw std::logic_error("drawing outside a document");
+    return documents.back().pages.back();
+}
+
+void RecordingSurface::TextOut(int x, int y, const std::string& text)
+{
+    Current().texts.push_back(TextItem{x, y, text, font_, brushStyle_ == BrushStyle::Solid});
+}
+
+int RecordingSurface::TextWidth(const std::string& text)
+{
+    int64_t chars = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++chars;
+    return int(chars * PointsToPixels(font_.points) * 6 / 10);
+}
+
+int RecordingSurface::TextHeight() { return PointsToPixels(font_.points); }
+
+void RecordingSurface::Line(int x0, int y0, int x1, int y1)
+{
+    Current().lines.push_back(LineItem{x0, y0, x1, y1, penStyle_});
+}
+
+void RecordingSurface::FrameRect(int left, int top, int right, int bottom)
+{
+    Current().frames.push_back(RectItem{left, top, right, bottom, pen_});
+}
+
+void RecordingSurface::FillRect(int left, int top, int right, int bottom)
+{
+    Current().fills.push_back(RectItem{left, top, right, bottom, brush_});
+}
+
+void RecordingSurface::HatchRect(int left, int top, int right, int bottom, int spacing)
+{
+    const int n = int(HatchLines(left, top, right, bottom, spacing).size());
+    Current().hatches.push_back(HatchItem{left, top, right, bottom, spacing, n});
+}

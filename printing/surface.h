@@ -1,0 +1,231 @@
+// The one surface every printed page of the program is drawn on. Coordinates
+// are device pixels with the origin at the printable area's top-left corner,
+// as the diagram, list and label printing compute them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPrinter;
+class QPainter;
+
+enum class PageOrientation { Portrait, Landscape };
+enum class PenStyle { Solid, Dot };
+enum class BrushStyle { Solid, Clear };  // Clear: texts leave the background as it is
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+struct SurfaceFont {
+    std::string name = "Arial";
+    int points = 8;
+    bool bold = false;
+    bool operator==(const SurfaceFont&) const = default;
+};
+
+class PrintSurface {
+public:
+    virtual ~PrintSurface() = default;
+
+    // The orientation stays set for whatever prints next.
+    virtual void SetOrientation(PageOrientation orientation) = 0;
+    virtual PageOrientation Orientation() const = 0;
+
+    // Starts a document of one or more pages; false when the printer cannot
+    // start one (LastError then says why). The first page is open at once.
+    virtual bool BeginDocument(const std::string& title) = 0;
+    virtual void NewPage() = 0;
+    // Finishes the document; false when the output could not be completed.
+    virtual bool EndDocument() = 0;
+    // Drops a document in progress: nothing of it is delivered.
+    virtual void Abort() = 0;
+    virtual bool Printing() const = 0;
+    // 1-based page of the current document.
+    virtual int PageNumber() const = 0;
+    virtual std::string LastError() const = 0;
+
+    // Printable area in device pixels, for the current orientation.
+    virtual int PageWidth() const = 0;
+    virtual int PageHeight() const = 0;
+    // Pixels per inch along x and y.
+    virtual int ResolutionX() const = 0;
+    virtual int ResolutionY() const = 0;
+    // Offset of the printable area from the paper's top-left corner, device pixels.
+    virtual int OffsetX() const = 0;
+    virtual int OffsetY() const = 0;
+
+    virtual void SetFont(const SurfaceFont& font) = 0;
+    virtual const SurfaceFont& Font() const = 0;
+    // Lines and frames.
+    virtual void SetPen(uint32_t rgb, PenStyle style = PenStyle::Solid) = 0;
+    // Background behind texts (and the fill of FillRect).
+    virtual void SetBrush(uint32_t rgb, BrushStyle style = BrushStyle::Solid) = 0;
+
+    // Text with its top-left corner at (x, y), on the brush's background.
+    virtual void TextOut(int x, int y, const std::string& text) = 0;
+    virtual int TextWidth(const std::string& text) = 0;
+    // Height of one line of the current font.
+    virtual int TextHeight() = 0;
+    virtual void Line(int x0, int y0, int x1, int y1) = 0;
+    // One-pixel frame in the pen's colour over the pixels left..right-1, top..bottom-1.
+    virtual void FrameRect(int left, int top, int right, int bottom) = 0;
+    virtual void FillRect(int left, int top, int right, int bottom) = 0;
+    // Lines at 45 degrees, `spacing` pixels apart along the top and left
+    // edges, drawn with the current pen; a spacing below 1 is taken as 1.
+    virtual void HatchRect(int left, int top, int right, int bottom, int spacing);
+
+    // Font size in device pixels: points x pixels-per-inch / 72, rounded.
+    int PointsToPixels(int points) const;
+};
+
+// The lines HatchRect draws (spacing clamped to 1).
+struct HatchLine {
+    int x0, y0, x1, y1;
+};
+std::vector<HatchLine> HatchLines(int left, int top, int right, int bottom, int spacing);
+
+// Draws on a QPrinter through a QPainter. A PDF file target is written
+// through the program's file writer once the document is complete, so one
+// that fails or is aborted leaves the file that was there.
+class PrinterSurface : public PrintSurface {
+public:
+    explicit PrinterSurface(QPrinter& printer);
+    ~PrinterSurface() override;
+
+    QPrinter& Printer() { return printer_; }
+
+    void SetOrientation(PageOrientation orientation) override;
+    PageOrientation Orientation() const override;
+    bool BeginDocument(const std::string& title) override;
+    void NewPage() override;
+    bool EndDocument() override;
+    void Abort() override;
+    bool Printing() const override;
+    int PageNumber() const override { return page_; }
+    std::string LastError() const override { return error_; }
+    int PageWidth() const override;
+    int PageHeight() const override;
+    int ResolutionX() const override;
+    int ResolutionY() const override;
+    int OffsetX() const override;
+    int OffsetY() const override;
+    void SetFont(const SurfaceFont& font) override;
+    const SurfaceFont& Font() const override { return font_; }
+    void SetPen(uint32_t rgb, PenStyle style) override;
+    void SetBrush(uint32_t rgb, BrushStyle style) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) override;
+    int TextHeight() override;
+    void Line(int x0, int y0, int x1, int y1) override;
+    void FrameRect(int left, int top, int right, int bottom) override;
+    void FillRect(int left, int top, int right, int bottom) override;
+    void HatchRect(int left, int top, int right, int bottom, int spacing) override;
+
+private:
+    void ApplyFont();
+    void ApplyPen();
+    void ApplyBrush();
+
+    QPrinter& printer_;
+    std::unique_ptr<QPainter> painter_;
+    SurfaceFont font_;
+    uint32_t penColour_ = kBlack;
+    PenStyle penStyle_ = PenStyle::Solid;
+    uint32_t brushColour_ = kWhite;
+    BrushStyle brushStyle_ = BrushStyle::Solid;
+    int page_ = 0;
+    std::string error_;
+    std::string pdfTarget_;   // the file the user chose
+    std::string pdfTemp_;     // where the printer writes meanwhile
+};
+
+// Keeps everything drawn, for tests. Text metrics are fixed so positions can
+// be computed by hand: a character is 0.6 of the font's pixel size wide
+// (rounded down per text), a line is the pixel size high.
+class RecordingSurface : public PrintSurface {
+public:
+    struct TextItem {
+        int x, y;
+        std::string text;
+        SurfaceFont font;
+        bool opaque;  // drawn on a solid background
+    };
+    struct RectItem {
+        int left, top, right, bottom;
+        uint32_t colour;
+    };
+    struct LineItem {
+        int x0, y0, x1, y1;
+        PenStyle style;
+    };
+    struct HatchItem {
+        int left, top, right, bottom, spacing;
+        int lines;  // how many lines it drew
+    };
+    struct Page {
+        PageOrientation orientation;
+        std::vector<TextItem> texts;
+        std::vector<RectItem> frames;
+        std::vector<RectItem> fills;
+        std::vector<LineItem> lines;
+        std::vector<HatchItem> hatches;
+    };
+    struct Document {
+        std::string title;
+        std::vector<Page> pages;
+        bool ended = false;
+        bool aborted = false;
+    };
+
+    // A4 at 600 dpi with 3.53 mm margins unless told otherwise.
+    RecordingSurface(int portraitWidth = 4792, int portraitHeight = 6851, int ppi = 600);
+
+    std::vector<Document> documents;
+    // Makes BeginDocument fail (a printer that cannot start).
+    bool failBegin = false;
+
+    // Every text of one page that contains `part`.
+    std::vector<TextItem> TextsContaining(int document, int page, const std::string& part) const;
+
+    void SetOrientation(PageOrientation orientation) override { orientation_ = orientation; }
+    PageOrientation Orientation() const override { return orientation_; }
+    bool BeginDocument(const std::string& title) override;
+    void NewPage() override;
+    bool EndDocument() override;
+    void Abort() override;
+    bool Printing() const override { return printing_; }
+    int PageNumber() const override { return page_; }
+    std::string LastError() const override { return failBegin ? "cannot start" : ""; }
+    int PageWidth() const override;
+    int PageHeight() const override;
+    int ResolutionX() const override { return ppi_; }
+    int ResolutionY() const override { return ppi_; }
+    int OffsetX() const override { return 83; }
+    int OffsetY() const override { return 83; }
+    void SetFont(const SurfaceFont& font) override { font_ = font; }
+    const SurfaceFont& Font() const override { return font_; }
+    void SetPen(uint32_t rgb, PenStyle style) override;
+    void SetBrush(uint32_t rgb, BrushStyle style) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) override;
+    int TextHeight() override;
+    void Line(int x0, int y0, int x1, int y1) override;
+    void FrameRect(int left, int top, int right, int bottom) override;
+    void FillRect(int left, int top, int right, int bottom) override;
+    void HatchRect(int left, int top, int right, int bottom, int spacing) override;
+
+private:
+    Page& Current();
+
+    int width_, height_, ppi_;
+    PageOrientation orientation_ = PageOrientation::Portrait;
+    bool printing_ = false;
+    int page_ = 0;
+    SurfaceFont font_;
+    uint32_t pen_ = kBlack;
+    PenStyle penStyle_ = PenStyle::Solid;
+    uint32_t brush_ = kWhite;
+    BrushStyle brushStyle_ = BrushStyle::Solid;
+};
