@@ -243,6 +243,7 @@ public:
     void Kantiranje1Click();
     void Print1Click();
     void PrinterSetup1Click();
+    void Printlabels1Click();
     void Ref1Click();
     void Homepage1Click();
     // Prints the cutting diagrams (RunPrintDiagrams unless a test replaces it).

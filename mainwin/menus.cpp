@@ -17,6 +17,7 @@
 #include "core/grouping.h"
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgBands.h"
+#include "mainwin/dlgLabelPrint.h"
 #include "mainwin/dlgProperties.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/folders.h"
@@ -120,12 +121,13 @@ void TMainForm::BuildMenus()
 
     // Commands whose work is not built yet stay in place, disabled.
     for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, toDXF, toHolzher, fromExcel,
-                       fromXML, Printlabels1})
+                       fromXML})
         a->setEnabled(false);
 
     connect(Detalji1, &QAction::triggered, this, [this] { Detalji1Click(); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
     connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
+    connect(Printlabels1, &QAction::triggered, this, [this] { Printlabels1Click(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     connect(Settings1, &QAction::triggered, this, [this] { Settings1Click(); });
     connect(Kantiranje1, &QAction::triggered, this, [this] { Kantiranje1Click(); });
@@ -212,6 +214,12 @@ void TMainForm::Print1Click()
     ShowFirstLayout();
     if (PrintDiagrams)
         PrintDiagrams();
+}
+
+void TMainForm::Printlabels1Click()
+{
+    if (frmLabelPrint)
+        frmLabelPrint->exec();
 }
 
 void TMainForm::PrinterSetup1Click()
