@@ -11,14 +11,28 @@
 
 namespace {
 
+// A folder of this process, removed when it ends.
+struct Scratch {
+    std::filesystem::path dir;
+    Scratch()
+    {
+        // Memory-backed when there is such a folder: every store syncs its file.
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        dir = base / ("fuzz_labelfile_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
 std::string ScratchPath(const char* name)
 {
-    static const std::string dir = [] {
-        const auto d = std::filesystem::temp_directory_path() / ("fuzz_labelfile_" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
-    return dir + "/" + name;
+    static const Scratch scratch;
+    return (scratch.dir / name).string();
 }
 
 }  // namespace
