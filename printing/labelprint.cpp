@@ -30,6 +30,18 @@ LabelRunResult PrintLabelRun(PrintSurface& surface, const Job& job, LabelRunInpu
     in.style.marginLeft = MarginInsidePrintable(in.style.marginLeft, surface.OffsetX(), perMmX);
     in.style.marginTop = MarginInsidePrintable(in.style.marginTop, surface.OffsetY(), perMmY);
 
+    // A run without a single label sends nothing to the printer (an empty
+    // job would still feed a blank sheet of labels).
+    struct FirstLabel {};
+    LabelRunResult dry;
+    try {
+        dry = ForEachLabel(job, in, [](const PlacedLabel&) { throw FirstLabel{}; });
+    } catch (const FirstLabel&) {
+        dry.labels = 1;
+    }
+    if (dry.labels == 0)
+        return dry;
+
     if (!surface.BeginDocument(kLabelPrintTitle))
         return {};
     if (begun)

@@ -12,7 +12,7 @@ inline constexpr const char* kLabelPrintTitle = "BNVK Label Printing";
 // Prints the labels of a run: the style's left and top margins are taken
 // from the printable area (less the printer's offset when larger), every
 // label is framed and written as the sequence gives it, a new page is begun
-// when a page is full. The document is begun only for a style with at least
-// one row and one column; `begun` tells whether it was.
+// when a page is full. The document is begun only when there is at least one
+// label to print; `begun` tells whether it was.
 LabelRunResult PrintLabelRun(PrintSurface& surface, const Job& job, LabelRunInput in, const std::string& fontName,
                              bool* begun = nullptr);

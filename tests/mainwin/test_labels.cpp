@@ -70,7 +70,9 @@ protected:
 
 TEST_F(Labels, DesignerShowsTheChosenStyleAndConvertsUnits)
 {
-    d->LoadLabelStyle(-1);
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
     EXPECT_EQ(d->cmbLabelStyle->count(), 3);
     EXPECT_EQ(d->cmbLabelStyle->currentIndex(), 0);
     EXPECT_EQ(text(d->txtSizeLength), "99.1");
@@ -84,6 +86,22 @@ TEST_F(Labels, DesignerShowsTheChosenStyleAndConvertsUnits)
     EXPECT_EQ(d->ShownMarginUnit, 2);
     d->cmbMarginUnit->setCurrentIndex(0);
     EXPECT_EQ(text(d->txtMarginLeft), "10.008");
+
+    // A unit change meeting a text that is not a number changes nothing.
+    d->txtMarginRight->setFocus();
+    QCoreApplication::processEvents();
+    d->txtMarginRight->selectAll();
+    QTest::keyClicks(d->txtMarginRight, "abc");
+    ASSERT_EQ(d->txtMarginRight->text(), "abc");
+    d->cmbMarginUnit->setCurrentIndex(1);
+    EXPECT_EQ(d->cmbMarginUnit->currentIndex(), 0);
+    EXPECT_EQ(d->ShownMarginUnit, 0);
+    EXPECT_EQ(text(d->txtMarginLeft), "10.008");
+    EXPECT_EQ(d->lblMarginTopUnit->text(), "mm");
+    ASSERT_TRUE(d->txtMarginRight->hasFocus());
+    d->txtMarginLeft->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->txtMarginRight->text(), "4.648") << "leaving the box gives the number back (4.65 mm by way of inches)";
 
     // Steps of 0.1 in the box's unit; 0.1 cannot be stepped down.
     setText(d->txtGutterVertical, "0");

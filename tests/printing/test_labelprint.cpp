@@ -78,15 +78,39 @@ TEST(LabelPrint, PagesFramesAndLines)
     EXPECT_TRUE(texts[2].opaque) << "texts on a white background";
 }
 
-TEST(LabelPrint, NothingBegunWithoutPositions)
+TEST(LabelPrint, NoJobWithoutALabel)
 {
-    PartRun run("3");
-    run.in.style.columns = 0;
-    RecordingSurface surface;
-    bool begun = true;
-    PrintLabelRun(surface, run.job, run.in, "Arial", &begun);
-    EXPECT_FALSE(begun);
-    EXPECT_TRUE(surface.documents.empty());
+    struct Case {
+        const char* what;
+        const char* qty;
+        int columns;
+        bool offcutsOnly;
+        int badRow;
+    };
+    const Case cases[] = {
+        {"no position", "3", 0, false, 0},
+        {"quantity 0", "0", 3, false, 0},
+        {"the first quantity is not a whole number", "2.5", 3, false, 1},
+        {"offcuts only, none usable", "3", 3, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PartRun run(c.qty);
+        run.in.style.columns = c.columns;
+        if (c.offcutsOnly) {
+            run.in.parts = false;
+            run.in.offcuts = true;
+            run.in.content[2] = run.in.content[0];
+            run.job.SheetInstances.push_back({28000, 20700, 1, 1, 1});
+            run.job.Offcuts.push_back({1, 0, 0, 50, 50});
+        }
+        RecordingSurface surface;
+        bool begun = true;
+        const LabelRunResult r = PrintLabelRun(surface, run.job, run.in, "Arial", &begun);
+        EXPECT_FALSE(begun);
+        EXPECT_TRUE(surface.documents.empty());
+        EXPECT_EQ(r.badQuantityRow, c.badRow);
+    }
 }
 
 }  // namespace
