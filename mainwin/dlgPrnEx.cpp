@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "mainwin/loadlanguage.h"
@@ -48,22 +49,26 @@ TPrnEx::TPrnEx(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
     homeParent = parent;
     // The tab that carries the panel in the print dialog.
     setWindowTitle("Brenvik");
-    setFixedSize(123, 256);
+    // At least the designed 123 x 256; the captions of the language file
+    // get the room they need.
+    setMinimumSize(123, 256);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(2, 6, 2, 2);
 
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
-    Image1->setGeometry(2, 11, 135, 130);
     Image1->setPixmap(PanelPicture());
+    column->addWidget(Image1);
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName("Panel2");
-    Panel2->setGeometry(2, 148, 122, 44);
+    auto* panel2 = new QVBoxLayout(Panel2);
+    panel2->setContentsMargins(0, 0, 0, 0);
     RadioGroup1 = new QGroupBox("Br.Tabli na strani", Panel2);
     RadioGroup1->setObjectName("RadioGroup1");
-    RadioGroup1->setGeometry(0, 0, 120, 42);
+    panel2->addWidget(RadioGroup1);
     RadioGroup1Buttons = new QButtonGroup(this);
     auto* row = new QHBoxLayout(RadioGroup1);
-    row->setContentsMargins(4, 2, 4, 2);
     const char* items[] = {"1", "2", "4"};
     for (int i = 0; i < 3; ++i) {
         auto* b = new QRadioButton(items[i], RadioGroup1);
@@ -72,16 +77,19 @@ TPrnEx::TPrnEx(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
         row->addWidget(b);
     }
     RadioGroup1Buttons->button(0)->setChecked(true);
+    column->addWidget(Panel2);
 
     GroupBox1 = new QGroupBox("Print", this);
     GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(3, 194, 118, 57);
+    auto* checks = new QVBoxLayout(GroupBox1);
     chk_print_cover = new QCheckBox("Cover", GroupBox1);
     chk_print_cover->setObjectName("chk_print_cover");
-    chk_print_cover->setGeometry(8, 16, 101, 15);
     chk_print_report = new QCheckBox("Report", GroupBox1);
     chk_print_report->setObjectName("chk_print_report");
-    chk_print_report->setGeometry(8, 35, 101, 15);
+    checks->addWidget(chk_print_cover);
+    checks->addWidget(chk_print_report);
+    column->addWidget(GroupBox1);
+    column->addStretch(1);
 
     if (MainForm) {
         chk_print_cover->setChecked(MainForm->job.settings.PrintCover);

@@ -4,7 +4,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <chrono>
 #include <stdexcept>
@@ -38,14 +40,22 @@ SurfaceFont FontOf(const QFont& f)
     return s;
 }
 
-std::vector<std::string> LinesOf(QTextEdit* box)
+// Each line of a text box in the font of its first character, so headings
+// keep their bold and larger type on paper.
+std::vector<PrintLine> FormattedLinesOf(QTextEdit* box)
 {
-    std::vector<std::string> lines;
-    const QStringList list = box->toPlainText().split('\n');
-    for (const QString& l : list)
-        lines.push_back(l.toStdString());
-    // The last line break leaves no line of its own.
-    if (!lines.empty() && lines.back().empty())
+    std::vector<PrintLine> lines;
+    const QTextDocument* doc = box->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QFont font = box->font();
+        const QTextBlock::iterator it = b.begin();
+        if (!it.atEnd())
+            font = it.fragment().charFormat().font().resolve(font);
+        else
+            font = b.charFormat().font().resolve(font);
+        lines.push_back({b.text().toStdString(), FontOf(font)});
+    }
+    if (!lines.empty() && lines.back().text.empty())
         lines.pop_back();
     return lines;
 }
@@ -104,10 +114,9 @@ void TMainForm::RunPrintDiagrams()
     DiagramPrintRange range;
     {
         TPrintDialogEx dialog(&printer, this);
-        if (PrnEx) {
-            PrnEx->show();
+        // The dialog shows the panel while its window is open.
+        if (PrnEx)
             dialog.SetPanel(PrnEx);
-        }
         dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
                           QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         dialog.setMinMax(1, maximum);
@@ -151,7 +160,7 @@ void TMainForm::RunPrintDiagrams()
     if (job.settings.PrintReport) {
         files.Next();
         surface.SetOrientation(PageOrientation::Portrait);
-        PrintTextLines(surface, job.Text(16), LinesOf(RichEdit1), FontOf(RichEdit1->font()));
+        PrintTextLines(surface, job.Text(16), FormattedLinesOf(RichEdit1));
     }
     files.Next();
     PrintDiagramDocument(surface, job, range, now);
@@ -180,12 +189,10 @@ void TMainForm::PrintTextLinesNow(const std::vector<std::string>& lines, const S
 
 void TMainForm::PrintTextBox(QTextEdit* box, const std::string& title)
 {
-    QFont font = box->font();
-    if (box == ArhMemo) {
-        // The lists are written in the insertion formatting, bold and larger.
-        font = box->currentCharFormat().font();
-    }
-    PrintTextLinesNow(LinesOf(box), FontOf(font), title);
+    QPrinter& printer = ProgramPrinter();
+    PrinterSurface surface(printer);
+    surface.SetOrientation(PageOrientation::Portrait);
+    PrintTextLines(surface, title, FormattedLinesOf(box));
 }
 
 // --- sheet and part lists ------------------------------------------------------------

@@ -274,24 +274,33 @@ void PrintDiagramDocument(PrintSurface& surface, const Job& job, const DiagramPr
 void PrintTextLines(PrintSurface& surface, const std::string& title, const std::vector<std::string>& lines,
                     const SurfaceFont& font)
 {
+    std::vector<PrintLine> withFont;
+    withFont.reserve(lines.size());
+    for (const std::string& l : lines)
+        withFont.push_back({l, font});
+    PrintTextLines(surface, title, withFont);
+}
+
+void PrintTextLines(PrintSurface& surface, const std::string& title, const std::vector<PrintLine>& lines)
+{
     InDocument(surface, title, [&] {
         surface.SetPen(kBlack);
         surface.SetBrush(kWhite, BrushStyle::Clear);
-        surface.SetFont(font);
         const int width = surface.PageWidth();
-        const int lineHeight = std::max(1, surface.TextHeight());
         const int height = surface.PageHeight();
         int y = 0;
-        auto put = [&](const std::string& text) {
-            if (y > 0 && y + lineHeight > height) {
-                surface.NewPage();
-                y = 0;
-            }
-            surface.TextOut(0, y, text);
-            y += lineHeight;
-        };
-        for (const std::string& line : lines) {
-            std::string rest = line;
+        for (const PrintLine& line : lines) {
+            surface.SetFont(line.font);
+            const int lineHeight = std::max(1, surface.TextHeight());
+            auto put = [&](const std::string& text) {
+                if (y > 0 && y + lineHeight > height) {
+                    surface.NewPage();
+                    y = 0;
+                }
+                surface.TextOut(0, y, text);
+                y += lineHeight;
+            };
+            std::string rest = line.text;
             while (!rest.empty() && surface.TextWidth(rest) > width) {
                 // The longest head that fits, broken after a blank where possible.
                 size_t fit = 1;

@@ -49,3 +49,9 @@ void PrintDiagramDocument(PrintSurface& surface, const Job& job, const DiagramPr
 // Lines wider than the page wrap at a blank where there is one.
 void PrintTextLines(PrintSurface& surface, const std::string& title,
                     const std::vector<std::string>& lines, const SurfaceFont& font);
+// The same with a font of its own for each line (bold, larger headings).
+struct PrintLine {
+    std::string text;
+    SurfaceFont font;
+};
+void PrintTextLines(PrintSurface& surface, const std::string& title, const std::vector<PrintLine>& lines);

@@ -143,7 +143,10 @@ void PrinterSurface::NewPage()
 {
     if (!Printing())
         return;
-    printer_.newPage();
+    if (!printer_.newPage()) {
+        error_ = "the printer cannot start a new page";
+        throw std::runtime_error(error_);
+    }
     ++page_;
 }
 

@@ -36,6 +36,7 @@ public:
     // Starts a document of one or more pages; false when the printer cannot
     // start one (LastError then says why). The first page is open at once.
     virtual bool BeginDocument(const std::string& title) = 0;
+    // Throws std::runtime_error when the printer cannot go on.
     virtual void NewPage() = 0;
     // Finishes the document; false when the output could not be completed.
     virtual bool EndDocument() = 0;

@@ -1,0 +1,273 @@
+// The print commands on the program's printer, printed to PDF files and read
+// back with poppler.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "core/convert.h"
+#include "core/filewriter.h"
+#include "core/prepare.h"
+#include "core/tables.h"
+#include "mainwin/dlgPrnEx.h"
+#include "printing/diagramprint.h"
+#include "printing/model/lists.h"
+#include "printing/programprinter.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf)
+{
+    const QString info = RunTool("pdfinfo", {pdf});
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QString PdfPageSize(const QString& pdf)
+{
+    for (const QString& line : RunTool("pdfinfo", {pdf}).split('\n'))
+        if (line.startsWith("Page size:"))
+            return line.mid(10).trimmed();
+    return {};
+}
+
+// Two 100 x 50 cm sheets: one part on sheet 1, two on sheet 2 (two layouts).
+class Printing : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        Job& job = f->job;
+        ASSERT_EQ(AppendSheetRow(job, {"board", "100", "50", "2"}), 0);
+        ASSERT_EQ(AppendPartRow(job, {"AB", "40", "20", "3", "0", "0", 0}), 0);
+        f->RefreshTables();
+        ASSERT_EQ(PrepareOptimizerInput(job), 0);
+        job.PlacedParts = {{1, 0, 0, 4004, 2004, 0, 1}, {2, 0, 0, 4004, 2004, 0, 1}, {2, 4004, 0, 8008, 2004, 0, 1}};
+        job.Offcuts = {{1, 4004, 0, 10000, 2004}, {1, 0, 2004, 10000, 5000}, {2, 0, 2004, 10000, 5000}};
+        f->ScrollBar2->setValue(0);
+        f->ShowOptimizationResult();
+        ASSERT_TRUE(messages.empty()) << lastMessage();
+        job.Details.coverTitle = "Kitchen cabinets";
+        f->PrintTime = [] {
+            std::tm t{};
+            t.tm_year = 126;
+            t.tm_mon = 11;
+            t.tm_mday = 17;
+            t.tm_hour = 9;
+            t.tm_min = 5;
+            return t;
+        };
+        QPrinter& printer = ProgramPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(600);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(3.53, 3.53, 3.53, 3.53), QPageLayout::Millimeter);
+        pdf = user.path() + "/out.pdf";
+        printer.setOutputFileName(pdf);
+        f->ExecPrintDialog = [](QPrinter&) { return true; };
+    }
+    void TearDown() override
+    {
+        PrnEx->RadioGroup1Buttons->button(0)->setChecked(true);
+        ProgramPrinter().setCopyCount(1);
+        SetFileWriteFaultHook({});
+        ProgramFixture::TearDown();
+    }
+    void choosePerPage(int item) { PrnEx->RadioGroup1Buttons->button(item)->setChecked(true); }
+    QString pdf;
+};
+
+}  // namespace
+
+TEST_F(Printing, CoverReportAndDiagramsEachInTheirOwnFile)
+{
+    PrnEx->chk_print_cover->click();
+    PrnEx->chk_print_report->click();
+    EXPECT_TRUE(f->job.settings.PrintCover);
+    EXPECT_TRUE(f->job.settings.PrintReport);
+    choosePerPage(2);
+    f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
+    f->Print1Click();
+
+    const QString cover = pdf, report = user.path() + "/out-2.pdf", diagrams = user.path() + "/out-3.pdf";
+    ASSERT_EQ(PdfPages(cover), 1);
+    EXPECT_TRUE(PdfPageSize(cover).startsWith("595 ")) << PdfPageSize(cover).toStdString();  // portrait
+    const QString coverText = RunTool("pdftotext", {"-layout", cover, "-"});
+    EXPECT_TRUE(coverText.contains("Kitchen cabinets"));
+    EXPECT_TRUE(coverText.contains(QString::fromStdString(text(264)) + ":"));
+    EXPECT_TRUE(coverText.contains("17/12/2026")) << coverText.toStdString();
+
+    ASSERT_GE(PdfPages(report), 1);
+    EXPECT_TRUE(RunTool("pdftotext", {"-layout", report, "-"}).contains(QString::fromStdString(text(39))));
+    // The report's headings keep their bold type.
+    const QString fonts = RunTool("pdffonts", {report});
+    EXPECT_TRUE(fonts.contains("Bold")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains("Mono")) << fonts.toStdString();
+
+    // Both layouts on one landscape page.
+    ASSERT_EQ(PdfPages(diagrams), 1);
+    EXPECT_TRUE(PdfPageSize(diagrams).startsWith("842 ")) << PdfPageSize(diagrams).toStdString();
+    const QString t = RunTool("pdftotext", {"-layout", diagrams, "-"});
+    // The header is drawn once per diagram at the same place.
+    EXPECT_TRUE(t.contains("ID-01" + QString("%1").arg(f->job.settings.PrnCounter, 6, 10, QChar('0'))));
+    EXPECT_TRUE(t.contains("PI%=16.05 (x1)")) << t.toStdString();
+    EXPECT_TRUE(t.contains("PI%=32.1 (x1)"));
+    EXPECT_TRUE(t.contains("Brenvik"));
+
+    // The first part's frame at its exact pixels. With margins of 4.2333 mm
+    // the printable area starts exactly 100 px from the paper's edge.
+    QPrinter& printer = ProgramPrinter();
+    printer.setPageMargins(QMarginsF(4.2333, 4.2333, 4.2333, 4.2333), QPageLayout::Millimeter);
+    f->Print1Click();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QRect area = printer.pageRect(QPrinter::DevicePixel).toRect();
+    ASSERT_EQ(area.topLeft(), QPoint(100, 100));
+    const DiagramPageGeometry g = DiagramGeometry(4, area.width(), area.height(), 600);
+    const QString prefix = user.path() + "/page";
+    RunTool("pdftoppm", {"-r", "600", "-png", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", "1200", "-H", "1200",
+                         diagrams, prefix});
+    QImage page(prefix + "-1.png");
+    ASSERT_FALSE(page.isNull());
+    const int left = 100 + g.left, top = 100 + g.top, y = top + 100, x = left + 100;
+    EXPECT_LT(qGray(page.pixel(left, y)), 128);
+    EXPECT_GT(qGray(page.pixel(left - 1, y)), 200);
+    EXPECT_GT(qGray(page.pixel(left + 1, y)), 200);
+    EXPECT_LT(qGray(page.pixel(x, top)), 128);
+    EXPECT_GT(qGray(page.pixel(x, top - 1)), 200);
+    EXPECT_GT(qGray(page.pixel(x, top + 1)), 200);
+    // No scratch file is left behind.
+    EXPECT_EQ(QDir(user.path()).entryList({".brenvik-print-*"}, QDir::Hidden | QDir::Files).size(), 0);
+}
+
+TEST_F(Printing, SelectionRangeAndCopies)
+{
+    f->ScrollBar2->setValue(1);
+    f->ExecDiagramPrintDialog = [](TPrintDialogEx& d) {
+        d.printer()->setPrintRange(QPrinter::Selection);
+        d.printer()->setCopyCount(3);
+        return true;
+    };
+    f->BitBtn8Click();
+    // One diagram, three copies of it made by the program, one page each.
+    EXPECT_EQ(PdfPages(pdf), 3);
+    const QString t = RunTool("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_EQ(t.count("PI%=32.1"), 3);
+    EXPECT_FALSE(t.contains("PI%=16.05"));
+    EXPECT_EQ(ProgramPrinter().copyCount(), 1);
+    // No cover and no report: the diagram document alone.
+    EXPECT_FALSE(QFile::exists(user.path() + "/out-2.pdf"));
+
+    // Pages 1 to 1 at two per page: portrait.
+    f->ExecDiagramPrintDialog = [](TPrintDialogEx& d) {
+        d.printer()->setPrintRange(QPrinter::PageRange);
+        d.printer()->setFromTo(1, 1);
+        return true;
+    };
+    choosePerPage(1);
+    f->BitBtn8Click();
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_TRUE(PdfPageSize(pdf).startsWith("595 ")) << PdfPageSize(pdf).toStdString();
+    EXPECT_TRUE(RunTool("pdftotext", {"-layout", pdf, "-"}).contains("PI%=16.05"));
+}
+
+TEST_F(Printing, AFailedWriteKeepsTheOldFileAndReportsIt)
+{
+    ASSERT_TRUE(WriteFileReplacing(pdf.toStdString(), "old"));
+    f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
+    SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
+    EXPECT_THROW(f->RunPrintDiagrams(), std::runtime_error);
+    SetFileWriteFaultHook({});
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "old");
+    EXPECT_EQ(ProgramPrinter().outputFileName(), pdf);
+}
+
+TEST_F(Printing, PanelSurvivesTheDialogAndKeepsItsChoices)
+{
+    ASSERT_TRUE(f->job.settings.PrintCover == false);
+    PrnEx->chk_print_cover->click();  // on
+    choosePerPage(2);
+    QPointer<TPrnEx> panel = PrnEx;
+    bool seenInDialog = false;
+    auto cancelWhenShown = [&] {
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<TPrintDialogEx*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seenInDialog = panel && panel->window() == dialog && panel->isVisible();
+            if (panel && panel->chk_print_cover->isChecked())
+                panel->chk_print_cover->click();  // untick, then cancel
+            dialog->reject();
+        });
+    };
+    cancelWhenShown();
+    f->RunPrintDiagrams();
+    EXPECT_TRUE(seenInDialog);
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_EQ(panel->parentWidget(), f);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(f->job.settings.PrintCover);
+    EXPECT_FALSE(QFile::exists(pdf));  // cancelled: nothing printed
+    EXPECT_EQ(panel->LayoutsPerPage(), 4);
+
+    // Again: the same panel, still at four per page.
+    seenInDialog = false;
+    cancelWhenShown();
+    f->RunPrintDiagrams();
+    EXPECT_TRUE(seenInDialog);
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_EQ(panel->LayoutsPerPage(), 4);
+
+    f->FormClose();
+    EXPECT_EQ(store.values["PrintCover"].toBool(), false);
+}
+
+TEST_F(Printing, SheetAndPartLists)
+{
+    SetShortDateFormat("dd/mm/yyyy");
+    f->job.settings.DateFormat = "yyyy-mm-dd";
+    ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+    f->BitBtn1Click();
+    EXPECT_EQ(ShortDateFormat(), "yyyy-mm-dd");
+    EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+    std::vector<std::string> lines = SheetListLines(f->job, "2026-12-17");
+    std::string want;
+    for (const std::string& l : lines)
+        want += l + "\n";
+    EXPECT_EQ(f->ArhMemo->toPlainText().toStdString(), want);
+    EXPECT_TRUE(f->ArhMemo->currentCharFormat().font().bold());
+    const QString t = RunTool("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(t.contains(QString::fromStdString(text(130)) + "-")) << t.toStdString();
+    EXPECT_TRUE(t.contains("2026-12-17"));
+    EXPECT_TRUE(t.contains("board"));
+
+    f->BitBtn2Click();
+    EXPECT_TRUE(f->ArhMemo->toPlainText().startsWith(QString::fromStdString(PartListLines(f->job, "2026-12-17")[0])));
+    EXPECT_TRUE(RunTool("pdftotext", {"-layout", pdf, "-"}).contains("'AB'"));
+
+    // Cancelled: nothing printed, the date format stays changed.
+    QFile::remove(pdf);
+    SetShortDateFormat("dd/mm/yyyy");
+    f->ExecPrintDialog = [](QPrinter&) { return false; };
+    f->BitBtn1Click();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(ShortDateFormat(), "yyyy-mm-dd");
+    SetShortDateFormat("dd/mm/yyyy");
+}

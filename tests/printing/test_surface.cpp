@@ -1,0 +1,103 @@
+// The printer surface on a PDF printer: geometry, pages, and a document that
+// is dropped or fails leaving the chosen file alone.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "core/filewriter.h"
+#include "printing/surface.h"
+
+namespace {
+
+QString PdfInfo(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct PdfPrinter {
+    QTemporaryDir dir;
+    QString file = dir.path() + "/doc.pdf";
+    QPrinter printer{QPrinter::HighResolution};
+    PdfPrinter()
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(600);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(file);
+    }
+    QStringList leftovers() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+TEST(PrinterSurface, GeometryFollowsTheOrientation)
+{
+    PdfPrinter p;
+    PrinterSurface s(p.printer);
+    s.SetOrientation(PageOrientation::Portrait);
+    EXPECT_EQ(s.ResolutionX(), 600);
+    EXPECT_EQ(s.PageWidth(), 4792);
+    EXPECT_EQ(s.PageHeight(), 6851);
+    EXPECT_EQ(s.OffsetX(), 83);
+    s.SetOrientation(PageOrientation::Landscape);
+    EXPECT_EQ(s.Orientation(), PageOrientation::Landscape);
+    EXPECT_EQ(s.PageWidth(), 6851);
+    EXPECT_EQ(s.PageHeight(), 4792);
+    s.SetFont({"Arial", 12, false});
+    EXPECT_EQ(s.PointsToPixels(12), 100);
+    EXPECT_GT(s.TextWidth("Brenvik"), 0);  // a font is there to measure with
+    EXPECT_GE(s.TextHeight(), 100);
+}
+
+TEST(PrinterSurface, PagesEndAndAbort)
+{
+    PdfPrinter p;
+    PrinterSurface s(p.printer);
+    ASSERT_TRUE(s.BeginDocument("Two pages"));
+    EXPECT_EQ(s.PageNumber(), 1);
+    s.TextOut(0, 0, "one");
+    s.NewPage();
+    EXPECT_EQ(s.PageNumber(), 2);
+    s.FrameRect(10, 10, 100, 100);
+    ASSERT_TRUE(s.EndDocument());
+    EXPECT_TRUE(PdfInfo(p.file).contains(QRegularExpression("Pages:\\s+2")));
+    EXPECT_EQ(p.leftovers(), QStringList{"doc.pdf"});
+    EXPECT_EQ(p.printer.outputFileName(), p.file);
+
+    // A dropped document leaves the earlier file as it was.
+    QFile f(p.file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    ASSERT_TRUE(s.BeginDocument("Dropped"));
+    s.TextOut(0, 0, "half");
+    s.Abort();
+    EXPECT_FALSE(s.Printing());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(p.leftovers(), QStringList{"doc.pdf"});
+}
+
+TEST(PrinterSurface, AFailedWriteIsReported)
+{
+    PdfPrinter p;
+    PrinterSurface s(p.printer);
+    ASSERT_TRUE(WriteFileReplacing(p.file.toStdString(), "old"));
+    SetFileWriteFaultHook([](std::string_view step) { return step != "sync"; });
+    ASSERT_TRUE(s.BeginDocument("Fails"));
+    s.TextOut(0, 0, "x");
+    EXPECT_FALSE(s.EndDocument());
+    EXPECT_FALSE(s.LastError().empty());
+    SetFileWriteFaultHook({});
+    QFile f(p.file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+}
+
+}  // namespace
