@@ -78,6 +78,9 @@ LabelLengthBox::LabelLengthBox(QWidget* parent) : QDoubleSpinBox(parent)
     setRange(-99999, 99999);
     setSingleStep(0.1);
     setAccelerated(false);
+    // The value changes when the box is left: a text that is not a number
+    // then gives back exactly what the box held when it was entered.
+    setKeyboardTracking(false);
 }
 
 std::string LabelLengthBox::LengthText() const
@@ -546,8 +549,12 @@ void TcstLabel::CSpinButtonClick(int button, bool up)
 LabelPreviewValues TcstLabel::PreviewValues() const
 {
     LabelPreviewValues v;
+    // What is being typed counts as soon as it is a number.
     auto mm = [](const LabelLengthBox* box, int unit) {
-        const std::string text = ConvertLabelUnit(box->LengthText(), unit, 0);
+        double typed = 0;
+        if (!TryStrToFloat(S(box->cleanText()), typed))
+            typed = box->value();
+        const std::string text = ConvertLabelUnit(LabelLengthText(typed), unit, 0);
         double value = 0;
         return TryStrToFloat(text, value) ? float(value) : 0.0f;
     };

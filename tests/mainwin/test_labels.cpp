@@ -103,6 +103,17 @@ TEST_F(Labels, DesignerShowsTheChosenStyleAndConvertsUnits)
     QCoreApplication::processEvents();
     EXPECT_EQ(d->txtMarginRight->text(), "4.648") << "leaving the box gives the number back (4.65 mm by way of inches)";
 
+    // Typing redraws the preview as soon as the text is a number; leaving
+    // with a text that is not one gives back what the box held when entered.
+    d->txtMarginLeft->selectAll();
+    QTest::keyClicks(d->txtMarginLeft, "30");
+    EXPECT_FLOAT_EQ(d->PreviewValues().ML, 30);
+    QTest::keyClicks(d->txtMarginLeft, "x");
+    d->txtMarginTop->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->txtMarginLeft->text(), "10.008");
+    EXPECT_FLOAT_EQ(d->PreviewValues().ML, 10.008f);
+
     // Steps of 0.1 in the box's unit; 0.1 cannot be stepped down.
     setText(d->txtGutterVertical, "0");
     d->txtGutterVertical->stepUp();
