@@ -186,6 +186,9 @@ public:
     std::vector<Document> documents;
     // Makes BeginDocument fail (a printer that cannot start).
     bool failBegin = false;
+    // The printable area's offset from the paper's corner (3.53 mm at 600 dpi).
+    int offsetX = 83;
+    int offsetY = 83;
 
     // Every text of one page that contains `part`.
     std::vector<TextItem> TextsContaining(int document, int page, const std::string& part) const;
@@ -203,8 +206,8 @@ public:
     int PageHeight() const override;
     int ResolutionX() const override { return ppi_; }
     int ResolutionY() const override { return ppi_; }
-    int OffsetX() const override { return 83; }
-    int OffsetY() const override { return 83; }
+    int OffsetX() const override { return offsetX; }
+    int OffsetY() const override { return offsetY; }
     void SetFont(const SurfaceFont& font) override { font_ = font; }
     const SurfaceFont& Font() const override { return font_; }
     void SetPen(uint32_t rgb, PenStyle style) override;

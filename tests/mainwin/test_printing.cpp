@@ -271,3 +271,25 @@ TEST_F(Printing, SheetAndPartLists)
     EXPECT_EQ(ShortDateFormat(), "yyyy-mm-dd");
     SetShortDateFormat("dd/mm/yyyy");
 }
+
+namespace {
+
+class StoredPrintOptions : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        store.values["PrintCover"] = true;
+        store.values["PrintReport"] = false;
+        ProgramFixture::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(StoredPrintOptions, PanelStartsFromTheSettingsAtOnePerPage)
+{
+    EXPECT_TRUE(PrnEx->chk_print_cover->isChecked());
+    EXPECT_FALSE(PrnEx->chk_print_report->isChecked());
+    EXPECT_EQ(PrnEx->LayoutsPerPage(), 1);
+    EXPECT_FALSE(PrnEx->isVisible());
+}
