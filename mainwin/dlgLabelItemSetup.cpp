@@ -47,6 +47,8 @@ TfrmLabelItemSetup::TfrmLabelItemSetup(QWidget* parent) : QDialog(parent)
         r.size = new QSpinBox(this);
         r.size->setObjectName(Q("spn" + field));
         r.size->setRange(5, 20);
+        // A size typed outside the range becomes the nearest bound when the box is left.
+        r.size->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
         r.size->setGeometry(392, y, 64, 26);
     }
     lblBorder = NamedLabel("lblBorder", this, "Border");

@@ -340,8 +340,19 @@ TEST_F(Labels, ContentSetup)
     EXPECT_EQ(s->rows[lfNote].text->text(), "");
     EXPECT_EQ(s->rows[lfSize].size->value(), 12);
 
-    // O.K. stores the kind.
+    // O.K. stores the kind; a size of 3 typed and left becomes 5.
     s->show();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    s->rows[lfNote].size->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(s->rows[lfNote].size->hasFocus());
+    s->rows[lfNote].size->selectAll();
+    QTest::keyClicks(s->rows[lfNote].size, "3");
+    EXPECT_EQ(s->rows[lfNote].size->text(), "3");
+    s->rows[lfNote].text->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->rows[lfNote].size->value(), 5);
     s->rows[lfPhone].output->setChecked(true);
     s->rows[lfPhone].text->setText("Tel. ");
     s->rows[lfPhone].size->setValue(30);
@@ -352,6 +363,7 @@ TEST_F(Labels, ContentSetup)
     EXPECT_TRUE(r.values.fields[lfPhone].output);
     EXPECT_EQ(r.values.fields[lfPhone].text, "Tel. ");
     EXPECT_EQ(r.values.fields[lfPhone].fontsize, 20);
+    EXPECT_EQ(r.values.fields[lfNote].fontsize, 5);
 
     // A failed store is reported and keeps the dialog open.
     s->show();
