@@ -1,12 +1,281 @@
 #include "mainwin/dlgCstLabel.h"
 
+#include <QComboBox>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/convert.h"
+#include "mainwin/dlgLabelNew.h"
+#include "mainwin/dlgLabelPrint.h"
+#include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
+#include "mainwin/messages.h"
+#include "mainwin/paintbox.h"
+#include "mainwin/widgets.h"
+#include "printing/programprinter.h"
 
 TcstLabel* cstLabel = nullptr;
+
+namespace {
+
+constexpr double kMmPerInchReciprocal = 0.03937007933;
+// The preview never needs more labels than fit on the box: after this many
+// steps of at least a pixel every further label lies outside it.
+constexpr int kPreviewSteps = 400;
+
+int Trunc(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return int(std::clamp(std::trunc(v), -1.0e6, 1.0e6));
+}
+
+void Fill(QPainter& p, int l, int t, int r, int b, const QColor& c)
+{
+    if (r > l && b > t)
+        p.fillRect(QRect(l, t, r - l, b - t), c);
+}
+
+// A one-pixel frame over the pixels l..r-1, t..b-1.
+void Frame(QPainter& p, int l, int t, int r, int b, const QColor& c)
+{
+    if (r <= l || b <= t)
+        return;
+    p.fillRect(QRect(l, t, r - l, 1), c);
+    p.fillRect(QRect(l, b - 1, r - l, 1), c);
+    p.fillRect(QRect(l, t, 1, b - t), c);
+    p.fillRect(QRect(r - 1, t, 1, b - t), c);
+}
+
+QComboBox* UnitList(const char* name, QWidget* parent)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems({"mm", "cm", "inch"});
+    return c;
+}
+
+}  // namespace
+
+LabelFilePaths LabelFilePathsNow()
+{
+    return {DataFileForReading(kLabelFileName), DataFileForWriting(kLabelFileName)};
+}
+
+// --- length boxes --------------------------------------------------------------------
+
+LabelLengthBox::LabelLengthBox(QWidget* parent) : QDoubleSpinBox(parent)
+{
+    setDecimals(3);
+    setRange(-99999, 99999);
+    setSingleStep(0.1);
+    setAccelerated(false);
+    // The value changes when the box is left: a text that is not a number
+    // then gives back exactly what the box held when it was entered.
+    setKeyboardTracking(false);
+}
+
+std::string LabelLengthBox::LengthText() const
+{
+    return LabelLengthText(value());
+}
+
+void LabelLengthBox::stepBy(int steps)
+{
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (OnStep)
+            OnStep(steps > 0);
+    }
+}
+
+QString LabelLengthBox::textFromValue(double value) const
+{
+    return QString::fromStdString(LabelLengthText(value));
+}
+
+double LabelLengthBox::valueFromText(const QString& text) const
+{
+    double v = 0;
+    if (TryStrToFloat(text.toStdString(), v))
+        return v;
+    return value();
+}
+
+QValidator::State LabelLengthBox::validate(QString& text, int&) const
+{
+    double v = 0;
+    if (TryStrToFloat(text.toStdString(), v) && v >= minimum() && v <= maximum())
+        return QValidator::Acceptable;
+    // Anything may be typed; leaving the box gives back the last number.
+    return QValidator::Intermediate;
+}
+
+// --- preview ---------------------------------------------------------------------------
+
+void PaintLabelPreview(QPainter& p, int width, int height, const LabelPreviewValues& v)
+{
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    Fill(p, 0, 0, width, height, white);
+    Frame(p, 0, 0, width, height, black);
+    Fill(p, 25, 10, 235, 307, black);  // the page's shadow
+    Fill(p, 23, 8, 233, 305, white);
+    Frame(p, 23, 8, 233, 305, black);
+
+    const int rows = std::min(v.rows, kPreviewSteps);
+    const int columns = std::min(v.columns, kPreviewSteps);
+    int y = 0;
+    for (int r = 0; r < rows; ++r) {
+        int x = Trunc(23.0 + v.ML + 1);
+        y = r == 0 ? Trunc(8.0 + v.MT + 1) : Trunc(double(v.SW) + v.GV + y);
+        for (int c = 0; c < columns; ++c) {
+            Frame(p, x, y, Trunc(x + double(v.SL)), Trunc(y + double(v.SW)), black);
+            x = Trunc(double(v.SL) + v.GH + x);
+        }
+    }
+
+    // Labels reaching into the right and bottom margins disappear there.
+    Fill(p, Trunc(233.0 - v.MR), 9, 232, 304, white);
+    Fill(p, 24, Trunc(305.0 - v.MB), 232, 304, white);
+    // So does whatever lies right of or below the page and its shadow.
+    Fill(p, 235, 1, width - 1, height - 1, white);
+    Fill(p, 1, 307, width - 1, height - 1, white);
+
+    QPen dotted(QColor(128, 128, 128));
+    dotted.setStyle(Qt::DotLine);
+    dotted.setWidth(0);
+    p.setPen(dotted);
+    const int l = Trunc(23.0 + v.ML), t = Trunc(8.0 + v.MT);
+    const int r = Trunc(233.0 - v.MR), b = Trunc(305.0 - v.MB);
+    const QPoint outline[] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+    p.drawPolyline(outline, 5);
+    p.setPen(QPen(black));
+}
+
+// --- the dialog --------------------------------------------------------------------------
 
 TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
 {
     setObjectName("cstLabel");
+    setFixedSize(570, 485);
+
+    grpLabelStyle = new QGroupBox("Label style", this);
+    grpLabelStyle->setObjectName("grpLabelStyle");
+    grpLabelStyle->setGeometry(8, 4, 554, 58);
+    cmbLabelStyle = new QComboBox(grpLabelStyle);
+    cmbLabelStyle->setObjectName("cmbLabelStyle");
+    cmbLabelStyle->setGeometry(10, 24, 440, 26);
+    BitBtn1 = NamedButton("BitBtn1", grpLabelStyle, "+");
+    BitBtn1->setGeometry(458, 24, 40, 26);
+    BitBtn2 = NamedButton("BitBtn2", grpLabelStyle, "\xe2\x88\x92");
+    BitBtn2->setGeometry(504, 24, 40, 26);
+
+    auto lengthBox = [](const char* name, QWidget* parent, int x, int y) {
+        auto* b = new LabelLengthBox(parent);
+        b->setObjectName(name);
+        b->setGeometry(x, y, 90, 26);
+        return b;
+    };
+    auto label = [](const char* name, QWidget* parent, const char* text, int x, int y, int w = 96) {
+        QLabel* l = NamedLabel(name, parent, text);
+        l->setGeometry(x, y + 3, w, 20);
+        return l;
+    };
+
+    grpLabelSize = new QGroupBox("Label size", this);
+    grpLabelSize->setObjectName("grpLabelSize");
+    grpLabelSize->setGeometry(8, 68, 280, 92);
+    lblSizeWidth = label("lblSizeWidth", grpLabelSize, "Width", 10, 24);
+    txtSizeWidth = lengthBox("txtSizeWidth", grpLabelSize, 108, 24);
+    cmbSizeUnit = UnitList("cmbSizeUnit", grpLabelSize);
+    cmbSizeUnit->setGeometry(204, 24, 66, 26);
+    lblSizeLength = label("lblSizeLength", grpLabelSize, "Length", 10, 58);
+    txtSizeLength = lengthBox("txtSizeLength", grpLabelSize, 108, 58);
+    lblSizeLengthUnit = label("lblSizeLengthUnit", grpLabelSize, "mm", 208, 58, 60);
+
+    grpMargins = new QGroupBox("Margins", this);
+    grpMargins->setObjectName("grpMargins");
+    grpMargins->setGeometry(8, 166, 280, 160);
+    lblMarginLeft = label("lblMarginLeft", grpMargins, "Left", 10, 24);
+    txtMarginLeft = lengthBox("txtMarginLeft", grpMargins, 108, 24);
+    cmbMarginUnit = UnitList("cmbMarginUnit", grpMargins);
+    cmbMarginUnit->setGeometry(204, 24, 66, 26);
+    lblMarginRight = label("lblMarginRight", grpMargins, "Right", 10, 58);
+    txtMarginRight = lengthBox("txtMarginRight", grpMargins, 108, 58);
+    lblMarginRightUnit = label("lblMarginRightUnit", grpMargins, "mm", 208, 58, 60);
+    lblMarginTop = label("lblMarginTop", grpMargins, "Top", 10, 92);
+    txtMarginTop = lengthBox("txtMarginTop", grpMargins, 108, 92);
+    lblMarginTopUnit = label("lblMarginTopUnit", grpMargins, "mm", 208, 92, 60);
+    lblMarginBottom = label("lblMarginBottom", grpMargins, "Bottom", 10, 126);
+    txtMarginBottom = lengthBox("txtMarginBottom", grpMargins, 108, 126);
+    lblMarginBottomUnit = label("lblMarginBottomUnit", grpMargins, "mm", 208, 126, 60);
+
+    grpGutters = new QGroupBox("Gutters", this);
+    grpGutters->setObjectName("grpGutters");
+    grpGutters->setGeometry(8, 332, 280, 92);
+    lblGutterHorizontal = label("lblGutterHorizontal", grpGutters, "Horizontal", 10, 24);
+    txtGutterHorizontal = lengthBox("txtGutterHorizontal", grpGutters, 108, 24);
+    cmbGutterUnit = UnitList("cmbGutterUnit", grpGutters);
+    cmbGutterUnit->setGeometry(204, 24, 66, 26);
+    lblGutterVertical = label("lblGutterVertical", grpGutters, "Vertical", 10, 58);
+    txtGutterVertical = lengthBox("txtGutterVertical", grpGutters, 108, 58);
+    lblGutterVerticalUnit = label("lblGutterVerticalUnit", grpGutters, "mm", 208, 58, 60);
+
+    grpLayout = new QGroupBox("Layout", this);
+    grpLayout->setObjectName("grpLayout");
+    grpLayout->setGeometry(296, 68, 266, 409);
+    auto countBox = [](const char* name, QWidget* parent, int x, int y) {
+        auto* s = new QSpinBox(parent);
+        s->setObjectName(name);
+        s->setRange(-99999, 99999);
+        s->setGeometry(x, y, 80, 26);
+        return s;
+    };
+    lblLayoutRows = label("lblLayoutRows", grpLayout, "Rows", 10, 24, 60);
+    spnLayoutRows = countBox("spnLayoutRows", grpLayout, 72, 24);
+    lblLayoutColumns = label("lblLayoutColumns", grpLayout, "Columns", 10, 56, 60);
+    spnLayoutColumns = countBox("spnLayoutColumns", grpLayout, 72, 56);
+    LayoutSample = new TPaintBox(grpLayout);
+    LayoutSample->setObjectName("LayoutSample");
+    LayoutSample->setGeometry(4, 90, 257, 313);
+    LayoutSample->OnPaint = [this](QPainter& p) { LayoutSamplePaint(p); };
+
+    Button1 = NamedButton("Button1", this, "O.K.");
+    Button1->setGeometry(8, 440, 100, 30);
+    Button2 = NamedButton("Button2", this, "Cancel");
+    Button2->setGeometry(120, 440, 100, 30);
+
+    connect(cmbLabelStyle, &QComboBox::currentIndexChanged, this, [this](int i) { cmbLabelStyleChange(i); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(cmbSizeUnit, &QComboBox::currentIndexChanged, this, [this](int i) { cmbSizeUnitChange(i); });
+    connect(cmbMarginUnit, &QComboBox::currentIndexChanged, this, [this](int i) { cmbMarginUnitChange(i); });
+    connect(cmbGutterUnit, &QComboBox::currentIndexChanged, this, [this](int i) { cmbGutterUnitChange(i); });
+    for (int b = 1; b <= 8; ++b) {
+        LabelLengthBox* box = Length(b);
+        box->OnStep = [this, b](bool up) { CSpinButtonClick(b, up); };
+        // Only a number redraws the preview.
+        connect(box, &QDoubleSpinBox::textChanged, this, [this](const QString& text) {
+            double v = 0;
+            if (TryStrToFloat(text.toStdString(), v))
+                LayoutSample->update();
+        });
+    }
+    connect(spnLayoutRows, &QSpinBox::valueChanged, this, [this] { LayoutSample->update(); });
+    connect(spnLayoutColumns, &QSpinBox::valueChanged, this, [this] { LayoutSample->update(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    spnLayoutRows->setValue(1);
+    spnLayoutColumns->setValue(1);
     LoadLanguage(CurrentLanguageName(), 10, this);
 }
 
@@ -14,4 +283,306 @@ TcstLabel::~TcstLabel()
 {
     if (cstLabel == this)
         cstLabel = nullptr;
+}
+
+void TcstLabel::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+LabelLengthBox* TcstLabel::Length(int button) const
+{
+    LabelLengthBox* const boxes[] = {txtSizeWidth, txtSizeLength, txtMarginLeft, txtMarginRight,
+                                     txtMarginTop, txtMarginBottom, txtGutterHorizontal, txtGutterVertical};
+    return boxes[std::clamp(button, 1, 8) - 1];
+}
+
+void TcstLabel::FormActivate()
+{
+    const int chosen = frmLabelPrint && frmLabelPrint->cmbLabelStyle ? frmLabelPrint->cmbLabelStyle->currentIndex() : -1;
+    LoadLabelStyle(chosen);
+}
+
+void TcstLabel::LoadLabelStyle(int index)
+{
+    const LabelStyleRead r = ::LoadLabelStyle(DataFileForReading(kLabelFileName), index);
+    if (r.shownIndex)
+        ShownStyleIndex = *r.shownIndex;
+    auto selectUnit = [](QComboBox* list, int unit) {
+        const QSignalBlocker block(list);
+        list->setCurrentIndex(unit);
+    };
+    for (int v = 0; v < kLabelStyleValueCount; ++v) {
+        if (!r.values[size_t(v)])
+            break;
+        const std::string& text = *r.values[size_t(v)];
+        switch (LabelStyleValue(v)) {
+        case lsSizeUnit:
+            ShownSizeUnit = StrToInt(text);
+            selectUnit(cmbSizeUnit, ShownSizeUnit);
+            break;
+        case lsMarginUnit:
+            ShownMarginUnit = StrToInt(text);
+            selectUnit(cmbMarginUnit, ShownMarginUnit);
+            break;
+        case lsGutterUnit:
+            ShownGutterUnit = StrToInt(text);
+            selectUnit(cmbGutterUnit, ShownGutterUnit);
+            break;
+        case lsLayoutRows: spnLayoutRows->setValue(StrToInt(text)); break;
+        case lsLayoutColumns: spnLayoutColumns->setValue(StrToInt(text)); break;
+        default: {
+            static const int kBox[] = {0, 1, 2, 0, 3, 4, 5, 6, 0, 7, 8};
+            Length(kBox[v])->setValue(StrToFloat(text));
+            if (v == lsSizeLength)
+                lblSizeLengthUnit->setText(cmbSizeUnit->currentText());
+            else if (v == lsMarginRight)
+                lblMarginRightUnit->setText(cmbMarginUnit->currentText());
+            else if (v == lsMarginTop)
+                lblMarginTopUnit->setText(cmbMarginUnit->currentText());
+            else if (v == lsMarginBottom)
+                lblMarginBottomUnit->setText(cmbMarginUnit->currentText());
+            else if (v == lsGutterVertical)
+                lblGutterVerticalUnit->setText(cmbGutterUnit->currentText());
+            break;
+        }
+        }
+    }
+    {
+        const QSignalBlocker block(cmbLabelStyle);
+        if (r.list.reached) {
+            cmbLabelStyle->clear();
+            for (const std::string& name : r.list.names)
+                cmbLabelStyle->addItem(Q(name));
+            cmbLabelStyle->setCurrentIndex(-1);
+        }
+        if (r.selected)
+            cmbLabelStyle->setCurrentIndex(*r.selected);
+    }
+    LayoutSample->update();
+}
+
+TcstLabel::StoreResult TcstLabel::SaveLabelStyle(int index)
+{
+    // No label position exists without a row and a column.
+    if (spnLayoutRows->value() < 1 || spnLayoutColumns->value() < 1) {
+        MessageDlg(kRowsColumnsAtLeastOne, MsgType::Error, mbOK);
+        return StoreResult::NotStored;
+    }
+    std::optional<PrinterGeometry> printer;
+    if (DefaultPrinter) {
+        printer = DefaultPrinter();
+    } else {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (!info.isNull()) {
+            QPrinter& p = ProgramPrinter();
+            p.setPrinterName(info.printerName());
+            const QRect page = p.pageRect(QPrinter::DevicePixel).toRect();
+            const QRect paper = p.paperRect(QPrinter::DevicePixel).toRect();
+            printer = PrinterGeometry{p.logicalDpiX(), p.logicalDpiY(), page.left() - paper.left(),
+                                      page.top() - paper.top()};
+        }
+    }
+
+    bool raise = false;
+    try {
+        if (printer) {
+            const float perMmX = float(printer->ppiX * kMmPerInchReciprocal);
+            const float perMmY = float(printer->ppiY * kMmPerInchReciprocal);
+            const float minLeft = float(printer->offsetX) / perMmX;
+            const float minTop = float(printer->offsetY) / perMmY;
+            auto mm = [this](LabelLengthBox* box) {
+                return float(StrToFloat(ConvertLabelUnit(box->LengthText(), ShownMarginUnit, 0)));
+            };
+            const float left = mm(txtMarginLeft);
+            float top = mm(txtMarginTop);
+            if (left < minLeft || top < minTop)
+                raise = MessageDlg(kMarginsOversized, MsgType::Confirmation, mbOK | mbIgnore) == mrOk;
+            if (left < minLeft && raise)
+                txtMarginLeft->setValue(StrToFloat(ConvertLabelUnit(LabelLengthText(minLeft), 0, ShownMarginUnit)));
+            top = mm(txtMarginTop);
+            if (top < minTop && raise)
+                txtMarginTop->setValue(StrToFloat(ConvertLabelUnit(LabelLengthText(minTop), 0, ShownMarginUnit)));
+        }
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+        return StoreResult::NotStored;
+    }
+
+    LabelStyleTexts values;
+    values[lsSizeUnit] = IntToStr(cmbSizeUnit->currentIndex());
+    values[lsSizeWidth] = txtSizeWidth->LengthText();
+    values[lsSizeLength] = txtSizeLength->LengthText();
+    values[lsMarginUnit] = IntToStr(cmbMarginUnit->currentIndex());
+    values[lsMarginLeft] = txtMarginLeft->LengthText();
+    values[lsMarginRight] = txtMarginRight->LengthText();
+    values[lsMarginTop] = txtMarginTop->LengthText();
+    values[lsMarginBottom] = txtMarginBottom->LengthText();
+    values[lsGutterUnit] = IntToStr(cmbGutterUnit->currentIndex());
+    values[lsGutterHorizontal] = txtGutterHorizontal->LengthText();
+    values[lsGutterVertical] = txtGutterVertical->LengthText();
+    values[lsLayoutRows] = IntToStr(spnLayoutRows->value());
+    values[lsLayoutColumns] = IntToStr(spnLayoutColumns->value());
+    if (!::SaveLabelStyle(LabelFilePathsNow(), index, values)) {
+        MessageDlg(kLabelFileNotWritten, MsgType::Error, mbOK);
+        return StoreResult::NotStored;
+    }
+    return raise ? StoreResult::MarginsRaised : StoreResult::Stored;
+}
+
+void TcstLabel::AddLabelStyle(const std::string& name)
+{
+    const int index = ::AddLabelStyle(LabelFilePathsNow(), name);
+    if (index >= 0)
+        ShownStyleIndex = index;
+    else
+        MessageDlg(kLabelFileNotWritten, MsgType::Error, mbOK);
+    LoadLabelStyle(-1);
+}
+
+void TcstLabel::DeleteLabelStyle(int index)
+{
+    if (!::DeleteLabelStyle(LabelFilePathsNow(), index))
+        MessageDlg(kLabelFileNotWritten, MsgType::Error, mbOK);
+    LoadLabelStyle(-1);
+}
+
+void TcstLabel::cmbLabelStyleChange(int index)
+{
+    if (index == ShownStyleIndex || index < 0)
+        return;
+    // The style left behind is stored first; when it cannot be, the user
+    // stays on it with the edits.
+    if (SaveLabelStyle(ShownStyleIndex) == StoreResult::NotStored) {
+        const QSignalBlocker block(cmbLabelStyle);
+        cmbLabelStyle->setCurrentIndex(ShownStyleIndex);
+        return;
+    }
+    ShownStyleIndex = index;
+    LoadLabelStyle(index);
+}
+
+void TcstLabel::BitBtn1Click()
+{
+    if (!LabelNew)
+        return;
+    LabelNew->move(QCursor::pos());
+    if (LabelNew->exec() == QDialog::Accepted)
+        AddLabelStyle(S(LabelNew->txtNewLabelName->text()));
+}
+
+void TcstLabel::BitBtn2Click()
+{
+    if (cmbLabelStyle->count() <= 1)
+        return;
+    if (MessageDlgAtPointer(kAreYouSure, MsgType::Confirmation, mbYes | mbNo | mbCancel, -300, 0) == mrYes)
+        DeleteLabelStyle(cmbLabelStyle->currentIndex());
+}
+
+bool TcstLabel::ConvertBoxes(std::initializer_list<LabelLengthBox*> boxes, int from, int to)
+{
+    std::vector<double> converted;
+    try {
+        for (LabelLengthBox* box : boxes) {
+            double v = 0;
+            if (!TryStrToFloat(S(box->cleanText()), v))
+                return false;
+            const std::string text = ConvertLabelUnit(LabelLengthText(v), from, to);
+            if (text.empty())
+                return false;
+            converted.push_back(StrToFloat(text));
+        }
+    } catch (const ConversionError&) {
+        return false;
+    }
+    size_t i = 0;
+    for (LabelLengthBox* box : boxes)
+        box->setValue(converted[i++]);
+    return true;
+}
+
+void TcstLabel::cmbSizeUnitChange(int index)
+{
+    if (!ConvertBoxes({txtSizeWidth, txtSizeLength}, ShownSizeUnit, index)) {
+        const QSignalBlocker block(cmbSizeUnit);
+        cmbSizeUnit->setCurrentIndex(ShownSizeUnit);
+        return;
+    }
+    lblSizeLengthUnit->setText(cmbSizeUnit->currentText());
+    ShownSizeUnit = index;
+}
+
+void TcstLabel::cmbMarginUnitChange(int index)
+{
+    if (!ConvertBoxes({txtMarginLeft, txtMarginRight, txtMarginTop, txtMarginBottom}, ShownMarginUnit, index)) {
+        const QSignalBlocker block(cmbMarginUnit);
+        cmbMarginUnit->setCurrentIndex(ShownMarginUnit);
+        return;
+    }
+    for (QLabel* l : {lblMarginRightUnit, lblMarginTopUnit, lblMarginBottomUnit})
+        l->setText(cmbMarginUnit->currentText());
+    ShownMarginUnit = index;
+}
+
+void TcstLabel::cmbGutterUnitChange(int index)
+{
+    if (!ConvertBoxes({txtGutterHorizontal, txtGutterVertical}, ShownGutterUnit, index)) {
+        const QSignalBlocker block(cmbGutterUnit);
+        cmbGutterUnit->setCurrentIndex(ShownGutterUnit);
+        return;
+    }
+    lblGutterVerticalUnit->setText(cmbGutterUnit->currentText());
+    ShownGutterUnit = index;
+}
+
+void TcstLabel::CSpinButtonClick(int button, bool up)
+{
+    LabelLengthBox* box = Length(button);
+    if (up) {
+        box->setValue(LabelStepUp(box->value()));
+    } else if (const auto down = LabelStepDown(box->value())) {
+        box->setValue(*down);
+    }
+}
+
+LabelPreviewValues TcstLabel::PreviewValues() const
+{
+    LabelPreviewValues v;
+    // What is being typed counts as soon as it is a number.
+    auto mm = [](const LabelLengthBox* box, int unit) {
+        double typed = 0;
+        if (!TryStrToFloat(S(box->cleanText()), typed))
+            typed = box->value();
+        const std::string text = ConvertLabelUnit(LabelLengthText(typed), unit, 0);
+        double value = 0;
+        return TryStrToFloat(text, value) ? float(value) : 0.0f;
+    };
+    v.SW = mm(txtSizeWidth, ShownSizeUnit);
+    v.SL = mm(txtSizeLength, ShownSizeUnit);
+    v.ML = mm(txtMarginLeft, ShownMarginUnit);
+    v.MR = mm(txtMarginRight, ShownMarginUnit);
+    v.MT = mm(txtMarginTop, ShownMarginUnit);
+    v.MB = mm(txtMarginBottom, ShownMarginUnit);
+    v.GH = mm(txtGutterHorizontal, ShownGutterUnit);
+    v.GV = mm(txtGutterVertical, ShownGutterUnit);
+    v.rows = spnLayoutRows->value();
+    v.columns = spnLayoutColumns->value();
+    return v;
+}
+
+void TcstLabel::LayoutSamplePaint(QPainter& p)
+{
+    PaintLabelPreview(p, LayoutSample->width(), LayoutSample->height(), PreviewValues());
+}
+
+void TcstLabel::Button1Click()
+{
+    if (SaveLabelStyle(cmbLabelStyle->currentIndex()) == StoreResult::Stored)
+        accept();
+}
+
+void TcstLabel::Button2Click()
+{
+    reject();
 }

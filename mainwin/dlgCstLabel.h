@@ -1,6 +1,67 @@
 #pragma once
 
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "printing/model/labelfile.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QSpinBox;
+class TPaintBox;
+
+// Fixed texts of the designer (not from the language file).
+inline constexpr const char* kMarginsOversized = "Margins are oversized";
+inline constexpr const char* kAreYouSure = "Are you sure?";
+inline constexpr const char* kLabelFileNotWritten = "The label file cannot be written.";
+inline constexpr const char* kRowsColumnsAtLeastOne = "Rows and columns must be at least 1.";
+
+// The label file as every label dialog reads and writes it: the per-user
+// copy when there is one, else the shipped one; writes go to the per-user copy.
+LabelFilePaths LabelFilePathsNow();
+
+// A length of a label style with its spin buttons: steps of 0.1 in its unit,
+// shown with up to 3 decimals and "." whatever the locale. A text that is not
+// a number is given back to the last value when the box is left.
+class LabelLengthBox : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    explicit LabelLengthBox(QWidget* parent = nullptr);
+    // The value as the label file holds it: up to 3 decimals, shortest form.
+    std::string LengthText() const;
+    void stepBy(int steps) override;
+    // Up (true) or down, once per step; the owner does the stepping.
+    std::function<void(bool up)> OnStep;
+
+protected:
+    QString textFromValue(double value) const override;
+    double valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& text, int& pos) const override;
+    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+};
+
+// What the preview draws, every length in millimetres.
+struct LabelPreviewValues {
+    float SW = 0, SL = 0;                  // label height and width
+    float ML = 0, MR = 0, MT = 0, MB = 0;  // margins
+    float GH = 0, GV = 0;                  // gutters
+    int rows = 0, columns = 0;
+};
+// An A4 page at one pixel per millimetre with its labels, on a paint box of
+// the given size.
+void PaintLabelPreview(QPainter& p, int width, int height, const LabelPreviewValues& v);
+
+// The default printer's resolution and the offsets of its printable area.
+struct PrinterGeometry {
+    int ppiX = 0, ppiY = 0;
+    int offsetX = 0, offsetY = 0;
+};
 
 // The label-style designer.
 class TcstLabel : public QDialog {
@@ -8,6 +69,86 @@ class TcstLabel : public QDialog {
 public:
     explicit TcstLabel(QWidget* parent = nullptr);
     ~TcstLabel() override;
+
+    QGroupBox* grpLabelStyle = nullptr;
+    QComboBox* cmbLabelStyle = nullptr;
+    QPushButton* BitBtn1 = nullptr;  // add
+    QPushButton* BitBtn2 = nullptr;  // delete
+    QGroupBox* grpLabelSize = nullptr;
+    QLabel* lblSizeWidth = nullptr;
+    QLabel* lblSizeLength = nullptr;
+    LabelLengthBox* txtSizeWidth = nullptr;
+    LabelLengthBox* txtSizeLength = nullptr;
+    QComboBox* cmbSizeUnit = nullptr;
+    QLabel* lblSizeLengthUnit = nullptr;
+    QGroupBox* grpMargins = nullptr;
+    QLabel* lblMarginLeft = nullptr;
+    QLabel* lblMarginRight = nullptr;
+    QLabel* lblMarginTop = nullptr;
+    QLabel* lblMarginBottom = nullptr;
+    LabelLengthBox* txtMarginLeft = nullptr;
+    LabelLengthBox* txtMarginRight = nullptr;
+    LabelLengthBox* txtMarginTop = nullptr;
+    LabelLengthBox* txtMarginBottom = nullptr;
+    QComboBox* cmbMarginUnit = nullptr;
+    QLabel* lblMarginRightUnit = nullptr;
+    QLabel* lblMarginTopUnit = nullptr;
+    QLabel* lblMarginBottomUnit = nullptr;
+    QGroupBox* grpGutters = nullptr;
+    QLabel* lblGutterHorizontal = nullptr;
+    QLabel* lblGutterVertical = nullptr;
+    LabelLengthBox* txtGutterHorizontal = nullptr;
+    LabelLengthBox* txtGutterVertical = nullptr;
+    QComboBox* cmbGutterUnit = nullptr;
+    QLabel* lblGutterVerticalUnit = nullptr;
+    QGroupBox* grpLayout = nullptr;
+    QLabel* lblLayoutRows = nullptr;
+    QLabel* lblLayoutColumns = nullptr;
+    QSpinBox* spnLayoutRows = nullptr;
+    QSpinBox* spnLayoutColumns = nullptr;
+    TPaintBox* LayoutSample = nullptr;
+    QPushButton* Button1 = nullptr;  // O.K.
+    QPushButton* Button2 = nullptr;  // Cancel
+
+    int ShownStyleIndex = 0;
+    int ShownSizeUnit = 0;
+    int ShownMarginUnit = 0;
+    int ShownGutterUnit = 0;
+
+    // The default printer; nullopt when there is none (the margin check is then skipped).
+    std::function<std::optional<PrinterGeometry>()> DefaultPrinter;
+
+    enum class StoreResult { Stored, MarginsRaised, NotStored };
+
+    void LoadLabelStyle(int index);
+    StoreResult SaveLabelStyle(int index);
+    void AddLabelStyle(const std::string& name);
+    void DeleteLabelStyle(int index);
+
+    void FormActivate();
+    void cmbLabelStyleChange(int index);
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void cmbSizeUnitChange(int index);
+    void cmbMarginUnitChange(int index);
+    void cmbGutterUnitChange(int index);
+    // The spin buttons of the eight lengths (1 txtSizeWidth ... 8 txtGutterVertical).
+    void CSpinButtonClick(int button, bool up);
+    void LayoutSamplePaint(QPainter& p);
+    void Button1Click();
+    void Button2Click();
+
+    // The values the preview draws, from the controls.
+    LabelPreviewValues PreviewValues() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    LabelLengthBox* Length(int button) const;
+    // Converts the boxes from one unit to another; false (nothing changed)
+    // when a text is not a number or a unit is unknown.
+    bool ConvertBoxes(std::initializer_list<LabelLengthBox*> boxes, int from, int to);
 };
 
 extern TcstLabel* cstLabel;

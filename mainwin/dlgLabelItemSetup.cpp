@@ -1,12 +1,69 @@
 #include "mainwin/dlgLabelItemSetup.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "mainwin/dlgCstLabel.h"
+#include "mainwin/dlgLabelPrint.h"
+#include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
+#include "mainwin/messages.h"
+#include "mainwin/widgets.h"
 
 TfrmLabelItemSetup* frmLabelItemSetup = nullptr;
 
 TfrmLabelItemSetup::TfrmLabelItemSetup(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmLabelItemSetup");
+    setFixedSize(470, 420);
+
+    lblOutput = NamedLabel("lblOutput", this, "Output");
+    lblOutput->setGeometry(112, 8, 60, 20);
+    lblLeadingText = NamedLabel("lblLeadingText", this, "Leading text");
+    lblLeadingText->setGeometry(176, 8, 150, 20);
+    lblBold = NamedLabel("lblBold", this, "Bold");
+    lblBold->setGeometry(332, 8, 60, 20);
+    lblFontSize = NamedLabel("lblFontSize", this, "Font size");
+    lblFontSize->setGeometry(392, 8, 72, 20);
+
+    static const char* const kCaptions[kLabelFieldCount] = {"Dimension", "Name", "Company", "Project title",
+                                                            "Author",    "Client", "Address", "Phone",
+                                                            "Note",      "Date"};
+    for (int i = 0; i < kLabelFieldCount; ++i) {
+        const std::string field = kLabelFieldNames[i];
+        const int y = 32 + i * 32;
+        FieldRow& r = rows[size_t(i)];
+        r.caption = NamedLabel(("lbl" + field).c_str(), this, kCaptions[i]);
+        r.caption->setGeometry(8, y + 3, 100, 20);
+        r.output = new QCheckBox(this);
+        r.output->setObjectName(Q("chk" + field));
+        r.output->setGeometry(124, y + 3, 24, 20);
+        r.text = NamedEdit(("txt" + field).c_str(), this, "");
+        r.text->setGeometry(176, y, 150, 26);
+        r.bold = new QCheckBox(this);
+        r.bold->setObjectName(Q("chk" + field + "Bold"));
+        r.bold->setGeometry(340, y + 3, 24, 20);
+        r.size = new QSpinBox(this);
+        r.size->setObjectName(Q("spn" + field));
+        r.size->setRange(5, 20);
+        // A size typed outside the range becomes the nearest bound when the box is left.
+        r.size->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        r.size->setGeometry(392, y, 64, 26);
+    }
+    lblBorder = NamedLabel("lblBorder", this, "Border");
+    lblBorder->setGeometry(8, 32 + 10 * 32 + 3, 100, 20);
+    chkBorder = new QCheckBox(this);
+    chkBorder->setObjectName("chkBorder");
+    chkBorder->setGeometry(124, 32 + 10 * 32 + 3, 24, 20);
+
+    btnOK = NamedButton("btnOK", this, "O.K.");
+    btnOK->setGeometry(250, 382, 100, 30);
+    btnCancel = NamedButton("btnCancel", this, "Cancel");
+    btnCancel->setGeometry(362, 382, 100, 30);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+
     LoadLanguage(CurrentLanguageName(), 11, this);
 }
 
@@ -14,4 +71,64 @@ TfrmLabelItemSetup::~TfrmLabelItemSetup()
 {
     if (frmLabelItemSetup == this)
         frmLabelItemSetup = nullptr;
+}
+
+void TfrmLabelItemSetup::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TfrmLabelItemSetup::FormActivate()
+{
+    LoadItemSection(frmLabelPrint ? frmLabelPrint->SetupKind : 0);
+}
+
+void TfrmLabelItemSetup::LoadItemSection(int k)
+{
+    // Values not reached keep their empty defaults, never another kind's.
+    const LabelItemSectionRead r = ::LoadItemSection(DataFileForReading(kLabelFileName), k);
+    chkBorder->setChecked(r.values.border);
+    for (int i = 0; i < kLabelFieldCount; ++i) {
+        const LabelFieldSetup& f = r.values.fields[size_t(i)];
+        FieldRow& row = rows[size_t(i)];
+        row.output->setChecked(f.output);
+        row.bold->setChecked(f.bold);
+        row.size->setValue(f.fontsize);
+        row.text->setText(Q(f.text));
+    }
+}
+
+LabelItemSection TfrmLabelItemSetup::Values() const
+{
+    LabelItemSection s;
+    s.border = chkBorder->isChecked();
+    for (int i = 0; i < kLabelFieldCount; ++i) {
+        const FieldRow& row = rows[size_t(i)];
+        LabelFieldSetup& f = s.fields[size_t(i)];
+        f.output = row.output->isChecked();
+        f.bold = row.bold->isChecked();
+        f.fontsize = row.size->value();
+        f.text = S(row.text->text());
+    }
+    return s;
+}
+
+bool TfrmLabelItemSetup::SaveItemSection(int k)
+{
+    if (::SaveItemSection(LabelFilePathsNow(), k, Values()))
+        return true;
+    MessageDlg(kLabelFileNotWritten, MsgType::Error, mbOK);
+    return false;
+}
+
+void TfrmLabelItemSetup::btnOKClick()
+{
+    if (SaveItemSection(frmLabelPrint ? frmLabelPrint->SetupKind : 0))
+        accept();
+}
+
+void TfrmLabelItemSetup::btnCancelClick()
+{
+    reject();
 }

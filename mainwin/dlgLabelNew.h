@@ -2,12 +2,24 @@
 
 #include <QDialog>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 // The name of a new label style.
 class TLabelNew : public QDialog {
     Q_OBJECT
 public:
     explicit TLabelNew(QWidget* parent = nullptr);
     ~TLabelNew() override;
+
+    QLabel* lblNewLabelName = nullptr;
+    QLineEdit* txtNewLabelName = nullptr;  // keeps the last name entered
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    void btnOKClick();
+    void btnCancelClick();
 };
 
 extern TLabelNew* LabelNew;

@@ -1,12 +1,98 @@
 #include "mainwin/dlgLabelPrint.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolButton>
+#include <ctime>
+
+#include "core/convert.h"
+#include "mainwin/dlgCstLabel.h"
+#include "mainwin/dlgLabelItemSetup.h"
+#include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
+#include "mainwin/mainform.h"
+#include "mainwin/messages.h"
+#include "mainwin/widgets.h"
+#include "printing/labelprint.h"
+#include "printing/programprinter.h"
 
 TfrmLabelPrint* frmLabelPrint = nullptr;
+
+namespace {
+
+constexpr int kTextQuantityNotWhole = 207;
+constexpr int kTextSetupParts = 385;  // 386 used sheets, 387 offcuts
+
+std::tm LocalNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+
+QToolButton* SpeedButton(const char* name, QWidget* parent, const char* text)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QString::fromUtf8(text));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+}  // namespace
 
 TfrmLabelPrint::TfrmLabelPrint(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmLabelPrint");
+    setFixedSize(430, 232);
+
+    lblOutput = NamedLabel("lblOutput", this, "Output");
+    lblOutput->setGeometry(170, 8, 80, 20);
+    auto kindRow = [this](int y, const char* label, const char* check, const char* button, QLabel*& l,
+                          QCheckBox*& c, QToolButton*& b) {
+        l = NamedLabel(label, this, "");
+        l->setGeometry(8, y + 3, 150, 20);
+        c = new QCheckBox(this);
+        c->setObjectName(check);
+        c->setGeometry(180, y + 3, 24, 20);
+        b = SpeedButton(button, this, "Settings...");
+        b->setGeometry(240, y, 182, 26);
+    };
+    kindRow(32, "lblPart", "chkPart", "btnPartSettings", lblPart, chkPart, btnPartSettings);
+    kindRow(64, "lblUsedTable", "chkUsedTable", "btnUsedTableSettings", lblUsedTable, chkUsedTable,
+            btnUsedTableSettings);
+    kindRow(96, "lblOffcut", "chkOffcut", "btnOffcutSettings", lblOffcut, chkOffcut, btnOffcutSettings);
+    lblPart->setText("Parts");
+    lblUsedTable->setText("Used sheets");
+    lblOffcut->setText("Offcuts");
+
+    lblLabelStyle = NamedLabel("lblLabelStyle", this, "Label style");
+    lblLabelStyle->setGeometry(8, 140, 150, 20);
+    cmbLabelStyle = new QComboBox(this);
+    cmbLabelStyle->setObjectName("cmbLabelStyle");
+    cmbLabelStyle->setGeometry(8, 160, 224, 26);
+    btnCustomizeLabel = SpeedButton("btnCustomizeLabel", this, "Customise label...");
+    btnCustomizeLabel->setGeometry(240, 160, 182, 26);
+
+    btnPrint = NamedButton("btnPrint", this, "Print");
+    btnPrint->setGeometry(8, 198, 100, 28);
+    btnOK = NamedButton("btnOK", this, "O.K.");
+    btnOK->setGeometry(214, 198, 100, 28);
+    btnCancel = NamedButton("btnCancel", this, "Cancel");
+    btnCancel->setGeometry(322, 198, 100, 28);
+
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnCustomizeLabel, &QToolButton::clicked, this, [this] { btnCustomizeLabelClick(); });
+    connect(btnPartSettings, &QToolButton::clicked, this, [this] { btnPartSettingsClick(); });
+    connect(btnUsedTableSettings, &QToolButton::clicked, this, [this] { btnUsedTableSettingsClick(); });
+    connect(btnOffcutSettings, &QToolButton::clicked, this, [this] { btnOffcutSettingsClick(); });
+
     LoadLanguage(CurrentLanguageName(), 12, this);
 }
 
@@ -15,3 +101,128 @@ TfrmLabelPrint::~TfrmLabelPrint()
     if (frmLabelPrint == this)
         frmLabelPrint = nullptr;
 }
+
+void TfrmLabelPrint::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+int TfrmLabelPrint::Exec(QDialog& dialog)
+{
+    return ExecDialog ? ExecDialog(dialog) : dialog.exec();
+}
+
+void TfrmLabelPrint::FormActivate()
+{
+    btnPrint->setEnabled(MainForm && MainForm->Print1 && MainForm->Print1->isEnabled());
+    LoadLabelSettings();
+}
+
+void TfrmLabelPrint::LoadLabelSettings()
+{
+    const LabelSettingsRead r = ::LoadLabelSettings(DataFileForReading(kLabelFileName));
+    QCheckBox* const checks[] = {chkPart, chkUsedTable, chkOffcut};
+    for (int k = 0; k < 3; ++k)
+        if (r.output[size_t(k)])
+            checks[k]->setChecked(*r.output[size_t(k)]);
+    if (r.list.reached) {
+        cmbLabelStyle->clear();
+        for (const std::string& name : r.list.names)
+            cmbLabelStyle->addItem(Q(name));
+        cmbLabelStyle->setCurrentIndex(-1);
+    }
+    if (r.active)
+        cmbLabelStyle->setCurrentIndex(*r.active < cmbLabelStyle->count() ? *r.active : -1);
+}
+
+bool TfrmLabelPrint::SaveLabelSettings()
+{
+    if (::SaveLabelSettings(LabelFilePathsNow(),
+                            {chkPart->isChecked(), chkUsedTable->isChecked(), chkOffcut->isChecked()},
+                            cmbLabelStyle->currentIndex()))
+        return true;
+    MessageDlg(kLabelFileNotWritten, MsgType::Error, mbOK);
+    return false;
+}
+
+void TfrmLabelPrint::PrintLabels(bool parts, bool usedSheets, bool offcuts)
+{
+    if (!MainForm || !(parts || usedSheets || offcuts))
+        return;
+    const Job& job = MainForm->job;
+    QPrinter& printer = ProgramPrinter();
+    if (ExecPrintDialog) {
+        if (!ExecPrintDialog(printer))
+            return;
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    if (!printer.isValid())
+        return;
+
+    const std::string file = DataFileForReading(kLabelFileName);
+    const std::optional<LabelSheetStyle> style = ReadPrintStyle(file, cmbLabelStyle->currentIndex());
+    if (!style)
+        return;
+    if (style->rows < 1 || style->columns < 1) {
+        MessageDlg(kRowsColumnsAtLeastOne, MsgType::Error, mbOK);
+        return;
+    }
+    LabelRunInput in;
+    in.style = *style;
+    in.parts = parts;
+    in.usedSheets = usedSheets;
+    in.offcuts = offcuts;
+    const bool chosen[] = {parts, usedSheets, offcuts};
+    for (int k = 0; k < 3; ++k)
+        if (chosen[k])
+            in.content[size_t(k)] = ReadPrintContent(file, LabelKind(k + 1));
+    const std::tm now = MainForm->PrintTime ? MainForm->PrintTime() : LocalNow();
+    in.dateText = LabelDateText(job.settings.DateFormat, now);
+
+    PrinterSurface surface(printer);
+    const LabelRunResult result = PrintLabelRun(surface, job, in, job.settings.DefFont);
+    if (result.badQuantityRow > 0)
+        MessageDlg(job.Text(kTextQuantityNotWhole), MsgType::Error, mbOK);
+}
+
+void TfrmLabelPrint::btnPrintClick()
+{
+    SaveLabelSettings();
+    PrintLabels(chkPart->isChecked(), chkUsedTable->isChecked(), chkOffcut->isChecked());
+    accept();
+}
+
+void TfrmLabelPrint::btnOKClick()
+{
+    if (SaveLabelSettings())
+        accept();
+}
+
+void TfrmLabelPrint::btnCancelClick()
+{
+    reject();
+}
+
+void TfrmLabelPrint::btnCustomizeLabelClick()
+{
+    SaveLabelSettings();
+    if (cstLabel && Exec(*cstLabel) == QDialog::Accepted)
+        LoadLabelSettings();
+}
+
+void TfrmLabelPrint::ShowSetup(int kind, int captionText)
+{
+    SetupKind = kind;
+    if (!frmLabelItemSetup)
+        return;
+    frmLabelItemSetup->setWindowTitle(Q(CurrentLanguageTable()[size_t(captionText)]));
+    Exec(*frmLabelItemSetup);
+}
+
+void TfrmLabelPrint::btnPartSettingsClick() { ShowSetup(1, kTextSetupParts); }
+void TfrmLabelPrint::btnUsedTableSettingsClick() { ShowSetup(2, kTextSetupParts + 1); }
+void TfrmLabelPrint::btnOffcutSettingsClick() { ShowSetup(3, kTextSetupParts + 2); }

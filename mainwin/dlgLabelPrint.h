@@ -1,13 +1,67 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
-// Label printing.
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QToolButton;
+
+// Label printing: which kinds to print on which label style.
 class TfrmLabelPrint : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmLabelPrint(QWidget* parent = nullptr);
     ~TfrmLabelPrint() override;
+
+    QLabel* lblOutput = nullptr;
+    QLabel* lblPart = nullptr;
+    QLabel* lblUsedTable = nullptr;
+    QLabel* lblOffcut = nullptr;
+    QCheckBox* chkPart = nullptr;
+    QCheckBox* chkUsedTable = nullptr;
+    QCheckBox* chkOffcut = nullptr;
+    QToolButton* btnPartSettings = nullptr;
+    QToolButton* btnUsedTableSettings = nullptr;
+    QToolButton* btnOffcutSettings = nullptr;
+    QLabel* lblLabelStyle = nullptr;
+    QComboBox* cmbLabelStyle = nullptr;
+    QToolButton* btnCustomizeLabel = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // The kind whose content setup is shown: 1 parts, 2 used sheets, 3 offcuts.
+    int SetupKind = 0;
+
+    // Replaces the print dialog (tests): true prints on `printer`.
+    std::function<bool(QPrinter& printer)> ExecPrintDialog;
+    // Replaces showing a dialog modally (tests): returns its result.
+    std::function<int(QDialog& dialog)> ExecDialog;
+
+    void LoadLabelSettings();
+    // False (reported) when the file could not be written.
+    bool SaveLabelSettings();
+    void PrintLabels(bool parts, bool usedSheets, bool offcuts);
+
+    void FormActivate();
+    void btnPrintClick();
+    void btnOKClick();
+    void btnCancelClick();
+    void btnCustomizeLabelClick();
+    void btnPartSettingsClick();
+    void btnUsedTableSettingsClick();
+    void btnOffcutSettingsClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int Exec(QDialog& dialog);
+    void ShowSetup(int kind, int captionText);
 };
 
 extern TfrmLabelPrint* frmLabelPrint;

@@ -262,6 +262,7 @@ public:
     void Kantiranje1Click();
     void Print1Click();
     void PrinterSetup1Click();
+    void Printlabels1Click();
     void Ref1Click();
     void Homepage1Click();
     // The panel-saw job export: the next job number, the job folder and its files.

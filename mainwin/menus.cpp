@@ -19,6 +19,7 @@
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgExportDXF.h"
 #include "mainwin/dlgImportExcel.h"
+#include "mainwin/dlgLabelPrint.h"
 #include "mainwin/dlgProperties.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/folders.h"
@@ -121,7 +122,7 @@ void TMainForm::BuildMenus()
     QAction* About1 = add(Help1, "About1", "About");
 
     // Commands whose work is not built yet stay in place, disabled.
-    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, fromXML, Printlabels1})
+    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, fromXML})
         a->setEnabled(false);
 
     connect(toHolzher, &QAction::triggered, this, [this] { toHolzherClick(); });
@@ -130,6 +131,7 @@ void TMainForm::BuildMenus()
     connect(toDXF, &QAction::triggered, this, [this] { toDXFClick(); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
     connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
+    connect(Printlabels1, &QAction::triggered, this, [this] { Printlabels1Click(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     connect(Settings1, &QAction::triggered, this, [this] { Settings1Click(); });
     connect(Kantiranje1, &QAction::triggered, this, [this] { Kantiranje1Click(); });
@@ -229,6 +231,12 @@ void TMainForm::Print1Click()
     ShowFirstLayout();
     if (PrintDiagrams)
         PrintDiagrams();
+}
+
+void TMainForm::Printlabels1Click()
+{
+    if (frmLabelPrint)
+        frmLabelPrint->exec();
 }
 
 void TMainForm::PrinterSetup1Click()

@@ -30,7 +30,8 @@ int showReal(const MessageRequest& r)
     }
     struct Pair { int flag; QMessageBox::StandardButton button; int result; };
     const Pair pairs[] = {{mbYes, QMessageBox::Yes, mrYes}, {mbNo, QMessageBox::No, mrNo},
-                          {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel}};
+                          {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel},
+                          {mbIgnore, QMessageBox::Ignore, mrIgnore}};
     QMessageBox::StandardButtons buttons;
     for (const auto& p : pairs)
         if (r.buttons & p.flag)

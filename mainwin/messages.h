@@ -8,9 +8,9 @@
 enum class MsgType { Warning, Error, Information, Confirmation };
 
 // Buttons, combined with |.
-enum MsgButton : int { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8 };
+enum MsgButton : int { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8, mbIgnore = 16 };
 // Results.
-enum MsgResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum MsgResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
 struct MessageRequest {
     MsgType type = MsgType::Information;

@@ -96,7 +96,7 @@ bool TemplateOf(DxfSettingsDocument& doc, int index, int which, std::string& tex
 
 }  // namespace
 
-pugi::xml_node TXMLNode::ChildNode(const char* name) const
+pugi::xml_node TXMLDxfNode::ChildNode(const char* name) const
 {
     if (!node_)
         throw DxfSettingsError("no element");
@@ -106,12 +106,12 @@ pugi::xml_node TXMLNode::ChildNode(const char* name) const
     return child;
 }
 
-std::string TXMLNode::ChildText(const char* name) const
+std::string TXMLDxfNode::ChildText(const char* name) const
 {
     return ChildNode(name).text().get();
 }
 
-void TXMLNode::SetChildText(const char* name, std::string_view value) const
+void TXMLDxfNode::SetChildText(const char* name, std::string_view value) const
 {
     pugi::xml_node child = ChildNode(name);
     // The value replaces every text the element held, as one text node.
@@ -120,7 +120,7 @@ void TXMLNode::SetChildText(const char* name, std::string_view value) const
     child.append_child(pugi::node_pcdata).set_value(std::string(value).c_str());
 }
 
-std::string TXMLNode::AttributeText(const char* name) const
+std::string TXMLDxfNode::AttributeText(const char* name) const
 {
     if (!node_)
         throw DxfSettingsError("no element");
@@ -130,7 +130,7 @@ std::string TXMLNode::AttributeText(const char* name) const
     return a.value();
 }
 
-void TXMLNode::SetAttributeText(const char* name, std::string_view value) const
+void TXMLDxfNode::SetAttributeText(const char* name, std::string_view value) const
 {
     if (!node_)
         throw DxfSettingsError("no element");
@@ -140,7 +140,7 @@ void TXMLNode::SetAttributeText(const char* name, std::string_view value) const
     a.set_value(std::string(value).c_str());
 }
 
-int TXMLNodeCollection::Count() const
+int TXMLDxfNodeCollection::Count() const
 {
     if (!node_)
         throw DxfSettingsError("no element");
@@ -150,7 +150,7 @@ int TXMLNodeCollection::Count() const
     return n;
 }
 
-pugi::xml_node TXMLNodeCollection::ItemNode(int index) const
+pugi::xml_node TXMLDxfNodeCollection::ItemNode(int index) const
 {
     if (!node_)
         throw DxfSettingsError("no element");
@@ -163,14 +163,14 @@ pugi::xml_node TXMLNodeCollection::ItemNode(int index) const
     throw DxfSettingsError(std::string("no ") + itemTag_ + " " + IntToStr(index));
 }
 
-pugi::xml_node TXMLNodeCollection::AddItem() const
+pugi::xml_node TXMLDxfNodeCollection::AddItem() const
 {
     if (!node_)
         throw DxfSettingsError("no element");
     return node_.append_child(itemTag_);
 }
 
-pugi::xml_node TXMLNodeCollection::InsertItem(int index) const
+pugi::xml_node TXMLDxfNodeCollection::InsertItem(int index) const
 {
     if (!node_)
         throw DxfSettingsError("no element");

@@ -29,9 +29,9 @@ enum DxfItem : int {
 
 // A view of one element: every accessor looks its child up by name on each
 // call and appends an empty one when none exists.
-class TXMLNode {
+class TXMLDxfNode {
 public:
-    explicit TXMLNode(pugi::xml_node node) : node_(node) {}
+    explicit TXMLDxfNode(pugi::xml_node node) : node_(node) {}
     pugi::xml_node Node() const { return node_; }
 
 protected:
@@ -45,9 +45,9 @@ protected:
 };
 
 // A list element whose items carry one tag.
-class TXMLNodeCollection : public TXMLNode {
+class TXMLDxfNodeCollection : public TXMLDxfNode {
 public:
-    TXMLNodeCollection(pugi::xml_node node, const char* itemTag) : TXMLNode(node), itemTag_(itemTag) {}
+    TXMLDxfNodeCollection(pugi::xml_node node, const char* itemTag) : TXMLDxfNode(node), itemTag_(itemTag) {}
     int Count() const;  // items present, not the count attribute
 
 protected:
@@ -58,9 +58,9 @@ protected:
     const char* itemTag_;
 };
 
-class TXMLlayer : public TXMLNode {
+class TXMLlayer : public TXMLDxfNode {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLDxfNode::TXMLDxfNode;
     std::string Get_name() const { return ChildText("name"); }
     std::string Get_color() const { return ChildText("color"); }
     std::string Get_offview() const { return ChildText("offview"); }
@@ -69,17 +69,17 @@ public:
     void Set_offview(std::string_view v) const { SetChildText("offview", v); }
 };
 
-class TXMLlayers : public TXMLNodeCollection {
+class TXMLlayers : public TXMLDxfNodeCollection {
 public:
-    explicit TXMLlayers(pugi::xml_node node) : TXMLNodeCollection(node, "layer") {}
+    explicit TXMLlayers(pugi::xml_node node) : TXMLDxfNodeCollection(node, "layer") {}
     TXMLlayer Get_layer(int index) const { return TXMLlayer(ItemNode(index)); }
     TXMLlayer Add() const { return TXMLlayer(AddItem()); }
     TXMLlayer Insert(int index) const { return TXMLlayer(InsertItem(index)); }
 };
 
-class TXMLitem : public TXMLNode {
+class TXMLitem : public TXMLDxfNode {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLDxfNode::TXMLDxfNode;
     std::string Get_name() const { return ChildText("name"); }
     std::string Get_layer() const { return ChildText("layer"); }
     std::string Get_output() const { return ChildText("output"); }
@@ -88,17 +88,17 @@ public:
     void Set_output(std::string_view v) const { SetChildText("output", v); }
 };
 
-class TXMLitems : public TXMLNodeCollection {
+class TXMLitems : public TXMLDxfNodeCollection {
 public:
-    explicit TXMLitems(pugi::xml_node node) : TXMLNodeCollection(node, "item") {}
+    explicit TXMLitems(pugi::xml_node node) : TXMLDxfNodeCollection(node, "item") {}
     TXMLitem Get_item(int index) const { return TXMLitem(ItemNode(index)); }
     TXMLitem Add() const { return TXMLitem(AddItem()); }
     TXMLitem Insert(int index) const { return TXMLitem(InsertItem(index)); }
 };
 
-class TXMLversion : public TXMLNode {
+class TXMLversion : public TXMLDxfNode {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLDxfNode::TXMLDxfNode;
     std::string Get_name() const { return ChildText("name"); }
     std::string Get_h1() const { return ChildText("h1"); }
     std::string Get_h2() const { return ChildText("h2"); }
@@ -109,9 +109,9 @@ public:
     void Set_h3(std::string_view v) const { SetChildText("h3", v); }
 };
 
-class TXMLversions : public TXMLNodeCollection {
+class TXMLversions : public TXMLDxfNodeCollection {
 public:
-    explicit TXMLversions(pugi::xml_node node) : TXMLNodeCollection(node, "version") {}
+    explicit TXMLversions(pugi::xml_node node) : TXMLDxfNodeCollection(node, "version") {}
     std::string Get_active() const { return AttributeText("active"); }
     std::string Get_count() const { return AttributeText("count"); }
     TXMLversion Get_version(int index) const { return TXMLversion(ItemNode(index)); }
@@ -121,9 +121,9 @@ public:
     TXMLversion Insert(int index) const { return TXMLversion(InsertItem(index)); }
 };
 
-class TXMLbnvk_dxf : public TXMLNode {
+class TXMLbnvk_dxf : public TXMLDxfNode {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLDxfNode::TXMLDxfNode;
     std::string Get_version() const { return AttributeText("version"); }
     std::string Get_filepath() const { return AttributeText("filepath"); }
     TXMLlayers Get_layers() const { return TXMLlayers(ChildNode("layers")); }

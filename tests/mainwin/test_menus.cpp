@@ -59,7 +59,7 @@ TEST_F(Menus, ItemsShortcutsAndCommandsNotBuiltYet)
         {"Detalji1", {}, true},
         {"Print1", QKeySequence(Qt::CTRL | Qt::Key_P), false},
         {"PrinterSetup1", {}, true},
-        {"Printlabels1", {}, false},
+        {"Printlabels1", {}, true},
         {"Exit1", {}, true},
         {"Settings1", {}, true},
         {"Kantiranje1", {}, true},

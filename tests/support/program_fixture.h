@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(data.isValid() && user.isValid());
         for (const char* dir : {"/Lang", "/Config", "/Help"})
             QDir().mkpath(data.path() + dir);
-        for (const char* file : {"/Lang/English.bvl", "/Lang/Srpski.bvl", "/Config/bands.bvh", "/Config/sound.wav",
+        for (const char* file : {"/Lang/English.bvl", "/Lang/Srpski.bvl", "/Config/bands.bvh", "/Config/sound.wav", "/Config/bnvklabels.xml",
                                  "/Help/bnvk_help_eng.html", "/Help/bnvk_help_esp.html"})
             QFile::copy(QString(BRENVIK_SOURCE_DIR) + file, data.path() + file);
         setenv("BRENVIK_DATA_DIR", data.path().toLocal8Bit().constData(), 1);

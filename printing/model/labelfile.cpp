@@ -1,0 +1,525 @@
+#include "printing/model/labelfile.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/convert.h"
+#include "core/filewriter.h"
+
+const char* const kLabelFieldNames[kLabelFieldCount] = {
+    "Size", "Name", "Company", "Project", "Author", "Client", "Address", "Phone", "Note", "Date",
+};
+
+const char* const kLabelStyleValueNames[kLabelStyleValueCount] = {
+    "SizeUnit",   "SizeWidth",        "SizeLength",     "MarginUnit",   "MarginLeft",
+    "MarginRight", "MarginTop",       "MarginBottom",   "GutterUnit",   "GutterHorizontal",
+    "GutterVertical", "LayoutRows",   "LayoutColumns",
+};
+
+namespace {
+
+// Control characters other than tab and line breaks would be written as
+// character references that XML readers refuse.
+std::string Storable(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+bool EqualsNoCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return *a == *b;
+}
+
+bool IsUnitValue(LabelStyleValue v)
+{
+    return v == lsSizeUnit || v == lsMarginUnit || v == lsGutterUnit;
+}
+
+bool IsCountValue(LabelStyleValue v)
+{
+    return v == lsLayoutRows || v == lsLayoutColumns;
+}
+
+// A style value checked for its form, as the designer shows it.
+std::string CheckedStyleValue(LabelStyleValue v, const std::string& text)
+{
+    if (IsUnitValue(v)) {
+        const int unit = StrToInt(text);
+        if (unit < 0 || unit > 2)
+            throw LabelFileError("unknown unit " + text);
+        return IntToStr(unit);
+    }
+    if (IsCountValue(v))
+        return IntToStr(StrToInt(text));
+    StrToFloat(text);
+    return text;
+}
+
+void ReadList(const TXMLLabels& labels, LabelStyleList& list)
+{
+    list.reached = true;
+    list.names.clear();
+    for (int i = 0; i < StrToInt(labels.Get_count()); ++i)
+        list.names.push_back(labels.Get_Label(i).Get_Name());
+    list.complete = true;
+}
+
+bool SaveDocument(const LabelDocument& doc, const std::string& path, std::string* error)
+{
+    return doc.Save(path, error);
+}
+
+void SetError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Binding.
+
+pugi::xml_node TXMLLabelNode::Child(const char* name) const
+{
+    pugi::xml_node c = node_.child(name);
+    if (!c)
+        c = node_.append_child(name);
+    if (!c)
+        throw LabelFileError(std::string("no element ") + name);
+    return c;
+}
+
+pugi::xml_attribute TXMLLabelNode::Attr(const char* name) const
+{
+    pugi::xml_attribute a = node_.attribute(name);
+    if (!a)
+        a = node_.append_attribute(name);
+    if (!a)
+        throw LabelFileError(std::string("no attribute ") + name);
+    return a;
+}
+
+std::string TXMLLabelNode::ChildText(const char* name) const
+{
+    return Child(name).text().get();
+}
+
+void TXMLLabelNode::SetChildText(const char* name, const std::string& value) const
+{
+    Child(name).text().set(Storable(value).c_str());
+}
+
+std::string TXMLLabelNode::AttrText(const char* name) const
+{
+    return Attr(name).value();
+}
+
+void TXMLLabelNode::SetAttrText(const char* name, const std::string& value) const
+{
+    Attr(name).set_value(Storable(value).c_str());
+}
+
+bool TXMLLabelNode::AttrBool(const char* name) const
+{
+    const char* v = Attr(name).value();
+    if (EqualsNoCase(v, "true"))
+        return true;
+    if (EqualsNoCase(v, "false"))
+        return false;
+    throw LabelFileError(std::string("not a boolean: ") + name);
+}
+
+void TXMLLabelNode::SetAttrBool(const char* name, bool value) const
+{
+    Attr(name).set_value(value ? "true" : "false");
+}
+
+int TXMLLabelNode::AttrInt(const char* name) const
+{
+    return StrToInt(Attr(name).value());
+}
+
+void TXMLField::Set_fontsize(int v) const
+{
+    SetAttrText("fontsize", IntToStr(v));
+}
+
+TXMLKind TXMLContent::Get_Kind(int kind) const
+{
+    switch (kind) {
+    case int(LabelKind::Part): return Get_Part();
+    case int(LabelKind::UsedTable): return Get_UsedTable();
+    case int(LabelKind::Offcut): return Get_Offcut();
+    default: throw LabelFileError("no label kind " + IntToStr(kind));
+    }
+}
+
+TXMLLabelType TXMLLabels::Get_Label(int index) const
+{
+    if (index >= 0) {
+        int i = 0;
+        for (pugi::xml_node c = node_.child("Label"); c; c = c.next_sibling("Label"), ++i)
+            if (i == index)
+                return TXMLLabelType(c);
+    }
+    throw LabelFileError("no label style " + IntToStr(index));
+}
+
+TXMLLabelType TXMLLabels::Add() const
+{
+    return TXMLLabelType(node_.append_child("Label"));
+}
+
+TXMLLabelType TXMLLabels::Insert(int index) const
+{
+    int i = 0;
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling(), ++i)
+        if (i == index)
+            return TXMLLabelType(node_.insert_child_before("Label", c));
+    if (i == index)
+        return Add();
+    throw LabelFileError("no position " + IntToStr(index));
+}
+
+void TXMLLabels::Delete(int index) const
+{
+    node_.remove_child(Get_Label(index).Node());
+}
+
+int TXMLLabels::ElementCount() const
+{
+    int n = 0;
+    for (pugi::xml_node c = node_.child("Label"); c; c = c.next_sibling("Label"))
+        ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// Document.
+
+namespace {
+
+constexpr unsigned kParseFlags = (pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration |
+                                  pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype) &
+                                 ~pugi::parse_eol;
+
+}  // namespace
+
+void LabelDocument::Open(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw LabelFileError("cannot read " + path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw LabelFileError("cannot read " + path);
+    OpenText(text);
+}
+
+
+void LabelDocument::OpenText(const std::string& text)
+{
+    head_.clear();
+    tail_.clear();
+    kept_ = false;
+    const pugi::xml_parse_result r = doc_.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+    if (!r)
+        throw LabelFileError(std::string("not a label file: ") + r.description());
+    // The parser drops the blanks outside the root element: keep the bytes
+    // before the root (declaration, byte order mark, line breaks) and the
+    // blanks after it, so that the file is written back as it was read.
+    const pugi::xml_node root = doc_.document_element();
+    const ptrdiff_t at = root ? root.offset_debug() : -1;
+    if (at > 0 && size_t(at) <= text.size() && text[size_t(at) - 1] == '<') {
+        head_ = text.substr(0, size_t(at) - 1);
+        kept_ = true;
+        const size_t last = text.find_last_of('>');
+        if (last != std::string::npos && text.find_first_not_of(" \t\r\n", last + 1) == std::string::npos)
+            tail_ = text.substr(last + 1);
+    }
+}
+
+std::string LabelDocument::Text() const
+{
+    std::ostringstream out;
+    const pugi::xml_node root = doc_.document_element();
+    if (!kept_ || !root) {
+        doc_.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        return out.str();
+    }
+    out << head_;
+    for (pugi::xml_node n = root; n; n = n.next_sibling())
+        n.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    out << tail_;
+    return out.str();
+}
+
+bool LabelDocument::Save(const std::string& path, std::string* error) const
+{
+    return WriteFileReplacing(path, Text(), error);
+}
+
+TXMLbnvk_label GetLabelRoot(LabelDocument& document)
+{
+    pugi::xml_node root = document.Document().document_element();
+    if (!root || std::string(root.name()) != "bnvk_label")
+        throw LabelFileError("the root element is not bnvk_label");
+    return TXMLbnvk_label(root);
+}
+
+// ---------------------------------------------------------------------------
+// Units.
+
+std::string ConvertLabelUnit(const std::string& text, int fromUnit, int toUnit)
+{
+    if (fromUnit == toUnit)
+        return text;
+    static const double kFactor[3][3] = {
+        {1, 0.1, 0.03937007933},
+        {10, 1, 0.3937007933},
+        {25.4, 2.54, 1},
+    };
+    if (fromUnit < 0 || fromUnit > 2 || toUnit < 0 || toUnit > 2)
+        return {};
+    return FloatToStr(RoundHalfAway(StrToFloat(text) * kFactor[fromUnit][toUnit], 3));
+}
+
+double LabelStepUp(double value)
+{
+    const float sum = float(value + 0.1);
+    return RoundHalfAway(sum, 3);
+}
+
+std::optional<double> LabelStepDown(double value)
+{
+    const float diff = float(value - 0.1);
+    if (!(diff > 0))
+        return std::nullopt;
+    return RoundHalfAway(diff, 3);
+}
+
+std::string LabelLengthText(double value)
+{
+    const double r = RoundHalfAway(value, 3);
+    return FloatToStr(r == 0 ? 0.0 : r);
+}
+
+// ---------------------------------------------------------------------------
+// Operations.
+
+LabelStyleRead LoadLabelStyle(const std::string& readPath, int index)
+{
+    LabelStyleRead r;
+    try {
+        LabelDocument doc;
+        doc.Open(readPath);
+        const TXMLLabels labels = GetLabelRoot(doc).Get_Labels();
+        const int at = index == -1 ? StrToInt(labels.Get_active()) : index;
+        const TXMLLabelType style = labels.Get_Label(at);
+        r.shownIndex = at;
+        for (int v = 0; v < kLabelStyleValueCount; ++v) {
+            const auto value = LabelStyleValue(v);
+            r.values[size_t(v)] = CheckedStyleValue(value, style.Get_Value(value));
+        }
+        ReadList(labels, r.list);
+        r.selected = at;
+        r.ok = true;
+    } catch (const std::exception&) {
+    }
+    return r;
+}
+
+bool SaveLabelStyle(const LabelFilePaths& paths, int index, const LabelStyleTexts& values, std::string* error)
+{
+    try {
+        LabelDocument doc;
+        doc.Open(paths.read);
+        const TXMLLabels labels = GetLabelRoot(doc).Get_Labels();
+        const TXMLLabelType style = labels.Get_Label(index);
+        labels.Set_active(IntToStr(index));
+        for (int v = 0; v < kLabelStyleValueCount; ++v)
+            style.Set_Value(LabelStyleValue(v), values[size_t(v)]);
+        return SaveDocument(doc, paths.write, error);
+    } catch (const std::exception& e) {
+        SetError(error, e.what());
+        return false;
+    }
+}
+
+int AddLabelStyle(const LabelFilePaths& paths, const std::string& name, std::string* error)
+{
+    try {
+        LabelDocument doc;
+        doc.Open(paths.read);
+        const TXMLLabels labels = GetLabelRoot(doc).Get_Labels();
+        const TXMLLabelType style = labels.Add();
+        const int index = labels.ElementCount() - 1;
+        labels.Set_count(IntToStr(index + 1));
+        labels.Set_active(IntToStr(index));
+        style.Set_Name(name);
+        for (int v = 0; v < kLabelStyleValueCount; ++v)
+            style.Set_Value(LabelStyleValue(v), IsCountValue(LabelStyleValue(v)) ? "1" : "0");
+        if (!SaveDocument(doc, paths.write, error))
+            return -1;
+        return index;
+    } catch (const std::exception& e) {
+        SetError(error, e.what());
+        return -1;
+    }
+}
+
+bool DeleteLabelStyle(const LabelFilePaths& paths, int index, std::string* error)
+{
+    try {
+        LabelDocument doc;
+        doc.Open(paths.read);
+        const TXMLLabels labels = GetLabelRoot(doc).Get_Labels();
+        labels.Delete(index);
+        labels.Set_count(IntToStr(labels.ElementCount()));
+        labels.Set_active("0");
+        return SaveDocument(doc, paths.write, error);
+    } catch (const std::exception& e) {
+        SetError(error, e.what());
+        return false;
+    }
+}
+
+LabelSettingsRead LoadLabelSettings(const std::string& readPath)
+{
+    LabelSettingsRead r;
+    try {
+        LabelDocument doc;
+        doc.Open(readPath);
+        const TXMLbnvk_label root = GetLabelRoot(doc);
+        const TXMLContent content = root.Get_Content();
+        for (int k = 0; k < 3; ++k)
+            r.output[size_t(k)] = content.Get_Kind(k + 1).Get_output();
+        const TXMLLabels labels = root.Get_Labels();
+        ReadList(labels, r.list);
+        r.active = StrToInt(labels.Get_active());
+        r.ok = true;
+    } catch (const std::exception&) {
+    }
+    return r;
+}
+
+bool SaveLabelSettings(const LabelFilePaths& paths, const std::array<bool, 3>& output, int active,
+                       std::string* error)
+{
+    try {
+        LabelDocument doc;
+        doc.Open(paths.read);
+        const TXMLbnvk_label root = GetLabelRoot(doc);
+        const TXMLContent content = root.Get_Content();
+        for (int k = 0; k < 3; ++k)
+            content.Get_Kind(k + 1).Set_output(output[size_t(k)]);
+        if (active >= 0)
+            root.Get_Labels().Set_active(IntToStr(active));
+        return SaveDocument(doc, paths.write, error);
+    } catch (const std::exception& e) {
+        SetError(error, e.what());
+        return false;
+    }
+}
+
+LabelItemSectionRead LoadItemSection(const std::string& readPath, int kind)
+{
+    LabelItemSectionRead r;
+    try {
+        LabelDocument doc;
+        doc.Open(readPath);
+        const TXMLKind k = GetLabelRoot(doc).Get_Content().Get_Kind(kind);
+        r.values.border = k.Get_border();
+        ++r.read;
+        const TXMLItemType item = k.Get_Item();
+        auto& f = r.values.fields;
+        for (int i = 0; i < kLabelFieldCount; ++i, ++r.read)
+            f[size_t(i)].output = item.Get_Field(LabelField(i)).Get_output();
+        for (int i = 0; i < kLabelFieldCount; ++i, ++r.read)
+            f[size_t(i)].bold = item.Get_Field(LabelField(i)).Get_bold();
+        for (int i = 0; i < kLabelFieldCount; ++i, ++r.read)
+            f[size_t(i)].fontsize = item.Get_Field(LabelField(i)).Get_fontsize();
+        for (int i = 0; i < kLabelFieldCount; ++i, ++r.read)
+            f[size_t(i)].text = item.Get_Field(LabelField(i)).Get_text();
+        r.ok = true;
+    } catch (const std::exception&) {
+    }
+    return r;
+}
+
+bool SaveItemSection(const LabelFilePaths& paths, int kind, const LabelItemSection& values, std::string* error)
+{
+    try {
+        LabelDocument doc;
+        doc.Open(paths.read);
+        const TXMLKind k = GetLabelRoot(doc).Get_Content().Get_Kind(kind);
+        k.Set_border(values.border);
+        const TXMLItemType item = k.Get_Item();
+        const auto& f = values.fields;
+        for (int i = 0; i < kLabelFieldCount; ++i)
+            item.Get_Field(LabelField(i)).Set_output(f[size_t(i)].output);
+        for (int i = 0; i < kLabelFieldCount; ++i)
+            item.Get_Field(LabelField(i)).Set_bold(f[size_t(i)].bold);
+        for (int i = 0; i < kLabelFieldCount; ++i)
+            item.Get_Field(LabelField(i)).Set_fontsize(f[size_t(i)].fontsize);
+        for (int i = 0; i < kLabelFieldCount; ++i)
+            item.Get_Field(LabelField(i)).Set_text(f[size_t(i)].text);
+        return SaveDocument(doc, paths.write, error);
+    } catch (const std::exception& e) {
+        SetError(error, e.what());
+        return false;
+    }
+}
+
+std::optional<LabelSheetStyle> ReadPrintStyle(const std::string& readPath, int index)
+{
+    try {
+        LabelDocument doc;
+        doc.Open(readPath);
+        const TXMLLabelType s = GetLabelRoot(doc).Get_Labels().Get_Label(index);
+        LabelSheetStyle st;
+        st.rows = StrToInt(s.Get_LayoutRows());
+        st.columns = StrToInt(s.Get_LayoutColumns());
+        auto mm = [&](LabelStyleValue v, LabelStyleValue unit) {
+            return float(StrToFloat(ConvertLengthUnit(s.Get_Value(v), StrToInt(s.Get_Value(unit)), 0)));
+        };
+        st.width = mm(lsSizeWidth, lsSizeUnit);
+        st.length = mm(lsSizeLength, lsSizeUnit);
+        st.marginLeft = mm(lsMarginLeft, lsMarginUnit);
+        st.marginRight = mm(lsMarginRight, lsMarginUnit);
+        st.marginTop = mm(lsMarginTop, lsMarginUnit);
+        st.marginBottom = mm(lsMarginBottom, lsMarginUnit);
+        st.gutterHorizontal = mm(lsGutterHorizontal, lsGutterUnit);
+        st.gutterVertical = mm(lsGutterVertical, lsGutterUnit);
+        return st;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<LabelItemSection> ReadPrintContent(const std::string& readPath, LabelKind kind)
+{
+    LabelItemSectionRead r = LoadItemSection(readPath, int(kind));
+    if (!r.ok)
+        return std::nullopt;
+    return r.values;
+}

@@ -1,0 +1,244 @@
+#include "printing/model/labelsequence.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/convert.h"
+#include "core/stock.h"
+#include "core/units.h"
+
+namespace {
+
+constexpr int kBandLinePoints = 9;
+constexpr int kTextEdgeNames = 184;  // 184..187: the four band columns' headings
+
+// A millimetre value cut to a whole millimetre, toward zero; sizes from a
+// damaged file stay inside the integer range.
+int TruncMm(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v > 2.0e9)
+        return 2000000000;
+    if (v < -2.0e9)
+        return -2000000000;
+    return int(std::trunc(v));
+}
+
+// Positions of one sheet of labels, row by row; each step starts from the
+// whole millimetre of the previous label, as the sheet is printed.
+class PositionWalk {
+public:
+    explicit PositionWalk(const LabelSheetStyle& s) : s_(s) { StartPage(); }
+
+    int page = 0, position = 0, x = 0, y = 0;
+
+    void Advance()
+    {
+        ++position;
+        if (++column_ < s_.columns) {
+            x = TruncMm(double(s_.length) + double(s_.gutterHorizontal) + x);
+            return;
+        }
+        column_ = 0;
+        if (++row_ < s_.rows) {
+            x = TruncMm(s_.marginLeft);
+            y = TruncMm(double(s_.width) + double(s_.gutterVertical) + y);
+            return;
+        }
+        ++page;
+        StartPage();
+    }
+
+private:
+    void StartPage()
+    {
+        row_ = column_ = position = 0;
+        x = TruncMm(s_.marginLeft);
+        y = TruncMm(s_.marginTop);
+    }
+
+    const LabelSheetStyle& s_;
+    int row_ = 0, column_ = 0;
+};
+
+// The values of the lines that are the same on every label of the run.
+struct CommonValues {
+    std::string company, project, author, client, address[3], phone, note, date;
+};
+
+void AddField(std::vector<LabelLine>& lines, const LabelFieldSetup& f, const std::string& value)
+{
+    lines.push_back({f.text + value, f.fontsize, f.bold});
+}
+
+std::vector<LabelLine> Lines(const LabelItemSection& content, const CommonValues& common, const std::string& size,
+                             const std::string* name, const std::string* bandLine)
+{
+    std::vector<LabelLine> lines;
+    const auto& f = content.fields;
+    if (f[lfSize].output)
+        AddField(lines, f[lfSize], size);
+    if (bandLine && !bandLine->empty())
+        lines.push_back({*bandLine, kBandLinePoints, false});
+    if (f[lfName].output) {
+        if (name)
+            AddField(lines, f[lfName], *name);
+        else
+            lines.push_back({"", f[lfName].fontsize, f[lfName].bold});  // offcuts keep the line empty
+    }
+    if (f[lfCompany].output)
+        AddField(lines, f[lfCompany], common.company);
+    if (f[lfProject].output)
+        AddField(lines, f[lfProject], common.project);
+    if (f[lfAuthor].output)
+        AddField(lines, f[lfAuthor], common.author);
+    if (f[lfClient].output)
+        AddField(lines, f[lfClient], common.client);
+    if (f[lfAddress].output) {
+        AddField(lines, f[lfAddress], common.address[0]);
+        lines.push_back({" " + common.address[1], f[lfAddress].fontsize, f[lfAddress].bold});
+        lines.push_back({" " + common.address[2], f[lfAddress].fontsize, f[lfAddress].bold});
+    }
+    if (f[lfPhone].output)
+        AddField(lines, f[lfPhone], common.phone);
+    if (f[lfNote].output)
+        AddField(lines, f[lfNote], common.note);
+    if (f[lfDate].output)
+        AddField(lines, f[lfDate], common.date);
+    return lines;
+}
+
+struct StopRun {};
+
+}  // namespace
+
+std::string LabelDateText(const std::string& dateFormat, const std::tm& when)
+{
+    return FormatDateTime(dateFormat + " ' - ' hh:mm ", when);
+}
+
+float MarginInsidePrintable(float marginMm, int offsetPixels, float pixelsPerMm)
+{
+    if (!(pixelsPerMm > 0))
+        return marginMm;
+    const float o = float(offsetPixels) / pixelsPerMm;
+    return o < marginMm ? marginMm - o : marginMm;
+}
+
+std::string BandLine(const Job& job, int row)
+{
+    const TextGrid& t = job.PartTable;
+    std::string line;
+    if (!t.cell(pcInitials, row).empty())
+        line += "ini-" + t.cell(pcInitials, row) + " ";
+    for (int i = 0; i < 4; ++i) {
+        const std::string& code = t.cell(pcBandCode1 + i, row);
+        if (code != "-")
+            line += job.Text(kTextEdgeNames + i) + "-" + code + " ";
+    }
+    return line;
+}
+
+LabelRunResult ForEachLabel(const Job& job, const LabelRunInput& in,
+                            const std::function<void(const PlacedLabel&)>& draw)
+{
+    LabelRunResult result;
+    if (in.style.rows < 1 || in.style.columns < 1)
+        return result;
+
+    const Settings& set = job.settings;
+    const JobDetails& d = job.Details;
+    CommonValues common;
+    common.company = set.CompanyName;
+    common.project = d.coverTitle;
+    common.author = d.author;
+    common.client = d.clientName + " " + d.clientSurname;
+    common.address[0] = d.address1;
+    common.address[1] = d.address2;
+    common.address[2] = d.address3;
+    common.phone = d.phone;
+    common.note = d.clientNote;
+    common.date = in.dateText;
+
+    PositionWalk walk(in.style);
+    auto emit = [&](LabelKind kind, const std::string& size, const std::string* name, const std::string* band) {
+        const auto& content = in.content[size_t(int(kind) - 1)];
+        if (!content) {
+            result.stoppedAtContent = true;
+            throw StopRun{};
+        }
+        if (result.labels > 0)
+            walk.Advance();
+        PlacedLabel label;
+        label.page = walk.page;
+        label.position = walk.position;
+        label.xMm = walk.x;
+        label.yMm = walk.y;
+        label.kind = kind;
+        label.border = content->border;
+        label.lines = Lines(*content, common, size, name, band);
+        ++result.labels;
+        result.pages = walk.page + 1;
+        draw(label);
+    };
+
+    try {
+        if (in.parts) {
+            const TextGrid& t = job.PartTable;
+            const int rows = std::min(job.PartRowCount, t.RowCount() - 1);
+            for (int r = 1; r <= rows; ++r) {
+                int32_t quantity = 0;
+                if (!TryStrToInt(t.cell(pcQuantity, r), quantity)) {
+                    result.badQuantityRow = r;
+                    throw StopRun{};
+                }
+                if (quantity <= 0)
+                    continue;
+                const std::string size = t.cell(pcLength, r) + " x " + t.cell(pcWidth, r);
+                const std::string band = BandLine(job, r);
+                for (int32_t i = 0; i < quantity; ++i)
+                    emit(LabelKind::Part, size, &t.cell(pcInitials, r), &band);
+            }
+        }
+        if (in.usedSheets) {
+            const TextGrid& t = job.SheetTable;
+            for (const LayoutGroup& e : job.LayoutTable) {
+                if (e.firstSheet < 1 || e.firstSheet > job.SheetInstanceCount())
+                    continue;
+                const int row = job.SheetInstances[size_t(e.firstSheet - 1)].gridRow;
+                if (row < 1 || row >= t.RowCount())
+                    continue;
+                const std::string size = t.cell(scLength, row) + " x " + t.cell(scWidth, row);
+                for (int32_t i = 0; i < e.multiplicity; ++i)
+                    emit(LabelKind::UsedTable, size, &t.cell(scDescription, row), nullptr);
+            }
+        }
+        if (in.offcuts) {
+            const int kerf = set.Testera;
+            for (const OffcutRect& o : job.Offcuts) {
+                if (o.sheet < 1 || o.sheet > job.SheetInstanceCount())
+                    continue;
+                const SheetInstance& s = job.SheetInstances[size_t(o.sheet - 1)];
+                const int64_t length = UsableOffcutLength(o, s.length, kerf);
+                const int64_t width = UsableOffcutWidth(o, s.width, kerf);
+                if (length < set.Visak || width < set.Visak2)
+                    continue;
+                const std::string size =
+                    FormatLength(length, set.JedMere, 2) + " x " + FormatLength(width, set.JedMere, 2);
+                emit(LabelKind::Offcut, size, nullptr, nullptr);
+            }
+        }
+    } catch (const StopRun&) {
+    }
+    return result;
+}
+
+std::vector<PlacedLabel> BuildLabelSequence(const Job& job, const LabelRunInput& in, LabelRunResult* result)
+{
+    std::vector<PlacedLabel> labels;
+    const LabelRunResult r = ForEachLabel(job, in, [&](const PlacedLabel& l) { labels.push_back(l); });
+    if (result)
+        *result = r;
+    return labels;
+}

@@ -1,0 +1,64 @@
+// The labels of a print run as plain data: which label goes to which page
+// and position, and the lines it prints. Printing only draws what this gives.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/job.h"
+#include "printing/model/labelfile.h"
+
+struct LabelLine {
+    std::string text;
+    int pointSize = 0;
+    bool bold = false;
+};
+
+struct PlacedLabel {
+    int page = 0;             // 0-based
+    int position = 0;         // 0-based on its page, row by row
+    int xMm = 0, yMm = 0;     // top left corner, whole millimetres from the printable corner
+    LabelKind kind = LabelKind::Part;
+    bool border = false;
+    std::vector<LabelLine> lines;
+};
+
+struct LabelRunInput {
+    LabelSheetStyle style;    // margins already reduced by the printer's offset
+    bool parts = false, usedSheets = false, offcuts = false;
+    // The content of each kind (Part, UsedTable, Offcut); a kind whose
+    // content could not be read ends the run at its first label.
+    std::array<std::optional<LabelItemSection>, 3> content;
+    std::string dateText;     // the Date line's value
+};
+
+struct LabelRunResult {
+    int labels = 0;
+    int pages = 0;
+    // The part row whose quantity is not a whole number; the run stopped there.
+    int badQuantityRow = 0;
+    bool stoppedAtContent = false;
+};
+
+// The Date line's value: the date in `dateFormat`, " - ", hours and minutes, a space.
+std::string LabelDateText(const std::string& dateFormat, const std::tm& when);
+
+// A margin less the printer's unprintable border when the margin is larger.
+float MarginInsidePrintable(float marginMm, int offsetPixels, float pixelsPerMm);
+
+// The band line of a part row: "ini-" and the initials, then every banded edge.
+std::string BandLine(const Job& job, int row);
+
+// Walks the labels of a run in print order, calling `draw` for each. Rows or
+// columns below 1 give no label.
+LabelRunResult ForEachLabel(const Job& job, const LabelRunInput& in,
+                            const std::function<void(const PlacedLabel&)>& draw);
+
+// The same, collected.
+std::vector<PlacedLabel> BuildLabelSequence(const Job& job, const LabelRunInput& in,
+                                            LabelRunResult* result = nullptr);

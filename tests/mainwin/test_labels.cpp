@@ -1,0 +1,579 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <fstream>
+#include <iterator>
+
+#include "core/convert.h"
+#include "core/filewriter.h"
+#include "mainwin/dlgCstLabel.h"
+#include "mainwin/dlgLabelItemSetup.h"
+#include "mainwin/dlgLabelNew.h"
+#include "mainwin/dlgLabelPrint.h"
+#include "mainwin/folders.h"
+#include "mainwin/loadlanguage.h"
+#include "mainwin/widgets.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+std::string ReadAll(const std::string& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Labels : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        d = cstLabel;
+        ASSERT_NE(d, nullptr);
+        // A printer of 600 dpi whose printable area starts 100 px (4.233 mm) in.
+        d->DefaultPrinter = [] { return PrinterGeometry{600, 600, 100, 100}; };
+        frmLabelPrint->ExecDialog = [](QDialog& dialog) {
+            dialog.show();
+            QCoreApplication::processEvents();
+            dialog.hide();
+            return int(QDialog::Rejected);
+        };
+    }
+    void TearDown() override
+    {
+        SetFileWriteFaultHook({});
+        ProgramFixture::TearDown();
+    }
+    // The label file as the program now reads it.
+    std::string File() const { return ReadAll(DataFileForReading(kLabelFileName)); }
+    std::string Shipped() const { return ReadAll(ProgramFolder() + kLabelFileName); }
+    LabelStyleRead Style(int index) const { return LoadLabelStyle(DataFileForReading(kLabelFileName), index); }
+    void setText(LabelLengthBox* box, const char* text) { box->setValue(StrToFloat(text)); }
+    std::string text(LabelLengthBox* box) const { return box->LengthText(); }
+
+    TcstLabel* d = nullptr;
+};
+
+TEST_F(Labels, DesignerShowsTheChosenStyleAndConvertsUnits)
+{
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_EQ(d->cmbLabelStyle->count(), 3);
+    EXPECT_EQ(d->cmbLabelStyle->currentIndex(), 0);
+    EXPECT_EQ(text(d->txtSizeLength), "99.1");
+    EXPECT_EQ(d->spnLayoutRows->value(), 7);
+    EXPECT_EQ(d->lblSizeLengthUnit->text(), "mm");
+
+    setText(d->txtMarginLeft, "10");
+    d->cmbMarginUnit->setCurrentIndex(2);
+    EXPECT_EQ(text(d->txtMarginLeft), "0.394");
+    EXPECT_EQ(d->lblMarginTopUnit->text(), "inch");
+    EXPECT_EQ(d->ShownMarginUnit, 2);
+    d->cmbMarginUnit->setCurrentIndex(0);
+    EXPECT_EQ(text(d->txtMarginLeft), "10.008");
+
+    // A unit change meeting a text that is not a number changes nothing.
+    d->txtMarginRight->setFocus();
+    QCoreApplication::processEvents();
+    d->txtMarginRight->selectAll();
+    QTest::keyClicks(d->txtMarginRight, "abc");
+    ASSERT_EQ(d->txtMarginRight->text(), "abc");
+    d->cmbMarginUnit->setCurrentIndex(1);
+    EXPECT_EQ(d->cmbMarginUnit->currentIndex(), 0);
+    EXPECT_EQ(d->ShownMarginUnit, 0);
+    EXPECT_EQ(text(d->txtMarginLeft), "10.008");
+    EXPECT_EQ(d->lblMarginTopUnit->text(), "mm");
+    ASSERT_TRUE(d->txtMarginRight->hasFocus());
+    d->txtMarginLeft->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->txtMarginRight->text(), "4.648") << "leaving the box gives the number back (4.65 mm by way of inches)";
+
+    // Typing redraws the preview as soon as the text is a number; leaving
+    // with a text that is not one gives back what the box held when entered.
+    d->txtMarginLeft->selectAll();
+    QTest::keyClicks(d->txtMarginLeft, "30");
+    EXPECT_FLOAT_EQ(d->PreviewValues().ML, 30);
+    QTest::keyClicks(d->txtMarginLeft, "x");
+    d->txtMarginTop->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->txtMarginLeft->text(), "10.008");
+    EXPECT_FLOAT_EQ(d->PreviewValues().ML, 10.008f);
+
+    // Steps of 0.1 in the box's unit; 0.1 cannot be stepped down.
+    setText(d->txtGutterVertical, "0");
+    d->txtGutterVertical->stepUp();
+    EXPECT_EQ(text(d->txtGutterVertical), "0.1");
+    d->txtGutterVertical->stepDown();
+    EXPECT_EQ(text(d->txtGutterVertical), "0.1");
+    d->txtGutterVertical->stepBy(3);
+    EXPECT_EQ(text(d->txtGutterVertical), "0.4");
+    EXPECT_EQ(Shipped(), File()) << "nothing stored yet";
+}
+
+TEST_F(Labels, MarginCheckAgainstThePrinter)
+{
+    struct Case {
+        const char* what;
+        int marginUnit;
+        const char* left;
+        const char* top;
+        int answer;
+        bool asked;
+        const char* storedLeft;
+        const char* storedTop;
+        TcstLabel::StoreResult result;
+    };
+    using R = TcstLabel::StoreResult;
+    const Case cases[] = {
+        {"left below, raised", 0, "3", "5", mrOk, true, "4.233", "5", R::MarginsRaised},
+        {"left below, ignored", 0, "3", "5", mrIgnore, true, "3", "5", R::Stored},
+        {"both above", 0, "4.3", "5", mrOk, false, "4.3", "5", R::Stored},
+        {"cm: only the left one raised", 1, "0.2", "0.5", mrOk, true, "0.423", "0.5", R::MarginsRaised},
+        {"cm: top 0.3 raised to 0.423", 1, "0.5", "0.3", mrOk, true, "0.5", "0.423", R::MarginsRaised},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d->LoadLabelStyle(1);
+        d->cmbMarginUnit->setCurrentIndex(c.marginUnit);
+        setText(d->txtMarginLeft, c.left);
+        setText(d->txtMarginTop, c.top);
+        messages.clear();
+        answer = c.answer;
+        EXPECT_EQ(d->SaveLabelStyle(1), c.result);
+        EXPECT_EQ(!messages.empty() && messages.back().text == kMarginsOversized, c.asked);
+        if (c.asked)
+            EXPECT_EQ(messages.back().buttons, mbOK | mbIgnore);
+        const LabelStyleRead r = Style(-1);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(*r.shownIndex, 1);
+        EXPECT_EQ(*r.values[lsMarginUnit], IntToStr(c.marginUnit));
+        EXPECT_EQ(*r.values[lsMarginLeft], c.storedLeft);
+        EXPECT_EQ(*r.values[lsMarginTop], c.storedTop);
+        EXPECT_EQ(text(d->txtMarginLeft), c.storedLeft) << "the dialog shows what was stored";
+    }
+    // 0.423 cm is still below 4.233 mm: the next O.K. asks again and stays open.
+    d->show();
+    messages.clear();
+    answer = mrOk;
+    d->Button1Click();
+    EXPECT_TRUE(d->isVisible());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, kMarginsOversized);
+    answer = mrIgnore;
+    d->Button1Click();
+    EXPECT_FALSE(d->isVisible());
+
+    // Without a printer the check is skipped.
+    d->DefaultPrinter = [] { return std::optional<PrinterGeometry>(); };
+    d->LoadLabelStyle(1);
+    setText(d->txtMarginLeft, "0");
+    messages.clear();
+    EXPECT_EQ(d->SaveLabelStyle(1), R::Stored);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Labels, StoresThatCannotBeDoneAreReportedAndKeepTheEdits)
+{
+    d->LoadLabelStyle(0);
+    d->show();
+    const std::string before = File();
+
+    // No label position without a row and a column.
+    d->spnLayoutColumns->setValue(0);
+    d->Button1Click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(lastMessage(), kRowsColumnsAtLeastOne);
+    EXPECT_EQ(File(), before);
+
+    // A failing disk: reported, the dialog stays with the edits, the file as it was.
+    d->spnLayoutColumns->setValue(3);
+    setText(d->txtSizeWidth, "40");
+    SetFileWriteFaultHook([](std::string_view step) { return step != "sync"; });
+    messages.clear();
+    d->Button1Click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(lastMessage(), kLabelFileNotWritten);
+    EXPECT_EQ(text(d->txtSizeWidth), "40");
+    EXPECT_EQ(File(), before);
+
+    // Choosing another style first stores the shown one; when it cannot, the choice is undone.
+    d->cmbLabelStyle->setCurrentIndex(2);
+    EXPECT_EQ(d->cmbLabelStyle->currentIndex(), 0);
+    EXPECT_EQ(d->ShownStyleIndex, 0);
+    EXPECT_EQ(text(d->txtSizeWidth), "40");
+    SetFileWriteFaultHook({});
+    d->cmbLabelStyle->setCurrentIndex(2);
+    EXPECT_EQ(d->ShownStyleIndex, 2);
+    EXPECT_EQ(text(d->txtSizeLength), "105");
+    EXPECT_EQ(*Style(0).values[lsSizeWidth], "40");
+    EXPECT_EQ(*Style(0).values[lsLayoutColumns], "3");
+    EXPECT_EQ(Shipped().find("<SizeWidth>40</SizeWidth>"), std::string::npos) << "the shipped file is only read";
+
+    // Cancel drops the edits of the shown style.
+    setText(d->txtSizeWidth, "1");
+    d->Button2Click();
+    EXPECT_EQ(*Style(2).values[lsSizeWidth], "74");
+}
+
+TEST_F(Labels, AddAndDeleteStyles)
+{
+    d->LoadLabelStyle(-1);
+    LabelNew->txtNewLabelName->setText("Mine");
+    QTimer::singleShot(0, LabelNew, [] { LabelNew->btnOKClick(); });
+    d->BitBtn1Click();
+    EXPECT_EQ(d->cmbLabelStyle->count(), 4);
+    EXPECT_EQ(d->cmbLabelStyle->currentIndex(), 3);
+    EXPECT_EQ(d->cmbLabelStyle->currentText(), "Mine");
+    EXPECT_EQ(text(d->txtSizeWidth), "0");
+    EXPECT_EQ(d->spnLayoutRows->value(), 1);
+    EXPECT_EQ(LabelNew->txtNewLabelName->text(), "Mine") << "the prompt offers the last name";
+    d->AddLabelStyle("Fifth");
+
+    // Deleting the third of five shows the first and makes it the chosen one.
+    d->cmbLabelStyle->setCurrentIndex(2);
+    answer = mrYes;
+    messages.clear();
+    d->BitBtn2Click();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, kAreYouSure);
+    EXPECT_EQ(messages.back().buttons, mbYes | mbNo | mbCancel);
+    EXPECT_EQ(d->cmbLabelStyle->count(), 4);
+    EXPECT_EQ(d->cmbLabelStyle->currentIndex(), 0);
+    EXPECT_EQ(text(d->txtSizeLength), "99.1");
+    LabelDocument doc;
+    doc.Open(DataFileForReading(kLabelFileName));
+    const TXMLLabels labels = GetLabelRoot(doc).Get_Labels();
+    EXPECT_EQ(labels.Get_count(), "4");
+    EXPECT_EQ(labels.Get_active(), "0");
+
+    // One style left: deleting is refused without a question.
+    for (int i = 0; i < 3; ++i)
+        d->DeleteLabelStyle(0);
+    ASSERT_EQ(d->cmbLabelStyle->count(), 1);
+    messages.clear();
+    d->BitBtn2Click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(d->cmbLabelStyle->count(), 1);
+}
+
+TEST_F(Labels, PreviewPixels)
+{
+    LabelPreviewValues v;
+    v.SW = 30;
+    v.SL = 50.5f;
+    v.ML = 10;
+    v.MR = 10;
+    v.MT = 20;
+    v.MB = 15;
+    v.GH = 5;
+    v.GV = 2.5f;
+    v.rows = 2;
+    v.columns = 5;
+    QImage img(257, 313, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    {
+        QPainter p(&img);
+        PaintLabelPreview(p, img.width(), img.height(), v);
+    }
+    auto is = [&](int x, int y, QRgb c) { return img.pixel(x, y) == (c | 0xFF000000u); };
+    const QRgb black = 0x000000, white = 0xFFFFFF, grey = 0x808080;
+    EXPECT_TRUE(is(0, 0, black) && is(256, 312, black)) << "the box's outline";
+    EXPECT_TRUE(is(234, 306, black)) << "the page's shadow";
+    EXPECT_TRUE(is(23, 8, black) && is(232, 304, black)) << "the page";
+    EXPECT_TRUE(is(120, 150, white));
+    // First label: x = trunc(23 + 10 + 1) = 34, y = trunc(8 + 20 + 1) = 29, 50 x 30 pixels.
+    EXPECT_TRUE(is(34, 29, black) && is(83, 58, black) && is(84, 40, white) && is(60, 59, white));
+    // Second label at trunc(50.5 + 5 + 34) = 89; second row at trunc(30 + 2.5 + 29) = 61.
+    EXPECT_TRUE(is(89, 40, black) && is(88, 40, white));
+    EXPECT_TRUE(is(34, 61, black) && is(34, 60, white));
+    // The fourth label (x 199..248) is cut at the right margin, from trunc(233 - 10) = 223 on.
+    EXPECT_TRUE(is(199, 40, black) && is(222, 29, black) && is(225, 29, white));
+    // The fifth lies right of the page and is wiped away.
+    EXPECT_TRUE(is(240, 40, white));
+    // The margins as a grey dotted outline.
+    int greys = 0;
+    for (int x = 33; x <= 223; ++x)
+        greys += is(x, 28, grey);
+    EXPECT_GT(greys, 50);
+    EXPECT_LT(greys, 191);
+
+    // No rows: the empty page with its margin outline.
+    v.rows = 0;
+    img.fill(Qt::red);
+    {
+        QPainter p(&img);
+        PaintLabelPreview(p, img.width(), img.height(), v);
+    }
+    EXPECT_TRUE(is(34, 29, white));
+    EXPECT_TRUE(is(33, 28, grey));
+}
+
+TEST_F(Labels, ContentSetup)
+{
+    TfrmLabelItemSetup* s = frmLabelItemSetup;
+    // Edit the parts, then open the offcuts: every control shows the offcut kind.
+    frmLabelPrint->SetupKind = 1;
+    s->FormActivate();
+    EXPECT_TRUE(s->rows[lfName].output->isChecked());
+    s->rows[lfNote].text->setText("changed");
+    s->rows[lfSize].size->setValue(19);
+    s->btnCancelClick();
+    frmLabelPrint->SetupKind = 3;
+    s->FormActivate();
+    EXPECT_FALSE(s->rows[lfName].output->isChecked());
+    EXPECT_TRUE(s->rows[lfCompany].output->isChecked());
+    EXPECT_EQ(s->rows[lfNote].text->text(), "");
+    EXPECT_EQ(s->rows[lfSize].size->value(), 12);
+
+    // O.K. stores the kind; a size of 3 typed and left becomes 5.
+    s->show();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    s->rows[lfNote].size->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(s->rows[lfNote].size->hasFocus());
+    s->rows[lfNote].size->selectAll();
+    QTest::keyClicks(s->rows[lfNote].size, "3");
+    EXPECT_EQ(s->rows[lfNote].size->text(), "3");
+    s->rows[lfNote].text->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->rows[lfNote].size->value(), 5);
+    s->rows[lfPhone].output->setChecked(true);
+    s->rows[lfPhone].text->setText("Tel. ");
+    s->rows[lfPhone].size->setValue(30);
+    s->btnOKClick();
+    EXPECT_FALSE(s->isVisible());
+    const LabelItemSectionRead r = LoadItemSection(DataFileForReading(kLabelFileName), 3);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.values.fields[lfPhone].output);
+    EXPECT_EQ(r.values.fields[lfPhone].text, "Tel. ");
+    EXPECT_EQ(r.values.fields[lfPhone].fontsize, 20);
+    EXPECT_EQ(r.values.fields[lfNote].fontsize, 5);
+
+    // A failed store is reported and keeps the dialog open.
+    s->show();
+    SetFileWriteFaultHook([](std::string_view step) { return step != "write"; });
+    s->btnOKClick();
+    SetFileWriteFaultHook({});
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(lastMessage(), kLabelFileNotWritten);
+    s->hide();
+
+    // A font size of 30 in the file shows as 20; after a failed read, the
+    // controls it did not reach are empty, not the previous kind's values.
+    std::string file = File();
+    const size_t part = file.find("<Part ");
+    const size_t project = file.find("<Project ", part);
+    file.replace(file.find("fontsize=\"8\"", project), 12, "fontsize=\"\"");
+    file.replace(file.find("fontsize=\"12\"", part), 13, "fontsize=\"30\"");
+    ASSERT_TRUE(WriteFileReplacing(DataFileForWriting(kLabelFileName), file));
+    frmLabelPrint->SetupKind = 1;
+    s->FormActivate();
+    EXPECT_EQ(s->rows[lfSize].size->value(), 20);
+    EXPECT_EQ(s->rows[lfName].size->value(), 10);
+    EXPECT_EQ(s->rows[lfProject].size->value(), 5) << "read stopped here";
+    EXPECT_EQ(s->rows[lfPhone].text->text(), "") << "not the offcuts' text";
+    EXPECT_TRUE(s->rows[lfDate].output->isChecked()) << "read before the stop";
+}
+
+class LabelPrinting : public Labels {
+protected:
+    void SetUp() override
+    {
+        Labels::SetUp();
+        pdf = user.path() + "/labels.pdf";
+        frmLabelPrint->ExecPrintDialog = [this](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setResolution(600);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            ++dialogs;
+            return true;
+        };
+        std::tm when{};
+        when.tm_year = 126;
+        when.tm_mon = 11;
+        when.tm_mday = 17;
+        when.tm_hour = 9;
+        when.tm_min = 30;
+        f->PrintTime = [when] { return when; };
+        Job& job = f->job;
+        job.Details.coverTitle = "Kitchen";
+        job.Details.clientName = "Ana";
+        job.Details.clientSurname = "Ilic";
+        auto& t = job.PartTable;
+        const char* rows[][5] = {{"100", "50", "2", "AB", "K1"}, {"80", "40", "1", "", "-"}};
+        for (int r = 1; r <= 2; ++r) {
+            for (int c = 0; c < 4; ++c)
+                t.cell(pcLength + c, r) = rows[r - 1][c];
+            for (int i = 0; i < 4; ++i)
+                t.cell(pcBandCode1 + i, r) = i == 1 ? rows[r - 1][4] : "-";
+        }
+        job.PartRowCount = 2;
+    }
+    std::string PdfText() const
+    {
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(20000);
+        return p.readAllStandardOutput().toStdString();
+    }
+    QString pdf;
+    int dialogs = 0;
+};
+
+TEST_F(LabelPrinting, PartLabelsOnARealPdf)
+{
+    frmLabelPrint->FormActivate();
+    ASSERT_EQ(frmLabelPrint->cmbLabelStyle->currentIndex(), 0);
+    frmLabelPrint->PrintLabels(true, false, false);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const std::string text = PdfText();
+    EXPECT_NE(text.find("100 x 50"), std::string::npos) << text;
+    EXPECT_NE(text.find("80 x 40"), std::string::npos);
+    EXPECT_NE(text.find("ini-AB " + f->job.Text(185) + "-K1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kitchen"), std::string::npos);
+    EXPECT_NE(text.find("Ana Ilic"), std::string::npos);
+    EXPECT_NE(text.find("17/12/2026"), std::string::npos);
+
+    // The first label's frame: margin 4.65 mm less the printer's 3.53 mm
+    // (83 px at 600 dpi) leaves x = 1 mm, pixel 23 of the printable area,
+    // 83 + 23 = 106 on the paper. Top: 15.15 - 3.51 gives y = 11 mm, pixel 259 + 83.
+    const QString png = user.path() + "/page";
+    QProcess r;
+    r.start("pdftoppm", {"-r", "600", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", "400", "-H", "1400",
+                         "-png", "-singlefile", pdf, png});
+    ASSERT_TRUE(r.waitForFinished(60000));
+    QImage img(png + ".png");
+    ASSERT_FALSE(img.isNull());
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    // The renderer may put a hairline at the pixel on either side of its
+    // position (the printable corner lies at 83.3 px): one full column near 106.
+    std::vector<int> columns;
+    for (int x = 90; x < 120; ++x) {
+        int run = 0;
+        for (int y = 400; y < 1200; ++y)
+            run += dark(x, y);
+        if (run == 800)
+            columns.push_back(x);
+    }
+    ASSERT_EQ(columns.size(), 1u) << "one frame edge";
+    EXPECT_NEAR(columns[0], 106, 1) << "the frame's left edge at its pixel column";
+    EXPECT_TRUE(dark(200, 342) || dark(200, 341));
+    EXPECT_FALSE(dark(200, 339));
+}
+
+TEST_F(LabelPrinting, DialogStoresItsChoicesAndRefusesEmptyLayouts)
+{
+    frmLabelPrint->FormActivate();
+    EXPECT_TRUE(frmLabelPrint->chkPart->isChecked());
+    EXPECT_FALSE(frmLabelPrint->chkOffcut->isChecked());
+    EXPECT_FALSE(frmLabelPrint->btnPrint->isEnabled()) << "no accepted result";
+    frmLabelPrint->show();
+    frmLabelPrint->chkOffcut->setChecked(true);
+    frmLabelPrint->cmbLabelStyle->setCurrentIndex(2);
+    frmLabelPrint->btnOKClick();
+    EXPECT_FALSE(frmLabelPrint->isVisible());
+    const LabelSettingsRead s = LoadLabelSettings(DataFileForReading(kLabelFileName));
+    EXPECT_EQ(s.output[2], true);
+    EXPECT_EQ(*s.active, 2);
+
+    // Cancel drops the changes.
+    frmLabelPrint->FormActivate();
+    EXPECT_EQ(frmLabelPrint->cmbLabelStyle->currentIndex(), 2);
+    frmLabelPrint->chkPart->setChecked(false);
+    frmLabelPrint->btnCancelClick();
+    frmLabelPrint->FormActivate();
+    EXPECT_TRUE(frmLabelPrint->chkPart->isChecked());
+
+    // The settings buttons open the content setup with the kind's caption.
+    frmLabelPrint->btnOffcutSettingsClick();
+    EXPECT_EQ(frmLabelPrint->SetupKind, 3);
+    EXPECT_EQ(frmLabelItemSetup->windowTitle().toStdString(), f->job.Text(387));
+
+    // A style without columns prints nothing and says why.
+    std::string file = File();
+    file.replace(file.find("<LayoutColumns>2</LayoutColumns>"), 32, "<LayoutColumns>0</LayoutColumns>");
+    ASSERT_TRUE(WriteFileReplacing(DataFileForWriting(kLabelFileName), file));
+    frmLabelPrint->cmbLabelStyle->setCurrentIndex(0);
+    messages.clear();
+    frmLabelPrint->PrintLabels(true, false, false);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(lastMessage(), kRowsColumnsAtLeastOne);
+
+    // No kind chosen: not even the print dialog.
+    frmLabelPrint->PrintLabels(false, false, false);
+    EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(LabelPrinting, AQuantityThatIsNotAWholeNumberIsReported)
+{
+    f->job.PartTable.cell(pcQuantity, 2) = "1.5";
+    frmLabelPrint->FormActivate();
+    frmLabelPrint->PrintLabels(true, false, false);
+    EXPECT_EQ(lastMessage(), f->job.Text(207));
+    const std::string text = PdfText();
+    EXPECT_NE(text.find("100 x 50"), std::string::npos) << "the labels before it are printed";
+    EXPECT_EQ(text.find("80 x 40"), std::string::npos);
+}
+
+TEST_F(Labels, MenuCommandShowsTheLabelPrintDialog)
+{
+    QAction* a = f->findChild<QAction*>("Printlabels1");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, frmLabelPrint, [&] {
+        shown = frmLabelPrint->isVisible();
+        frmLabelPrint->btnCancelClick();
+    });
+    a->trigger();
+    EXPECT_TRUE(shown);
+}
+
+// Pictures of the dialogs in both languages, when a folder is given.
+TEST_F(Labels, Screenshots)
+{
+    const char* dir = std::getenv("BRENVIK_SCREENSHOTS");
+    if (!dir)
+        GTEST_SKIP() << "BRENVIK_SCREENSHOTS not set";
+    for (const char* language : {"English", "Srpski"}) {
+        f->job.LanguageName = language;
+        for (int form : {10, 11, 12, 13})
+            LoadLanguage(language, form);
+        frmLabelPrint->show();
+        frmLabelPrint->FormActivate();
+        frmLabelPrint->grab().save(QString("%1/labelprint_%2.png").arg(dir, language));
+        frmLabelPrint->SetupKind = 1;
+        frmLabelItemSetup->setWindowTitle(Q(f->job.Text(385)));
+        frmLabelItemSetup->show();
+        frmLabelItemSetup->grab().save(QString("%1/labelsetup_%2.png").arg(dir, language));
+        frmLabelItemSetup->hide();
+        d->show();
+        d->cmbMarginUnit->setCurrentIndex(0);
+        d->grab().save(QString("%1/designer_%2.png").arg(dir, language));
+        d->hide();
+        LabelNew->show();
+        LabelNew->grab().save(QString("%1/labelnew_%2.png").arg(dir, language));
+        LabelNew->hide();
+        frmLabelPrint->hide();
+    }
+}
+
+}  // namespace

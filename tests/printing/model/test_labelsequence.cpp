@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include "core/convert.h"
+#include "printing/model/labelsequence.h"
+
+namespace {
+
+LabelItemSection SizeOnly()
+{
+    LabelItemSection s;
+    s.fields[lfSize] = {true, true, 12, ""};
+    return s;
+}
+
+struct JobBuilder {
+    Job job;
+    JobBuilder()
+    {
+        for (int i = 0; i < 4; ++i)
+            job.LanguageTable[size_t(184 + i)] = "E" + IntToStr(i + 1);
+        job.settings.Testera = 4;
+        job.settings.JedMere = 0;
+        job.settings.Visak = 400;
+        job.settings.Visak2 = 600;
+    }
+    void part(const char* len, const char* wid, const char* qty, const char* ini = "",
+              std::array<const char*, 4> bands = {"-", "-", "-", "-"})
+    {
+        const int r = ++job.PartRowCount;
+        auto& t = job.PartTable;
+        t.cell(pcLength, r) = len;
+        t.cell(pcWidth, r) = wid;
+        t.cell(pcQuantity, r) = qty;
+        t.cell(pcInitials, r) = ini;
+        for (int i = 0; i < 4; ++i)
+            t.cell(pcBandCode1 + i, r) = bands[size_t(i)];
+    }
+    // A sheet row with one instance per quantity.
+    void sheet(int length, int width, int qty, const char* descr)
+    {
+        const int r = ++job.SheetRowCount;
+        job.SheetTable.cell(scLength, r) = IntToStr(length / 10);
+        job.SheetTable.cell(scWidth, r) = IntToStr(width / 10);
+        job.SheetTable.cell(scQuantity, r) = IntToStr(qty);
+        job.SheetTable.cell(scDescription, r) = descr;
+        for (int i = 0; i < qty; ++i)
+            job.SheetInstances.push_back({length, width, qty, int(job.SheetInstances.size()) + 1, r});
+    }
+};
+
+LabelRunInput Input(int rows, int cols, bool parts, bool used, bool offcuts)
+{
+    LabelRunInput in;
+    in.style.rows = rows;
+    in.style.columns = cols;
+    in.style.length = 70;
+    in.style.width = 37;
+    in.parts = parts;
+    in.usedSheets = used;
+    in.offcuts = offcuts;
+    in.content = {SizeOnly(), SizeOnly(), SizeOnly()};
+    return in;
+}
+
+struct Expected {
+    int page, position;
+    LabelKind kind;
+    std::string firstLine;
+};
+
+void ExpectSequence(const std::vector<PlacedLabel>& got, const std::vector<Expected>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].page, want[i].page);
+        EXPECT_EQ(got[i].position, want[i].position);
+        EXPECT_EQ(got[i].kind, want[i].kind);
+        ASSERT_FALSE(got[i].lines.empty());
+        EXPECT_EQ(got[i].lines[0].text, want[i].firstLine);
+    }
+}
+
+constexpr auto P = LabelKind::Part;
+constexpr auto U = LabelKind::UsedTable;
+constexpr auto O = LabelKind::Offcut;
+
+TEST(LabelSequence, PagesPositionsAndKinds)
+{
+    {
+        SCOPED_TRACE("2 x 3 positions and 7 labels");
+        JobBuilder b;
+        b.part("100", "50", "7");
+        LabelRunResult r;
+        const auto labels = BuildLabelSequence(b.job, Input(2, 3, true, false, false), &r);
+        ExpectSequence(labels, {{0, 0, P, "100 x 50"}, {0, 1, P, "100 x 50"}, {0, 2, P, "100 x 50"},
+                                {0, 3, P, "100 x 50"}, {0, 4, P, "100 x 50"}, {0, 5, P, "100 x 50"},
+                                {1, 0, P, "100 x 50"}});
+        EXPECT_EQ(r.pages, 2);
+        EXPECT_EQ(labels[3].yMm, 37);
+        EXPECT_EQ(labels[3].xMm, 0);
+        EXPECT_EQ(labels[6].yMm, 0);
+    }
+    {
+        SCOPED_TRACE("parts by quantity, then a usable offcut, on one row of four");
+        JobBuilder b;
+        b.part("100", "50", "2");
+        b.part("80", "40", "1");
+        b.part("90", "40", "0");
+        b.part("90", "40", "-3");
+        b.sheet(28000, 20700, 1, "Board");
+        b.job.Offcuts.push_back({1, 20000, 0, 28000, 20700});  // reaches both far edges
+        b.job.Offcuts.push_back({1, 0, 20000, 300, 20700});    // too short
+        const auto labels = BuildLabelSequence(b.job, Input(1, 4, true, false, true));
+        ExpectSequence(labels, {{0, 0, P, "100 x 50"}, {0, 1, P, "100 x 50"}, {0, 2, P, "80 x 40"},
+                                {0, 3, O, "800 x 2070"}});
+    }
+    {
+        SCOPED_TRACE("used sheets by multiplicity after the parts");
+        JobBuilder b;
+        b.part("100", "50", "1");
+        b.sheet(28000, 20700, 3, "Oak");
+        b.sheet(24000, 12000, 1, "Pine");
+        b.job.LayoutTable = {{1, 3}, {4, 1}};
+        LabelRunInput in = Input(2, 2, true, true, false);
+        in.content[1]->fields[lfName] = {true, false, 10, ""};
+        const auto labels = BuildLabelSequence(b.job, in);
+        ExpectSequence(labels, {{0, 0, P, "100 x 50"}, {0, 1, U, "2800 x 2070"}, {0, 2, U, "2800 x 2070"},
+                                {0, 3, U, "2800 x 2070"}, {1, 0, U, "2400 x 1200"}});
+        ASSERT_EQ(labels[1].lines.size(), 2u);
+        EXPECT_EQ(labels[1].lines[1].text, "Oak") << "Name is the sheet's description";
+    }
+}
+
+TEST(LabelSequence, UsableOffcuts)
+{
+    struct Case {
+        const char* what;
+        OffcutRect o;
+        int visak, visak2;
+        const char* size;  // nullptr: no label
+    };
+    // Sheet 2800 x 2070 mm, kerf 0.4 mm.
+    const Case cases[] = {
+        {"inside the sheet: the kerf comes off", {1, 1000, 1000, 2000, 2000}, 400, 600, "99.6 x 99.6"},
+        {"far end in length", {1, 27000, 1000, 28000, 2000}, 400, 600, "100 x 99.6"},
+        {"far end in width", {1, 1000, 20000, 2000, 20700}, 400, 600, "99.6 x 70"},
+        {"length 1000, width 500: not tried turned", {1, 0, 0, 1004, 504}, 400, 600, nullptr},
+        {"just long and wide enough", {1, 0, 0, 404, 604}, 400, 600, "40 x 60"},
+        {"a tenth too narrow", {1, 0, 0, 404, 603}, 400, 600, nullptr},
+        {"on a sheet that does not exist", {7, 0, 0, 5000, 5000}, 400, 600, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JobBuilder b;
+        b.sheet(28000, 20700, 1, "Board");
+        b.job.settings.Visak = c.visak;
+        b.job.settings.Visak2 = c.visak2;
+        b.job.Offcuts = {c.o};
+        const auto labels = BuildLabelSequence(b.job, Input(3, 3, false, false, true));
+        if (!c.size) {
+            EXPECT_TRUE(labels.empty());
+            continue;
+        }
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0].lines[0].text, c.size);
+    }
+}
+
+TEST(LabelSequence, BandLineAndFields)
+{
+    struct Case {
+        const char* ini;
+        std::array<const char*, 4> bands;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"AB", {"-", "K1", "-", "K2"}, "ini-AB E2-K1 E4-K2 "},
+        {"", {"-", "-", "-", "-"}, ""},
+        {"", {"A", "B", "C", "D"}, "E1-A E2-B E3-C E4-D "},
+        {"X", {"-", "-", "-", "-"}, "ini-X "},
+    };
+    for (const Case& c : cases) {
+        JobBuilder b;
+        b.part("100", "50", "1", c.ini, c.bands);
+        EXPECT_EQ(BandLine(b.job, 1), c.line);
+    }
+
+    JobBuilder b;
+    b.part("100", "50", "1", "AB", {"-", "K1", "-", "K2"});
+    b.part("60", "30", "1");
+    auto& d = b.job.Details;
+    d.coverTitle = "Kitchen";
+    d.clientName = "Ana";
+    d.clientSurname = "Ilic";
+    d.address1 = "Main 1";
+    d.address2 = "Town";
+    d.address3 = "";
+    b.job.settings.CompanyName = "Joinery";
+    LabelRunInput in = Input(4, 1, true, false, false);
+    LabelItemSection s;
+    s.fields[lfSize] = {false, true, 12, ""};  // Size off: the labels are still there
+    s.fields[lfName] = {true, false, 10, "Part: "};
+    s.fields[lfCompany] = {true, true, 8, ""};
+    s.fields[lfClient] = {true, false, 8, "For "};
+    s.fields[lfAddress] = {true, false, 7, "At "};
+    s.fields[lfDate] = {true, false, 6, ""};
+    s.border = true;
+    in.content[0] = s;
+    in.dateText = "17/12/2026 - 13:05 ";
+    const auto labels = BuildLabelSequence(b.job, in);
+    ASSERT_EQ(labels.size(), 2u);
+    const std::vector<std::tuple<std::string, int, bool>> first = {
+        {"ini-AB E2-K1 E4-K2 ", 9, false}, {"Part: AB", 10, false}, {"Joinery", 8, true},
+        {"For Ana Ilic", 8, false},        {"At Main 1", 7, false},  {" Town", 7, false},
+        {" ", 7, false},                   {"17/12/2026 - 13:05 ", 6, false},
+    };
+    ASSERT_EQ(labels[0].lines.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(labels[0].lines[i].text, std::get<0>(first[i]));
+        EXPECT_EQ(labels[0].lines[i].pointSize, std::get<1>(first[i]));
+        EXPECT_EQ(labels[0].lines[i].bold, std::get<2>(first[i]));
+    }
+    EXPECT_TRUE(labels[0].border);
+    EXPECT_EQ(labels[1].lines[0].text, "Part: ") << "no band line: the name follows directly";
+
+    // Offcut labels keep an empty Name line.
+    JobBuilder o;
+    o.sheet(28000, 20700, 1, "Board");
+    o.job.Offcuts = {{1, 0, 0, 28000, 20700}};
+    LabelRunInput oi = Input(1, 1, false, false, true);
+    oi.content[2]->fields[lfName] = {true, false, 9, "Name: "};
+    const auto ol = BuildLabelSequence(o.job, oi);
+    ASSERT_EQ(ol.size(), 1u);
+    ASSERT_EQ(ol[0].lines.size(), 2u);
+    EXPECT_EQ(ol[0].lines[1].text, "");
+    EXPECT_EQ(ol[0].lines[1].pointSize, 9);
+
+    std::tm when{};
+    when.tm_year = 126;
+    when.tm_mon = 11;
+    when.tm_mday = 17;
+    when.tm_hour = 13;
+    when.tm_min = 5;
+    // The pattern keeps its blanks around the quoted " - ".
+    EXPECT_EQ(LabelDateText("dd/mm/yyyy", when), "17/12/2026  -  13:05 ");
+}
+
+TEST(LabelSequence, Positions)
+{
+    JobBuilder b;
+    b.part("1", "1", "5");
+    LabelRunInput in = Input(2, 4, true, false, false);
+    in.style.length = 70.5f;
+    in.style.width = 37.3f;
+    in.style.gutterVertical = 0.4f;
+    const auto labels = BuildLabelSequence(b.job, in);
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(labels[0].xMm, 0);
+    EXPECT_EQ(labels[1].xMm, 70);
+    EXPECT_EQ(labels[2].xMm, 140);
+    EXPECT_EQ(labels[3].xMm, 210);
+    EXPECT_EQ(labels[4].xMm, 0);
+    EXPECT_EQ(labels[4].yMm, 37) << "37.7 from the whole millimetre of the row above";
+
+    // Margins against the printer's unprintable border (600 dpi, 100 px = 4.233 mm).
+    const float ppmm = 600 * 0.03937007933f;
+    EXPECT_NEAR(MarginInsidePrintable(5, 100, ppmm), 0.767f, 0.001f);
+    EXPECT_FLOAT_EQ(MarginInsidePrintable(3, 100, ppmm), 3);
+    EXPECT_FLOAT_EQ(MarginInsidePrintable(3, 0, ppmm), 3);
+}
+
+TEST(LabelSequence, RunsThatStopOrGiveNothing)
+{
+    {
+        SCOPED_TRACE("rows or columns below 1");
+        JobBuilder b;
+        b.part("100", "50", "3");
+        EXPECT_TRUE(BuildLabelSequence(b.job, Input(0, 3, true, false, false)).empty());
+        EXPECT_TRUE(BuildLabelSequence(b.job, Input(2, -1, true, false, false)).empty());
+    }
+    {
+        SCOPED_TRACE("a quantity that is not a whole number stops at its row");
+        JobBuilder b;
+        b.part("100", "50", "2");
+        b.part("80", "40", "1.5");
+        b.part("60", "40", "1");
+        LabelRunResult r;
+        const auto labels = BuildLabelSequence(b.job, Input(3, 3, true, true, true), &r);
+        EXPECT_EQ(labels.size(), 2u);
+        EXPECT_EQ(r.badQuantityRow, 2);
+    }
+    {
+        SCOPED_TRACE("offcuts only, none usable");
+        JobBuilder b;
+        b.sheet(28000, 20700, 1, "Board");
+        b.job.Offcuts = {{1, 0, 0, 100, 100}};
+        LabelRunResult r;
+        EXPECT_TRUE(BuildLabelSequence(b.job, Input(3, 3, false, false, true), &r).empty());
+        EXPECT_EQ(r.pages, 0);
+    }
+    {
+        SCOPED_TRACE("a kind whose content could not be read ends the run there");
+        JobBuilder b;
+        b.part("100", "50", "2");
+        b.sheet(28000, 20700, 1, "Board");
+        b.job.LayoutTable = {{1, 1}};
+        b.job.Offcuts = {{1, 0, 0, 28000, 20700}};
+        LabelRunInput in = Input(3, 3, true, true, true);
+        in.content[1].reset();
+        LabelRunResult r;
+        EXPECT_EQ(BuildLabelSequence(b.job, in, &r).size(), 2u);
+        EXPECT_TRUE(r.stoppedAtContent);
+        // Without used-sheet labels, the missing content is never needed.
+        in.usedSheets = false;
+        EXPECT_EQ(BuildLabelSequence(b.job, in).size(), 3u);
+    }
+    {
+        SCOPED_TRACE("a huge sheet of labels is walked label by label");
+        JobBuilder b;
+        b.part("100", "50", "3");
+        LabelRunInput in = Input(2000000000, 2000000000, true, false, false);
+        in.style.length = 3e38f;
+        EXPECT_EQ(BuildLabelSequence(b.job, in).size(), 3u);
+    }
+}
+
+}  // namespace
