@@ -1,0 +1,54 @@
+// The old text project reader on arbitrary bytes: either the whole file is
+// taken or the job stays as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/textcodec.h"
+#include "projectfiles/oldformats.h"
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t stop = end;
+        if (stop > start && text[stop - 1] == '\r')
+            --stop;
+        lines.emplace_back(text, start, stop - start);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string> lines = Split(DecodeLegacyText(bytes));
+    for (int append = 0; append < 2; ++append) {
+        Job job;
+        job.settings.LoadSema = false;
+        job.settings.LoadReport = false;
+        job.SheetRowCount = 3;
+        OldTextTexts texts;
+        const int unit = ReadOldTextProject(job, texts, append != 0, lines);
+        if (unit == -1) {
+            if (job.SheetRowCount != 3 || job.PartRowCount != 0 || !texts.stats.empty())
+                std::abort();
+        } else if (unit < 0 || unit > 5 || job.SheetRowCount > kMaxTableDataRows ||
+                   job.PartRowCount > kMaxTableDataRows || job.PlacedCount() > kMaxPlacedParts) {
+            std::abort();
+        }
+        (void)ReadOldTextSection(lines, "CENA1");
+    }
+    return 0;
+}
