@@ -210,7 +210,9 @@ private:
     const std::vector<std::string>& lines_;
 };
 
-std::vector<std::string> SplitLines(const std::string& text)
+}  // namespace
+
+std::vector<std::string> SplitTextLines(const std::string& text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -226,8 +228,6 @@ std::vector<std::string> SplitLines(const std::string& text)
     }
     return lines;
 }
-
-}  // namespace
 
 bool ReadFileBytes(const std::string& file, std::string& bytes)
 {
@@ -249,7 +249,7 @@ std::vector<std::string> LoadTextLines(const std::string& file)
     std::string bytes;
     if (!ReadFileBytes(file, bytes))
         throw std::runtime_error("cannot read " + file);
-    return SplitLines(DecodeLegacyText(bytes));
+    return SplitTextLines(DecodeLegacyText(bytes));
 }
 
 std::string ReadOldTextSection(const std::vector<std::string>& lines, std::string_view key)

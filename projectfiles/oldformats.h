@@ -36,6 +36,9 @@ struct OldTextTexts {
 // file cannot be read.
 std::vector<std::string> LoadTextLines(const std::string& file);
 
+// Decoded text split into lines the same way.
+std::vector<std::string> SplitTextLines(const std::string& text);
+
 // The value of a key: the line after the first line equal to `key`, "0" when
 // no line is. Only reads. Throws std::runtime_error when the key is the last line.
 std::string ReadOldTextSection(const std::vector<std::string>& lines, std::string_view key);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                    job.PartRowCount > kMaxTableDataRows || job.PlacedCount() > kMaxPlacedParts) {
             std::abort();
         }
-        (void)ReadOldTextSection(lines, "CENA1");
+        try {
+            (void)ReadOldTextSection(lines, "CENA1");
+        } catch (const std::runtime_error&) {
+            // A key on the last line has no value: the archive marks such a file.
+        }
     }
     return 0;
 }
