@@ -50,6 +50,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     BuildManualPage();   // manual page (manualpage_ui.cpp)
     BuildDiagramPage();  // diagram page (diagrampage.cpp)
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
+    BuildArchivePage();  // archive page (archivepage.cpp)
 
     // 2. Number text always uses "." (core/convert.h); nothing to switch.
 
@@ -115,8 +116,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     // 15. The recent-file menu (UpdateRecentMenu, with the file commands).
 
-    // 16. Part entry panel (the archive grid's layout comes with the archive page).
+    // 16. Part entry panel and the archive grid; the archive lists the
+    //     project folder until the user picks another.
     LayoutPartPanel();
+    SetArchiveFolder(UserFolder() + "Projects/", false);
+    LayoutArchiveGrid();
 }
 
 TMainForm::~TMainForm()

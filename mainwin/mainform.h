@@ -29,6 +29,8 @@ class QToolButton;
 class QFrame;
 class QPrinter;
 class TStringGrid;
+class QTreeView;
+class QFileSystemModel;
 
 // The main window: the user's workspace and the owner of the job.
 class TMainForm : public QMainWindow {
@@ -227,6 +229,37 @@ public:
     void Homepage1Click();
     // Prints the cutting diagrams; empty until printing is built.
     std::function<void()> PrintDiagrams;
+
+    // -- archive page --
+    QWidget* panArchiveBrowse = nullptr;
+    QWidget* panArchiveMain = nullptr;
+    QWidget* panArchiveHeader = nullptr;  // holds the column headers
+    QTreeView* DirectoryListBox1 = nullptr;
+    QFileSystemModel* DirectoryModel = nullptr;
+    QLabel* Label69 = nullptr;            // filter
+    QLineEdit* Edit18 = nullptr;
+    QLabel* Label70 = nullptr;            // filter hint
+    QPushButton* BitBtn18 = nullptr;      // print the list
+    QLabel* Label62 = nullptr;            // column headers: name, area, price, total
+    QLabel* Label63 = nullptr;
+    QLabel* Label64 = nullptr;
+    QLabel* Label65 = nullptr;
+    QLabel* Label16 = nullptr;            // "Total:"
+    QLabel* Label17 = nullptr;            // the grand total
+    QTextEdit* ArhMemo = nullptr;         // hidden page text for printing
+    // The list: rows 1.. of the grid are the listed files (row 0 is unused).
+    TextGrid ArchiveGrid{4, 10000};
+    TStringGrid* StringGrid3 = nullptr;
+    int ArchiveRowCount = 0;              // rows the last scan filled
+    std::string ArchiveFolder;            // the folder listed, ending with "/"
+    void BuildArchivePage();
+    void LayoutArchiveGrid();
+    // The scan of the folder into the list.
+    void BitBtn17Click();
+    // A folder chosen in the folder tree (DirectoryListBox1Change): scans it.
+    void SetArchiveFolder(const std::string& folder, bool scan = true);
+    void StringGrid3SetEditText(int col, int row);
+    void BitBtn18Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
