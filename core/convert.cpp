@@ -144,7 +144,7 @@ std::string SpecialText(double v)
     return v < 0 ? "-INF" : "INF";
 }
 
-std::string ExponentText(const Decimal& d)
+std::string ExponentText(const Decimal& d, int minExponentDigits = 0)
 {
     std::string s = d.negative ? "-" : "";
     s += d.digits[0];
@@ -156,7 +156,10 @@ std::string ExponentText(const Decimal& d)
     s += 'E';
     if (e < 0)
         s += '-';
-    s += IntToStr(e < 0 ? -int64_t(e) : int64_t(e));
+    const std::string digits = IntToStr(e < 0 ? -int64_t(e) : int64_t(e));
+    if (int(digits.size()) < minExponentDigits)
+        s.append(size_t(minExponentDigits) - digits.size(), '0');
+    s += digits;
     return s;
 }
 
@@ -365,7 +368,7 @@ std::string IntToStr(int64_t value)
 // ---------------------------------------------------------------------------
 // Number to text.
 
-std::string FloatToStrG(double value, int precision)
+std::string FloatToStrG(double value, int precision, int minExponentDigits)
 {
     if (!std::isfinite(value))
         return SpecialText(value);
@@ -377,7 +380,7 @@ std::string FloatToStrG(double value, int precision)
     if (d.digits.empty())
         return "0";
     if (d.exponent > precision || d.exponent < -3)
-        return ExponentText(d);
+        return ExponentText(d, minExponentDigits);
     std::string intPart, fracPart;
     SplitDecimal(d, intPart, fracPart);
     std::string s = d.negative ? "-" : "";

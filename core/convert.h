@@ -28,8 +28,9 @@ std::string IntToStr(int64_t value);
 // General format with up to 15 significant digits: "1234.5", "0.25", "3",
 // exponent form only where the value needs it ("1E20", "1E-5").
 std::string FloatToStr(double value);
-// General format with up to `precision` significant digits.
-std::string FloatToStrG(double value, int precision);
+// General format with up to `precision` significant digits; the exponent,
+// when there is one, has at least `minExponentDigits` digits ("1E-06").
+std::string FloatToStrG(double value, int precision, int minExponentDigits = 0);
 // Fixed format with `decimals` digits after the point ("3.50").
 std::string FloatToStrFixed(double value, int decimals);
 

@@ -100,6 +100,14 @@ TEST(FloatToStrG, ExponentFormThresholds)
     }
 }
 
+TEST(FloatToStrG, MinimumExponentDigits)
+{
+    EXPECT_EQ(FloatToStrG(double(123456789.0f), 8, 2), "1.2345679E08");
+    EXPECT_EQ(FloatToStrG(0.000001, 8, 2), "1E-06");
+    EXPECT_EQ(FloatToStrG(1e-300, 8, 2), "1E-300");
+    EXPECT_EQ(FloatToStrG(double(12.3f), 8, 2), "12.3");
+}
+
 TEST(FloatToStrFixed, PadsDecimalsAndRoundsHalfAway)
 {
     EXPECT_EQ(FloatToStrFixed(3.5, 2), "3.50");

@@ -1,0 +1,243 @@
+#include "exchange/holzher.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/filewriter.h"
+#include "core/grouping.h"
+#include "core/units.h"
+
+namespace {
+
+// Unicode code points 0x80..0x9F of Windows-1252; 0 where the byte is unassigned.
+constexpr uint16_t kCp1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+char Cp1252Byte(uint32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return char(cp);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == cp && cp != 0)
+            return char(0x80 + i);
+    return '?';
+}
+
+// UTF-8 to Windows-1252, "?" for what it lacks and for broken sequences.
+std::string ToCp1252(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        if (extra == 9 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {  // bad lead byte or cut short
+            out += '?';
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += Cp1252Byte(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+// A text field without the double quotes and line breaks that would break the format.
+std::string Field(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != '"' && c != '\r' && c != '\n')
+            out += c;
+    return out;
+}
+
+LengthTenths CellLength(const Job& job, const TextGrid& grid, int col, int row)
+{
+    const LengthTenths v = ParseLength(job.settings.JedMere, grid.cell(col, row));
+    if (v == -1)
+        throw ConversionError("'" + grid.cell(col, row) + "' is not a valid length");
+    return v;
+}
+
+// Tenths of a millimetre as millimetres with one decimal: "2800.0", "-12.5".
+std::string Millimetres(int64_t tenths, char separator)
+{
+    const bool negative = tenths < 0;
+    const int64_t m = negative ? -tenths : tenths;
+    std::string s = negative ? "-" : "";
+    s += IntToStr(m / 10);
+    s += separator;
+    s += IntToStr(m % 10);
+    return s;
+}
+
+void AddLine(std::string& out, const std::string& line)
+{
+    out += ToCp1252(line);
+    out += "\r\n";
+}
+
+void WriteOrThrow(const std::string& path, const std::string& bytes)
+{
+    std::string error;
+    if (!WriteFileReplacing(path, bytes, &error))
+        throw std::runtime_error("Cannot write " + path + ": " + error);
+}
+
+} // namespace
+
+std::string HolzherJobName(int32_t counter)
+{
+    std::string digits = IntToStr(counter);
+    if (digits.size() < 6)
+        digits.insert(0, 6 - digits.size(), '0');
+    return "01" + digits;
+}
+
+bool CheckHolzherCells(const Job& job, int& table, int& column, int& row)
+{
+    const int unit = job.settings.JedMere;
+    for (int r = 1; r <= job.PartRowCount; ++r)
+        for (int c : {int(pcLength), int(pcWidth), int(pcBandThick1), pcBandThick1 + 1, pcBandThick1 + 2, pcBandThick1 + 3})
+            if (ParseLength(unit, job.PartTable.cell(c, r)) == -1) {
+                table = 1, column = c, row = r;
+                return false;
+            }
+    for (int r = 1; r <= job.SheetRowCount; ++r)
+        for (int c : {int(scLength), int(scWidth)})
+            if (ParseLength(unit, job.SheetTable.cell(c, r)) == -1) {
+                table = 0, column = c, row = r;
+                return false;
+            }
+    return true;
+}
+
+std::string HolzherPartsFile(const Job& job, const std::string& jobName)
+{
+    std::string out;
+    AddLine(out, "\"HHOS 1.0.5.2 \" 6");
+    AddLine(out, "OA4.4 4200.0 4200.0 1 0 0 0 -1 0 10.0 0 0 \"\"");
+    AddLine(out, "OE-1 -1 -1");
+    AddLine(out, "OM-1 -1 0 0 -1 -1 0");
+    const TextGrid& t = job.PartTable;
+    const std::string client = Field(job.Details.clientName) + " " + Field(job.Details.clientSurname);
+    for (int r = 1; r <= job.PartRowCount; ++r) {
+        // The panel saw takes the length-edge bands from the length and the
+        // width-edge bands from the width.
+        const int64_t len = int64_t(CellLength(job, t, pcLength, r)) - CellLength(job, t, pcBandThick1, r) -
+                            CellLength(job, t, pcBandThick1 + 1, r);
+        const int64_t wid = int64_t(CellLength(job, t, pcWidth, r)) - CellLength(job, t, pcBandThick1 + 2, r) -
+                            CellLength(job, t, pcBandThick1 + 3, r);
+        const std::string a = wid < len ? "d" : "k";
+        const std::string b = wid < len ? "k" : "d";
+        const std::string L = Millimetres(len, '.');
+        const std::string W = Millimetres(wid, '.');
+        const std::string rot = t.cell(pcRotationLock, r) == "0" ? "-1" : "0";
+        const std::string nr = IntToStr(r);
+        AddLine(out, "E" + nr + " 4 \"" + nr + "\" \"" + Field(t.cell(pcInitials, r)) + " " + a +
+                         Field(t.cell(pcBandCode1, r)) + Field(t.cell(pcBandCode1 + 1, r)) + " " + b +
+                         Field(t.cell(pcBandCode1 + 2, r)) + Field(t.cell(pcBandCode1 + 3, r)) + "\" \"\" \"" +
+                         jobName + "\" " + Field(t.cell(pcQuantity, r)) + " " + L + " " + W + " " + rot + " " + L +
+                         " " + W +
+                         " 0.0 0.0 0.0 0.0 5 5 5 5 -1 0 \"\" I\"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"" +
+                         client +
+                         "\" v\"\" \"\" 0 0.0 0.0 0.0 h\"\" \"\" 0 0.0 0.0 0.0 l\"\" \"\" 0 0.0 0.0 0.0 r\"\" \"\" 0 "
+                         "0.0 0.0 0.0 W0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0 0 0 0");
+    }
+    AddLine(out, "M\"" + jobName + "\" 0 -1 -1");
+    AddLine(out, "SOO250.0 250.0 0.333 0.0 0.0 0.0 0.0 1 2 4 2 -1 -1 0 -1 0 0 0.0 3 0.00 0.0 0");
+    AddLine(out, "SOE0 15.0 15.0 15.0 15.0 \"\" \"\" \"\" \"\" \"\"");
+    AddLine(out, "SOM-1 -1 -1 -1 0 20.0 0 4000 4000 -1 0 0 -1 -1 20.0 1.0 -1 10.0 19.0 -1");
+    return out;
+}
+
+std::string HolzherMaterialFile(Job& job)
+{
+    std::string out;
+    AddLine(out, "\"HHOS VS1.0.4.0e\" 4");
+    AddLine(out, "OO250,0 250,0 0,250 0,0 0,0 0,0 0,0 1 2 4 1 0 0 0 0 0 0 22,0 0 0,00 0,0");
+    GroupLayouts(job);
+    for (const LayoutGroup& g : job.LayoutTable) {
+        if (g.firstSheet < 1 || g.firstSheet > job.SheetInstanceCount())
+            throw std::runtime_error("a layout names a sheet that does not exist");
+        const int r = job.SheetInstances[size_t(g.firstSheet - 1)].gridRow;
+        if (r < 1 || r > job.SheetRowCount)
+            throw std::runtime_error("a sheet names a row that does not exist");
+        const TextGrid& s = job.SheetTable;
+        AddLine(out, "M0 \"" + Field(s.cell(scDescription, r)) + "\" " +
+                         Millimetres(CellLength(job, s, scLength, r), ',') + " " +
+                         Millimetres(CellLength(job, s, scWidth, r), ',') + " " + Field(s.cell(scQuantity, r)) +
+                         " 0 100 15,0 15,0 15,0 15,0 -1 0 0 0");
+    }
+    return out;
+}
+
+HolzherResult ExportHolzherJob(Job& job, const std::string& stagingFolder, const HolzherHooks& hooks)
+{
+    namespace fs = std::filesystem;
+    HolzherResult res;
+    if (!CheckHolzherCells(job, res.table, res.column, res.row)) {
+        res.status = HolzherStatus::BadCell;
+        return res;
+    }
+    if (job.settings.PrnCounter == std::numeric_limits<int32_t>::max()) {
+        res.status = HolzherStatus::CounterExhausted;
+        return res;
+    }
+    // A number is used once, even when the export then fails.
+    ++job.settings.PrnCounter;
+    if (hooks.storeCounter)
+        hooks.storeCounter();
+    res.jobName = HolzherJobName(job.settings.PrnCounter);
+    const std::string parts = HolzherPartsFile(job, res.jobName);
+
+    std::string staging = stagingFolder;
+    if (staging.empty() || staging.back() != '/')
+        staging += '/';
+    res.jobFolder = staging + res.jobName + "/";
+    std::error_code ec;
+    fs::create_directories(staging, ec);
+    if (ec)
+        throw std::runtime_error("Cannot create the folder " + staging + ": " + ec.message());
+    if (fs::exists(res.jobFolder, ec)) {
+        res.status = HolzherStatus::FolderExists;
+        return res;
+    }
+    if (!fs::create_directory(res.jobFolder, ec))
+        throw std::runtime_error("Cannot create the folder " + res.jobFolder + ": " + ec.message());
+    const std::string base = res.jobFolder + res.jobName;
+    WriteOrThrow(base + ".HHA", parts);
+    try {
+        hooks.saveProject(base + ".bvr");
+    } catch (const std::exception&) {
+        res.status = HolzherStatus::ProjectFailed;
+        return res;
+    }
+    WriteOrThrow(base + ".HHM", HolzherMaterialFile(job));
+    return res;
+}

@@ -1,0 +1,357 @@
+#include "projectfiles/projectfile.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/filewriter.h"
+#include "core/units.h"
+#include "projectfiles/bnvkbinding.h"
+
+namespace {
+
+// Statistics labels in the order of the `stats` elements.
+constexpr const char* kStatLabels[8] = {"Label34", "Label33", "Label32", "Label31",
+                                        "Label30", "Label29", "Label41", "Label55"};
+constexpr const char* kFileType = "Brenvik cutting project";
+
+std::string StatText(const StatTexts& stats, const char* label)
+{
+    const auto it = stats.find(label);
+    return it == stats.end() ? std::string() : it->second;
+}
+
+std::string TrimRightControls(std::string s)
+{
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.pop_back();
+    return s;
+}
+
+void Refuse(const std::string& why)
+{
+    throw XmlBindingError(why);
+}
+
+// A count attribute: a decimal integer from 0 up to the items present and the capacity.
+int CheckedCount(const std::string& text, int present, int capacity, const char* what)
+{
+    const int32_t n = StrToInt(text);
+    if (n < 0 || n > present || n > capacity)
+        Refuse(std::string("bad count of ") + what);
+    return n;
+}
+
+void WriteBand(TXMLband band, const TextGrid& parts, int row, int code, int thick, int mark)
+{
+    band.Set_val(parts.cell(code, row));
+    band.Set_th(parts.cell(thick, row));
+    band.Set_sg(Variant(parts.cell(mark, row)));
+}
+
+void ReadBand(const TXMLband& band, TextGrid& parts, int row, int code, int thick, int mark)
+{
+    parts.cell(code, row) = band.Get_val();
+    parts.cell(thick, row) = band.Get_th();
+    parts.cell(mark, row) = VariantToText(band.Get_sg());
+}
+
+int ReadInto(Job& job, StatTexts& stats, bool append, std::string_view bytes)
+{
+    XMLDocument doc;
+    doc.LoadFromBytes(bytes);
+    TXMLbnvk_root root = Getbnvk_root(doc);
+
+    job.Details.author = VariantToText(root.Get_author());
+    TXMLjob xjob = root.Get_job();
+    const int32_t unit = StrToInt(xjob.Get_measure());
+    if (unit < luMillimetre || unit > luFeetInchFraction)
+        Refuse("not a length unit");
+
+    job.Details.coverTitle = VariantToText(xjob.Get_cover_title());
+    job.Details.clientName = VariantToText(xjob.Get_client_name());
+    job.Details.clientSurname = VariantToText(xjob.Get_client_surname());
+    {
+        const std::string address = VariantToText(xjob.Get_client_address());
+        std::string lines[3];
+        size_t start = 0;
+        for (int i = 0; i < 3 && start <= address.size(); ++i) {
+            const size_t lf = address.find('\n', start);
+            lines[i] = address.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
+            start = lf == std::string::npos ? address.size() + 1 : lf + 1;
+        }
+        job.Details.address1 = TrimRightControls(lines[0]);
+        job.Details.address2 = TrimRightControls(lines[1]);
+        job.Details.address3 = lines[2];
+    }
+    job.Details.phone = VariantToText(xjob.Get_client_phone());
+    job.Details.clientNote = VariantToText(xjob.Get_client_note());
+
+    TXMLdata data = xjob.Get_data();
+    {
+        TXMLstats s = data.Get_stats();
+        const Variant values[8] = {s.Get_parts(), s.Get_used_parts(), s.Get_used_sheets(),
+                                   s.Get_part_area(), s.Get_average_yield(), s.Get_last_sheet_yield(),
+                                   s.Get_cut_length(), s.Get_banding_length()};
+        for (int i = 0; i < 8; ++i)
+            stats[kStatLabels[i]] = VariantToText(values[i]);
+    }
+
+    // Sheet rows.
+    const int oldSheetRows = job.SheetRowCount;
+    const int firstSheet = append ? oldSheetRows + 1 : 1;
+    {
+        TXMLtab_sheetsType tab = data.Get_tab_sheets();
+        const int n = CheckedCount(tab.Get_count(), tab.ItemCount(), kMaxTableDataRows - (firstSheet - 1),
+                                   "sheet rows");
+        job.SheetRowCount = firstSheet - 1 + n;
+        for (int r = firstSheet; r <= job.SheetRowCount; ++r) {
+            TXMLsheetType item = tab.Get_sheet(r - firstSheet);
+            job.SheetTable.cell(scLength, r) = item.Get_len();
+            job.SheetTable.cell(scWidth, r) = item.Get_wid();
+            job.SheetTable.cell(scQuantity, r) = item.Get_qty();
+            job.SheetTable.cell(scDescription, r) = VariantToText(item.Get_descr());
+        }
+    }
+
+    // Part rows.
+    int fileParts = 0;
+    {
+        TXMLtab_partsType tab = data.Get_tab_parts();
+        const int first = append ? job.PartRowCount + 1 : 1;
+        const int n = CheckedCount(tab.Get_count(), tab.ItemCount(), kMaxTableDataRows - (first - 1),
+                                   "part rows");
+        fileParts = n;
+        job.PartRowCount = first - 1 + n;
+        job.OptimizerPartCount = job.PartRowCount;
+        job.PartQtySum = 0;
+        TextGrid& t = job.PartTable;
+        for (int r = first; r <= job.PartRowCount; ++r) {
+            TXMLpartType item = tab.Get_part(r - first);
+            t.cell(pcLength, r) = item.Get_len();
+            t.cell(pcWidth, r) = item.Get_wid();
+            t.cell(pcQuantity, r) = item.Get_qty();
+            t.cell(pcInitials, r) = VariantToText(item.Get_ini());
+            t.cell(pcRotationLock, r) = item.Get_rot();
+            job.PartQtySum += StrToInt(t.cell(pcQuantity, r));
+            ReadBand(item.Get_bl1(), t, r, pcBandCode1, pcBandThick1, pcBandMark1);
+            ReadBand(item.Get_bl2(), t, r, pcBandCode1 + 1, pcBandThick1 + 1, pcBandMark1 + 1);
+            ReadBand(item.Get_bw1(), t, r, pcBandCode1 + 2, pcBandThick1 + 2, pcBandMark1 + 2);
+            ReadBand(item.Get_bw2(), t, r, pcBandCode1 + 3, pcBandThick1 + 3, pcBandMark1 + 3);
+        }
+    }
+
+    // The result of the file. It is checked even when appending, where the
+    // current result stays: the file is taken whole or not at all.
+    TXMLdiagrams diagrams = data.Get_diagrams();
+    std::vector<PlacedPart> placed;
+    {
+        TXMLelementsType list = diagrams.Get_elements();
+        const int n = CheckedCount(list.Get_count(), list.ItemCount(), kMaxPlacedParts, "placed parts");
+        placed.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            TXMLelemType e = list.Get_e(i);
+            PlacedPart& p = placed[size_t(i)];
+            p.sheet = StrToInt(e.Get_tnb());
+            p.x0 = StrToInt(e.Get_x());
+            p.y0 = StrToInt(e.Get_y());
+            p.x1 = StrToInt(e.Get_x1());
+            p.y1 = StrToInt(e.Get_y1());
+            p.rotated = StrToInt(e.Get_rot());
+            p.gridRow = StrToInt(e.Get_enb());
+        }
+    }
+    std::vector<OffcutRect> offcuts;
+    {
+        TXMLoffcutsType list = diagrams.Get_offcuts();
+        const int n = CheckedCount(list.Get_count(), list.ItemCount(), kMaxOffcuts, "offcuts");
+        offcuts.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            TXMLoffcutType o = list.Get_o(i);
+            OffcutRect& r = offcuts[size_t(i)];
+            r.sheet = StrToInt(o.Get_tnb());
+            r.x0 = StrToInt(o.Get_x());
+            r.y0 = StrToInt(o.Get_y());
+            r.x1 = StrToInt(o.Get_x1());
+            r.y1 = StrToInt(o.Get_y1());
+        }
+    }
+
+    // Sheet instances of every row, numbered through the rows in table order:
+    // the numbering the result's sheet numbers refer to. Rows that were there
+    // before an append hold lengths in the current unit, the file's rows in its own.
+    job.SheetInstances.clear();
+    int fileSheets = 0;
+    for (int r = 1; r <= job.SheetRowCount; ++r) {
+        const int32_t qty = StrToInt(job.SheetTable.cell(scQuantity, r));
+        if (qty <= 0)
+            continue;
+        if (int64_t(job.SheetInstanceCount()) + qty > kMaxSheetInstances)
+            Refuse("too many sheets");
+        const int rowUnit = r < firstSheet ? job.settings.JedMere : unit;
+        const LengthTenths len = ParseLength(rowUnit, job.SheetTable.cell(scLength, r));
+        const LengthTenths wid = ParseLength(rowUnit, job.SheetTable.cell(scWidth, r));
+        for (int k = 0; k < qty; ++k) {
+            SheetInstance s;
+            s.length = len;
+            s.width = wid;
+            s.rowQuantity = qty;
+            s.sheetNumber = job.SheetInstanceCount() + 1;
+            s.gridRow = r;
+            job.SheetInstances.push_back(s);
+        }
+        if (r >= firstSheet)
+            fileSheets += qty;
+    }
+
+    // The file's sheet and part numbers must name its own sheets and rows.
+    for (const PlacedPart& p : placed)
+        if (p.sheet < 1 || p.sheet > fileSheets || p.gridRow < 1 || p.gridRow > fileParts)
+            Refuse("a placed part names a sheet or row that does not exist");
+    for (const OffcutRect& o : offcuts)
+        if (o.sheet < 1 || o.sheet > fileSheets)
+            Refuse("an offcut names a sheet that does not exist");
+
+    if (!append) {
+        job.PlacedParts = std::move(placed);
+        job.Offcuts = std::move(offcuts);
+    }
+    return unit;
+}
+
+} // namespace
+
+std::string BuildProjectFileBNVK(const Job& job, const StatTexts& stats, std::string_view templateBytes,
+                                 const std::tm& now)
+{
+    XMLDocument doc;
+    doc.LoadFromBytes(templateBytes);
+    TXMLbnvk_root root = Getbnvk_root(doc);
+
+    root.Set_version("1.3");
+    root.Set_type(kFileType);
+    root.Set_author(Variant(job.Details.author));
+    root.Set_company(Variant(job.settings.CompanyName));
+    root.Set_date_time(DateTimeToStr(now));
+
+    TXMLjob xjob = root.Get_job();
+    xjob.Set_measure(IntToStr(job.settings.JedMere));
+    xjob.Set_cover_title(Variant(job.Details.coverTitle));
+    xjob.Set_client_name(Variant(job.Details.clientName));
+    xjob.Set_client_surname(Variant(job.Details.clientSurname));
+    xjob.Set_client_address(Variant(job.Details.address1 + "\n" + job.Details.address2 + "\n" + job.Details.address3));
+    xjob.Set_client_phone(Variant(job.Details.phone));
+    xjob.Set_client_note(Variant(job.Details.clientNote));
+    xjob.Set_price1(FloatToStrG(double(job.settings.CENA1), 8, 2));
+    xjob.Set_price2(FloatToStrG(double(job.settings.CENA2), 8, 2));
+    xjob.Set_price3(FloatToStrG(double(job.settings.CENA3), 8, 2));
+
+    TXMLdata data = xjob.Get_data();
+    {
+        TXMLstats s = data.Get_stats();
+        s.Set_parts(Variant(StatText(stats, kStatLabels[0])));
+        s.Set_used_parts(Variant(StatText(stats, kStatLabels[1])));
+        s.Set_used_sheets(Variant(StatText(stats, kStatLabels[2])));
+        s.Set_part_area(Variant(StatText(stats, kStatLabels[3])));
+        s.Set_average_yield(Variant(StatText(stats, kStatLabels[4])));
+        s.Set_last_sheet_yield(Variant(StatText(stats, kStatLabels[5])));
+        s.Set_cut_length(Variant(StatText(stats, kStatLabels[6])));
+        s.Set_banding_length(Variant(StatText(stats, kStatLabels[7])));
+    }
+    {
+        TXMLtab_sheetsType tab = data.Get_tab_sheets();
+        tab.Set_count(IntToStr(job.SheetRowCount));
+        for (int r = 1; r <= job.SheetRowCount; ++r) {
+            TXMLsheetType item = tab.Add();
+            item.Set_len(job.SheetTable.cell(scLength, r));
+            item.Set_wid(job.SheetTable.cell(scWidth, r));
+            item.Set_qty(job.SheetTable.cell(scQuantity, r));
+            item.Set_descr(Variant(job.SheetTable.cell(scDescription, r)));
+        }
+    }
+    {
+        TXMLtab_partsType tab = data.Get_tab_parts();
+        tab.Set_count(IntToStr(job.PartRowCount));
+        const TextGrid& t = job.PartTable;
+        for (int r = 1; r <= job.PartRowCount; ++r) {
+            TXMLpartType item = tab.Add();
+            item.Set_len(t.cell(pcLength, r));
+            item.Set_wid(t.cell(pcWidth, r));
+            item.Set_qty(t.cell(pcQuantity, r));
+            item.Set_ini(Variant(t.cell(pcInitials, r)));
+            item.Set_rot(t.cell(pcRotationLock, r));
+            WriteBand(item.Get_bl1(), t, r, pcBandCode1, pcBandThick1, pcBandMark1);
+            WriteBand(item.Get_bl2(), t, r, pcBandCode1 + 1, pcBandThick1 + 1, pcBandMark1 + 1);
+            WriteBand(item.Get_bw1(), t, r, pcBandCode1 + 2, pcBandThick1 + 2, pcBandMark1 + 2);
+            WriteBand(item.Get_bw2(), t, r, pcBandCode1 + 3, pcBandThick1 + 3, pcBandMark1 + 3);
+        }
+    }
+    TXMLdiagrams diagrams = data.Get_diagrams();
+    {
+        TXMLelementsType list = diagrams.Get_elements();
+        list.Set_count(IntToStr(job.PlacedCount()));
+        for (const PlacedPart& p : job.PlacedParts) {
+            TXMLelemType e = list.Add();
+            e.Set_tnb(IntToStr(p.sheet));
+            e.Set_x(IntToStr(p.x0));
+            e.Set_y(IntToStr(p.y0));
+            e.Set_x1(IntToStr(p.x1));
+            e.Set_y1(IntToStr(p.y1));
+            e.Set_rot(IntToStr(p.rotated));
+            e.Set_enb(IntToStr(p.gridRow));
+        }
+    }
+    {
+        TXMLoffcutsType list = diagrams.Get_offcuts();
+        list.Set_count(IntToStr(job.OffcutCount()));
+        for (const OffcutRect& o : job.Offcuts) {
+            TXMLoffcutType x = list.Add();
+            x.Set_tnb(IntToStr(o.sheet));
+            x.Set_x(IntToStr(o.x0));
+            x.Set_y(IntToStr(o.y0));
+            x.Set_x1(IntToStr(o.x1));
+            x.Set_y1(IntToStr(o.y1));
+        }
+    }
+    return doc.SaveToString();
+}
+
+void SaveToFileBNVK(const Job& job, const StatTexts& stats, const std::string& templatePath,
+                    const std::string& file, const std::tm& now)
+{
+    std::string bytes;
+    try {
+        std::string templ;
+        if (!ReadFileBytes(templatePath, templ))
+            throw std::runtime_error("cannot read the project template " + templatePath);
+        bytes = BuildProjectFileBNVK(job, stats, templ, now);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("Cannot save " + file + ": " + e.what());
+    }
+    std::string error;
+    if (!WriteFileReplacing(file, bytes, &error))
+        throw std::runtime_error("Cannot save " + file + ": " + error);
+}
+
+int LoadFromBytesBNVK(Job& job, StatTexts& stats, bool append, std::string_view bytes)
+{
+    try {
+        Job staged = job;
+        StatTexts stagedStats = stats;
+        const int unit = ReadInto(staged, stagedStats, append, bytes);
+        job = std::move(staged);
+        stats = std::move(stagedStats);
+        return unit;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+int LoadFromFileBNVK(Job& job, StatTexts& stats, bool append, const std::string& file)
+{
+    std::string bytes;
+    if (!ReadFileBytes(file, bytes))
+        return -1;
+    return LoadFromBytesBNVK(job, stats, append, bytes);
+}

@@ -1,0 +1,50 @@
+// The document layer under the typed bindings: safe loading of outside XML
+// and writing of well-formed UTF-8.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+// Any failure of a document or a binding: unreadable or malformed file, a
+// root of another name, an item index outside its list.
+class XmlBindingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The bytes of an XML file as UTF-8 text ready for the parser. A file that
+// declares windows-1250 or windows-1252 is decoded; one that declares nothing
+// or UTF-8 must be valid UTF-8 (a byte-order mark is dropped). UTF-16/32 with a
+// byte-order mark and ISO-8859-1 are left to the parser. Throws XmlBindingError
+// for bytes that are none of these.
+struct PreparedXml {
+    std::string text;
+    pugi::xml_encoding encoding = pugi::encoding_utf8;
+};
+PreparedXml PrepareXmlBytes(std::string_view bytes);
+
+// `text` with the characters XML cannot carry removed (control characters
+// other than tab and line feed, U+FFFE, U+FFFF) and every byte that is not
+// part of valid UTF-8 replaced by U+FFFD.
+std::string CleanXmlText(std::string_view text);
+
+class XMLDocument {
+public:
+    // Parses a file's bytes. A document type declaration is refused: the
+    // parser never expands a DTD or an entity.
+    void LoadFromBytes(std::string_view bytes);
+    void LoadFromFile(const std::string& path);
+    // The document as UTF-8 without added whitespace; the declaration, when
+    // there is one, names UTF-8.
+    std::string SaveToString();
+
+    pugi::xml_document& Dom() { return doc_; }
+
+private:
+    pugi::xml_document doc_;
+};
+
+bool ReadFileBytes(const std::string& path, std::string& bytes);
