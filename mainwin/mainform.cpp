@@ -10,6 +10,7 @@
 
 #include "core/diagram.h"
 #include "core/units.h"
+#include "mainwin/application.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/pagehooks.h"
@@ -51,6 +52,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     BuildDiagramPage();  // diagram page (diagrampage.cpp)
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
     BuildArchivePage();  // archive page (archivepage.cpp)
+    BuildFileDialogs();  // open and save dialogs (filecommands.cpp)
 
     // 2. Number text always uses "." (core/convert.h); nothing to switch.
 
@@ -105,8 +107,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // 11.
     job.GrainToggleState = 1;
 
-    // 12. A project named on the command line opens here, before the band table
-    //     (OpenProject in command-line mode, with the file commands).
+    // 12. A project named on the command line opens here, before the band table.
+    if (!CommandLineProject().empty())
+        OpenProject(false, 1, CommandLineProject());
 
     // 13. The band table; an unreadable band file ends the start.
     LoadBands();
@@ -114,7 +117,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // 14. The default sheet size in the sheet entry boxes.
     ShowDefaultSheetSize();
 
-    // 15. The recent-file menu (UpdateRecentMenu, with the file commands).
+    // 15. The recent-file menu.
+    UpdateRecentMenu();
 
     // 16. Part entry panel and the archive grid; the archive lists the
     //     project folder until the user picks another.

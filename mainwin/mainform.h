@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ class QFrame;
 class QPrinter;
 class TStringGrid;
 class QTreeView;
+class QFileDialog;
 class QFileSystemModel;
 
 // The main window: the user's workspace and the owner of the job.
@@ -229,6 +231,40 @@ public:
     void Homepage1Click();
     // Prints the cutting diagrams; empty until printing is built.
     std::function<void()> PrintDiagrams;
+
+    // -- file commands --
+    // Whether a project file was opened or saved in this run: until then a
+    // plain save asks for the name (CurrentProjectFile only remembers where
+    // the last run left off).
+    bool ProjectFileCurrent = false;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    struct FileDialogRequest {
+        bool save = false;
+        std::string title;
+        std::string folder;
+        QStringList filters;
+        std::string defaultSuffix;
+    };
+    // Replaces the file dialogs (tests): returns the chosen path, empty when cancelled.
+    std::function<std::string(const FileDialogRequest&)> ExecFileDialog;
+    void BuildFileDialogs();
+    void Pocninovo1Click();
+    void Ucitaj1Click();
+    void Dodaj1Click();
+    void Sacuvaj1Click();
+    void SacuvajKao1Click();
+    void toXMLClick();
+    void fromXMLClick();
+    void RecentClick(int k);
+    // source 0 the open dialog, 1 the command line, 2 a recent file (both
+    // given as `path`), 3 the XML dialog. Returns true when a file was read.
+    bool OpenProject(bool append, int source, const std::string& path = {});
+    // Returns true when the file was written.
+    bool SaveProject(bool saveAs, bool asXml);
+    void AddRecentProject(const std::string& name);
+    void UpdateRecentMenu();
+    QString RecentCaption(const std::string& name) const;
 
     // -- archive page --
     QWidget* panArchiveBrowse = nullptr;

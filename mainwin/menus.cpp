@@ -94,12 +94,13 @@ void TMainForm::BuildMenus()
     QAction* PrinterSetup1 = add(File1, "PrinterSetup1", "Printer setup");
     QAction* Printlabels1 = add(File1, "Printlabels1", "Print labels");
     QAction* recentSeparator = File1->addSeparator();
-    recentSeparator->setObjectName("RecentSeparator");
+    recentSeparator->setObjectName("N6");
     recentSeparator->setVisible(false);
     for (int i = 0; i < 5; ++i) {
         const std::string name = "recent" + IntToStr(i);
         QAction* r = add(File1, name.c_str(), "");
         r->setVisible(false);
+        connect(r, &QAction::triggered, this, [this, i] { RecentClick(i); });
     }
     File1->addSeparator();
     QAction* Exit1 = add(File1, "Exit1", "Exit");
@@ -119,9 +120,16 @@ void TMainForm::BuildMenus()
     QAction* About1 = add(Help1, "About1", "About");
 
     // Commands whose work is not built yet stay in place, disabled.
-    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, toDXF, toHolzher, fromExcel,
-                       fromXML, Printlabels1})
+    for (QAction* a : {toDXF, toHolzher, fromExcel, Printlabels1})
         a->setEnabled(false);
+
+    connect(Pocninovo1, &QAction::triggered, this, [this] { Pocninovo1Click(); });
+    connect(Ucitaj1, &QAction::triggered, this, [this] { Ucitaj1Click(); });
+    connect(Dodaj1, &QAction::triggered, this, [this] { Dodaj1Click(); });
+    connect(Sacuvaj1, &QAction::triggered, this, [this] { Sacuvaj1Click(); });
+    connect(SacuvajKao1, &QAction::triggered, this, [this] { SacuvajKao1Click(); });
+    connect(toXML, &QAction::triggered, this, [this] { toXMLClick(); });
+    connect(fromXML, &QAction::triggered, this, [this] { fromXMLClick(); });
 
     connect(Detalji1, &QAction::triggered, this, [this] { Detalji1Click(); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });

@@ -12,6 +12,7 @@
 #include "core/textcodec.h"
 #include "core/units.h"
 #include "projectfiles/oldformats.h"
+#include "projectfiles/xmldocument.h"
 
 namespace {
 

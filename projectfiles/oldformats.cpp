@@ -9,6 +9,7 @@
 
 #include "core/convert.h"
 #include "core/textcodec.h"
+#include "projectfiles/xmldocument.h"
 
 namespace {
 
@@ -210,6 +211,13 @@ private:
     const std::vector<std::string>& lines_;
 };
 
+// The bytes of a file; a folder is no file, though a stream opens it.
+bool ReadProjectBytes(const std::string& file, std::string& bytes)
+{
+    std::error_code ec;
+    return !std::filesystem::is_directory(file, ec) && ReadFileBytes(file, bytes);
+}
+
 }  // namespace
 
 std::vector<std::string> SplitTextLines(const std::string& text)
@@ -229,25 +237,10 @@ std::vector<std::string> SplitTextLines(const std::string& text)
     return lines;
 }
 
-bool ReadFileBytes(const std::string& file, std::string& bytes)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    bytes = std::move(data);
-    return true;
-}
-
 std::vector<std::string> LoadTextLines(const std::string& file)
 {
     std::string bytes;
-    if (!ReadFileBytes(file, bytes))
+    if (!ReadProjectBytes(file, bytes))
         throw std::runtime_error("cannot read " + file);
     return SplitTextLines(DecodeLegacyText(bytes));
 }
@@ -357,7 +350,7 @@ int ReadTolvaneProjectBytes(Job& job, std::string_view bytes)
 int ReadTolvaneProject(Job& job, const std::string& file)
 {
     std::string bytes;
-    if (!ReadFileBytes(file, bytes))
+    if (!ReadProjectBytes(file, bytes))
         return -1;
     return ReadTolvaneProjectBytes(job, bytes);
 }

@@ -63,6 +63,3 @@ std::string TrimEntry(std::string_view text);
 // read or holds more rows than the tables take.
 int ReadTolvaneProject(Job& job, const std::string& file);
 int ReadTolvaneProjectBytes(Job& job, std::string_view bytes);
-
-// Reads a whole file as bytes; false when it cannot be opened or read.
-bool ReadFileBytes(const std::string& file, std::string& bytes);
