@@ -22,9 +22,11 @@ size_t SuffixStart(const std::string& path)
     return dot == std::string::npos || dot <= nameStart ? std::string::npos : dot;
 }
 
+// A cell that is no length keeps its text rather than becoming "-0.1".
 std::string Convert(const std::string& cell, int from, int to)
 {
-    return FormatLength(ParseLength(from, cell), to, 2);
+    const LengthTenths v = ParseLength(from, cell);
+    return v < 0 ? cell : FormatLength(v, to, 2);
 }
 
 }  // namespace

@@ -33,5 +33,6 @@ bool AddRecent(RecentList& list, const std::string& name);
 
 // Re-expresses the length cells of the rows after the old counts from the
 // file's unit into the job's unit (precision 2): sheet cells 1 and 2, part
-// cells 1, 2 and the band thicknesses 10 to 13.
+// cells 1, 2 and the band thicknesses 10 to 13. A cell that is no length
+// in the file's unit keeps its text.
 void ConvertNewRows(Job& job, int oldSheetRows, int oldPartRows, int fileUnit);
