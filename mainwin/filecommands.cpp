@@ -97,6 +97,7 @@ void TMainForm::BuildFileDialogs()
         d->setOption(QFileDialog::DontUseNativeDialog);
         d->setOption(QFileDialog::DontConfirmOverwrite);
         d->setOption(QFileDialog::ReadOnly);
+        d->setFilter(d->filter() & ~QDir::CaseSensitive);
     }
 }
 
@@ -175,6 +176,7 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     StatTexts stats;
     OldTextTexts oldTexts;
     bool statsRead = false;
+    bool xmlRead = false;
     int unit = -1;
     if (kind == ProjectKind::Tolvane) {
         unit = ReadTolvaneProject(staging, file);
@@ -185,6 +187,7 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     } else {
         unit = LoadFromFileBNVK(staging, stats, append, file);
         statsRead = true;
+        xmlRead = true;
     }
     if (unit == -1) {
         MessageDlg(job.Text(kMsgCannotOpen), MsgType::Information, mbOK);
@@ -203,10 +206,11 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     job.CurrentProjectFile = file;
     ProjectFileCurrent = true;
     setWindowTitle(Q("Brenvik - " + WithoutLastFour(FileNameOf(file))));
-    if (!append) {
+    // The XML reader clears the report also when adding.
+    if (!append || xmlRead)
         RichEdit1->clear();
+    if (!append)
         RichEdit2->clear();
-    }
     if (oldTexts.reportRead) {
         for (const std::string& line : oldTexts.report)
             RichEdit1->append(Q(line));
