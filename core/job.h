@@ -179,6 +179,7 @@ struct Settings {
     int32_t frmstate = 0;
     int32_t manparam = 2;
     int32_t autoparam = 2;
+    std::string HolzherPath;  // staging folder of panel-saw jobs, ends with "/"
 };
 
 class Job {

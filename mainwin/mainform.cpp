@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -70,6 +71,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     SettingsFolderDefaults folders;
     folders.soundPath = ShippedSoundFile();
     folders.projectPath = UserFolder() + "Projects/";
+    folders.holzherPath = QDir::homePath().toStdString() + "/Holzher-BNVK/";
     ReadSettings(store, job.settings, folders, [this](const std::string& name) {
         if (name == "StatFontSize") {
             ApplyReportFontSize();

@@ -229,6 +229,9 @@ public:
     void PrinterSetup1Click();
     void Ref1Click();
     void Homepage1Click();
+    // The panel-saw job export: the next job number, the job folder and its files.
+    void toHolzherClick();
+    void ExportHolzherJob();
     // Prints the cutting diagrams; empty until printing is built.
     std::function<void()> PrintDiagrams;
 

@@ -120,7 +120,7 @@ void TMainForm::BuildMenus()
     QAction* About1 = add(Help1, "About1", "About");
 
     // Commands whose work is not built yet stay in place, disabled.
-    for (QAction* a : {toDXF, toHolzher, fromExcel, Printlabels1})
+    for (QAction* a : {toDXF, fromExcel, Printlabels1})
         a->setEnabled(false);
 
     connect(Pocninovo1, &QAction::triggered, this, [this] { Pocninovo1Click(); });
@@ -131,6 +131,7 @@ void TMainForm::BuildMenus()
     connect(toXML, &QAction::triggered, this, [this] { toXMLClick(); });
     connect(fromXML, &QAction::triggered, this, [this] { fromXMLClick(); });
 
+    connect(toHolzher, &QAction::triggered, this, [this] { toHolzherClick(); });
     connect(Detalji1, &QAction::triggered, this, [this] { Detalji1Click(); });
     connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
     connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });

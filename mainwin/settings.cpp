@@ -25,7 +25,7 @@ struct Field {
 constexpr int64_t kNoLo = std::numeric_limits<int32_t>::min();
 constexpr int64_t kNoHi = std::numeric_limits<int32_t>::max();
 
-// Rows 3 to 47 in their read order (iLang and Jezik are settled first).
+// Rows 3 to 48 in their read order (iLang and Jezik are settled first).
 const std::vector<Field>& readFields()
 {
     static const std::vector<Field> fields = {
@@ -74,6 +74,7 @@ const std::vector<Field>& readFields()
         {"frmstate", Kind::I32, REF(frmstate), 0, 2},
         {"manparam", Kind::I32, REF(manparam), 0, 2},
         {"autoparam", Kind::I32, REF(autoparam), 0, 2},
+        {"HolzherPath", Kind::Str, REF(HolzherPath)},
     };
     return fields;
 }
@@ -99,7 +100,7 @@ const std::vector<std::string>& writeOrder()
         "PrintDuplicate", "PrintCover", "PrintReport", "LayoutSrafura", "LoadSema", "LoadReport",
         "DefSheetWidth", "DefSheetHeight", "rp1", "rp2", "rp3", "rp4", "rp5", "XlConvComma",
         "XlAutoPref", "XlAppend", "frmpos", "frmtop", "frmleft", "frmwidth", "frmheight",
-        "frmstate", "manparam", "ManualDuplicate", "autoparam"};
+        "frmstate", "manparam", "ManualDuplicate", "autoparam", "HolzherPath"};
     return order;
 }
 
@@ -299,6 +300,7 @@ void ReadSettings(SettingsStore& store, Settings& settings, const SettingsFolder
     Settings defaults;
     defaults.SoundPath = folders.soundPath;
     defaults.ProjectPath = folders.projectPath;
+    defaults.HolzherPath = folders.holzherPath;
     for (const auto& f : readFields()) {
         if (!store.Contains(f.name))
             store.Write(f.name, toStored(f, defaults));
@@ -306,6 +308,8 @@ void ReadSettings(SettingsStore& store, Settings& settings, const SettingsFolder
             fromStored(f, toStored(f, defaults), settings);
         if (f.kind == Kind::Str && std::string(f.name) == "ProjectPath" && settings.ProjectPath.empty())
             settings.ProjectPath = folders.projectPath;
+        if (f.kind == Kind::Str && std::string(f.name) == "HolzherPath" && settings.HolzherPath.empty())
+            settings.HolzherPath = folders.holzherPath;
         if (afterRead)
             afterRead(f.name);
     }

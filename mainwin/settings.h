@@ -1,4 +1,4 @@
-// The 47 persistent settings: their stored types, defaults and read order, the
+// The 48 persistent settings (the 47 of old and the panel-saw staging folder): their stored types, defaults and read order, the
 // language hand-off from the installer, and the write-back at close.
 #pragma once
 
@@ -24,6 +24,7 @@ const std::vector<SettingInfo>& SettingsTable();
 struct SettingsFolderDefaults {
     std::string soundPath;    // program folder + "sound.wav"
     std::string projectPath;  // folder of the projects, ending with "/"
+    std::string holzherPath;  // staging folder of panel-saw jobs, ending with "/"
 };
 
 // True when a language name can only name a file inside Lang/.

@@ -53,7 +53,7 @@ TEST_F(Menus, ItemsShortcutsAndCommandsNotBuiltYet)
         {"SacuvajKao1", {}, true},
         {"toXML", {}, true},
         {"toDXF", {}, false},
-        {"toHolzher", {}, false},
+        {"toHolzher", {}, true},
         {"fromExcel", {}, false},
         {"fromXML", {}, true},
         {"Detalji1", {}, true},

@@ -9,7 +9,7 @@
 
 namespace {
 
-const SettingsFolderDefaults kFolders{"/prog/sound.wav", "/user/Projects/"};
+const SettingsFolderDefaults kFolders{"/prog/sound.wav", "/user/Projects/", "/home/u/Holzher-BNVK/"};
 
 // A start on `store`: the language hand-off, then every other value.
 std::string start(SettingsStore& store, Settings& s, std::vector<std::string>* order = nullptr)
@@ -32,16 +32,16 @@ TEST(Settings, FreshStoreGetsEveryDefaultButJezik)
     EXPECT_EQ(start(store, s, &order), "Srpski");
 
     const auto& table = SettingsTable();
-    ASSERT_EQ(table.size(), 47u);
+    ASSERT_EQ(table.size(), 48u);
     for (const auto& info : table) {
         if (info.name == "Jezik")
             EXPECT_FALSE(store.Contains("Jezik"));
         else
             EXPECT_TRUE(store.Contains(info.name)) << info.name;
     }
-    EXPECT_EQ(store.values.size(), 46u);
+    EXPECT_EQ(store.values.size(), 47u);
     // The read order is the table's, after iLang and Jezik.
-    ASSERT_EQ(order.size(), 45u);
+    ASSERT_EQ(order.size(), 46u);
     for (size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(order[i], table[i + 2].name);
     // ...which is this one, with these stored types.
@@ -56,7 +56,8 @@ TEST(Settings, FreshStoreGetsEveryDefaultButJezik)
         {"LoadSema", B}, {"LoadReport", B}, {"DefSheetWidth", I}, {"DefSheetHeight", I},
         {"rp1", S}, {"rp2", S}, {"rp3", S}, {"rp4", S}, {"rp5", S}, {"XlConvComma", B},
         {"XlAutoPref", I}, {"XlAppend", B}, {"frmpos", B}, {"frmtop", I}, {"frmleft", I},
-        {"frmwidth", I}, {"frmheight", I}, {"frmstate", I}, {"manparam", I}, {"autoparam", I}};
+        {"frmwidth", I}, {"frmheight", I}, {"frmstate", I}, {"manparam", I}, {"autoparam", I},
+        {"HolzherPath", S}};
     const auto letter = [](SettingType t) {
         return t == SettingType::String ? 's' : t == SettingType::Integer ? 'i'
                                         : t == SettingType::Boolean ? 'b' : 'p';
@@ -70,6 +71,7 @@ TEST(Settings, FreshStoreGetsEveryDefaultButJezik)
     EXPECT_EQ(store.Read("iLang").toString(), "Finished");
     EXPECT_EQ(store.Read("SoundPath").toString(), "/prog/sound.wav");
     EXPECT_EQ(store.Read("ProjectPath").toString(), "/user/Projects/");
+    EXPECT_EQ(store.Read("HolzherPath").toString(), "/home/u/Holzher-BNVK/");
     EXPECT_EQ(store.Read("JedMere").toInt(), 1);
     EXPECT_EQ(store.Read("Zvuk").toInt(), 1);
     EXPECT_EQ(store.Read("PrintCover").toInt(), 0);
@@ -192,11 +194,11 @@ TEST(Settings, RoundTripThroughTheCloseWrite)
     store.writeLog.clear();
     ASSERT_TRUE(WriteSettings(store, s));
 
-    // The close writes 46 values in their order, never iLang.
-    ASSERT_EQ(store.writeLog.size(), 46u);
+    // The close writes 47 values in their order, never iLang.
+    ASSERT_EQ(store.writeLog.size(), 47u);
     EXPECT_EQ(store.writeLog.front(), "Jezik");
     EXPECT_EQ(store.writeLog[9], "PrnCounter");
-    EXPECT_EQ(store.writeLog.back(), "autoparam");
+    EXPECT_EQ(store.writeLog.back(), "HolzherPath");
     EXPECT_EQ(std::count(store.writeLog.begin(), store.writeLog.end(), "iLang"), 0);
     const std::vector<std::string> closeOrder = {
         "Jezik", "JedMere", "AreaStyle", "Testera", "CENA1", "CENA2", "CENA3", "CENA4", "Visak",
@@ -205,7 +207,7 @@ TEST(Settings, RoundTripThroughTheCloseWrite)
         "PrintCover", "PrintReport", "LayoutSrafura", "LoadSema", "LoadReport", "DefSheetWidth",
         "DefSheetHeight", "rp1", "rp2", "rp3", "rp4", "rp5", "XlConvComma", "XlAutoPref",
         "XlAppend", "frmpos", "frmtop", "frmleft", "frmwidth", "frmheight", "frmstate",
-        "manparam", "ManualDuplicate", "autoparam"};
+        "manparam", "ManualDuplicate", "autoparam", "HolzherPath"};
     EXPECT_EQ(store.writeLog, closeOrder);
 
     Settings again;

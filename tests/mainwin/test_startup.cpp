@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -101,7 +102,8 @@ TEST_F(Startup, FreshStartIsSerbianWithDefaultSheetSize)
     EXPECT_GE(MainForm->height(), 590);
     EXPECT_EQ(MainForm->job.CurrentProjectFile, user.path().toStdString() + "/Projects/");
     EXPECT_FALSE(store.Contains("Jezik"));
-    EXPECT_EQ(store.values.size(), 46u);
+    EXPECT_EQ(store.values.size(), 47u);
+    EXPECT_EQ(store.Read("HolzherPath").toString(), QDir::homePath() + "/Holzher-BNVK/");
 
     // Every form exists, reached through its global, with its language texts.
     QWidget* forms[] = {FSettings, AboutBox, Bands, ImportExcel, PrProp, PrnEx, wndProgress,
@@ -141,7 +143,7 @@ TEST_F(Startup, CloseWritesTheSettingsAndExitWritesNone)
     EXPECT_TRUE(store.writeLog.empty());
 
     MainForm->close();
-    EXPECT_EQ(store.writeLog.size(), 46u);
+    EXPECT_EQ(store.writeLog.size(), 47u);
     EXPECT_EQ(store.Read("Visak").toInt(), 123);
     EXPECT_EQ(store.Read("ProjectPath").toString(), "/work/a.bvr");
     EXPECT_EQ(store.Read("Jezik").toString(), "Srpski");

@@ -1,0 +1,67 @@
+// The panel-saw job export command of the export menu.
+#include <QDir>
+#include <QLabel>
+#include <ctime>
+
+#include "core/convert.h"
+#include "exchange/holzher.h"
+#include "mainwin/folders.h"
+#include "mainwin/mainform.h"
+#include "mainwin/messages.h"
+#include "mainwin/settings.h"
+#include "mainwin/settings_store.h"
+#include "projectfiles/projectfile.h"
+
+namespace {
+
+constexpr int kMsgProjectNotWritten = 29;
+constexpr int kMsgNotANumber = 236;
+constexpr int kMsgJobNotExported = 399;
+
+std::string StagingFolder(const std::string& setting)
+{
+    if (setting == "~" || setting.rfind("~/", 0) == 0)
+        return QDir::homePath().toStdString() + setting.substr(1);
+    return setting;
+}
+
+} // namespace
+
+void TMainForm::toHolzherClick()
+{
+    ExportHolzherJob();
+    WriteSetting(settingsStore(), job.settings, "PrnCounter");
+}
+
+void TMainForm::ExportHolzherJob()
+{
+    StatTexts stats;
+    for (QLabel* label : StatLabels)
+        if (label)
+            stats[label->objectName().toStdString()] = label->text().toStdString();
+    HolzherHooks hooks;
+    hooks.storeCounter = [this] { WriteSetting(settingsStore(), job.settings, "PrnCounter"); };
+    hooks.saveProject = [this, &stats](const std::string& file) {
+        const std::time_t t = std::time(nullptr);
+        std::tm now{};
+        localtime_r(&t, &now);
+        SaveToFileBNVK(job, stats, ProgramFolder() + "Config/template.bvr", file, now);
+    };
+    const HolzherResult r = ::ExportHolzherJob(job, StagingFolder(job.settings.HolzherPath), hooks);
+    switch (r.status) {
+    case HolzherStatus::Exported:
+        break;
+    case HolzherStatus::BadCell:
+        MessageDlg(job.Text(kMsgNotANumber) + IntToStr(r.column) + ", " + IntToStr(r.row), MsgType::Error, mbOK);
+        break;
+    case HolzherStatus::CounterExhausted:
+        MessageDlg(job.Text(kMsgJobNotExported), MsgType::Error, mbOK);
+        break;
+    case HolzherStatus::FolderExists:
+        MessageDlg(job.Text(kMsgJobNotExported) + r.jobFolder, MsgType::Error, mbOK);
+        break;
+    case HolzherStatus::ProjectFailed:
+        MessageDlg(job.Text(kMsgProjectNotWritten), MsgType::Information, mbOK);
+        break;
+    }
+}

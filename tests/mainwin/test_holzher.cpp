@@ -1,0 +1,81 @@
+#include <QAction>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/program_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class HolzherCommand : public ProgramFixture {
+protected:
+    QTemporaryDir staging;
+    std::string folder() const { return staging.path().toStdString() + "/jobs/"; }
+    void exportJob()
+    {
+        f->job.settings.HolzherPath = folder();
+        QAction* a = f->findChild<QAction*>("toHolzher");
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+    }
+    // Millimetres; one sheet row and one part row, optimised.
+    void typeJob()
+    {
+        f->job.settings.JedMere = 0;
+        typeSheet("2800", "2070", "5");
+        typePart("A1", "720", "500", "2");
+        f->Button4->click();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(HolzherCommand, WritesTheJobFolderAndStoresTheCounter)
+{
+    QFile::copy(QString(BRENVIK_SOURCE_DIR) + "/Config/template.bvr", data.path() + "/Config/template.bvr");
+    typeJob();
+    ASSERT_GT(f->job.PlacedCount(), 0);
+    exportJob();
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    const std::string base = folder() + "01000002/01000002";
+    EXPECT_NE(ReadAll(base + ".HHA").find("\"A1 d-- k--\" \"\" \"01000002\" 2 720.0 500.0"), std::string::npos);
+    EXPECT_NE(ReadAll(base + ".HHM").find("M0 \"\" 2800,0 2070,0 5 0 100"), std::string::npos);
+    EXPECT_NE(ReadAll(base + ".bvr").find("<tab_parts count=\"1\"><part><len>720</len>"), std::string::npos);
+    EXPECT_EQ(store.values["PrnCounter"].toInt(), 2);
+}
+
+TEST_F(HolzherCommand, MissingTemplateShowsText29AndWritesOnlyTheParts)
+{
+    typeJob();
+    exportJob();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(29));
+    const std::string base = folder() + "01000002/01000002";
+    EXPECT_TRUE(fs::exists(base + ".HHA"));
+    EXPECT_FALSE(fs::exists(base + ".HHM"));
+    EXPECT_EQ(store.values["PrnCounter"].toInt(), 2);
+}
+
+TEST_F(HolzherCommand, CellThatIsNoLengthRefusesBeforeTheCounter)
+{
+    typeJob();
+    f->job.PartTable.cell(pcBandThick1, 1) = "";
+    exportJob();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(236) + "10, 1");
+    EXPECT_FALSE(fs::exists(folder()));
+    EXPECT_EQ(f->job.settings.PrnCounter, 1);
+}
+
+} // namespace
