@@ -112,11 +112,7 @@ public:
     }
 
 private:
-    std::string Value(std::string_view key) const
-    {
-        const std::string v = ReadOldTextSection(lines_, key);
-        return v;
-    }
+    std::string Value(std::string_view key) const { return ReadOldTextSection(lines_, key); }
 
     // A count of records: an integer from 0 to `limit`.
     int Count(std::string_view key, int limit) const

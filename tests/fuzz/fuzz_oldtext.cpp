@@ -10,31 +10,10 @@
 #include "core/textcodec.h"
 #include "projectfiles/oldformats.h"
 
-namespace {
-
-std::vector<std::string> Split(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        size_t stop = end;
-        if (stop > start && text[stop - 1] == '\r')
-            --stop;
-        lines.emplace_back(text, start, stop - start);
-        start = end + 1;
-    }
-    return lines;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> lines = Split(DecodeLegacyText(bytes));
+    const std::vector<std::string> lines = SplitTextLines(DecodeLegacyText(bytes));
     for (int append = 0; append < 2; ++append) {
         Job job;
         job.settings.LoadSema = false;

@@ -67,6 +67,12 @@ protected:
 TEST_F(FileCommands, SaveNewOpenRecentGivesTheSameJob)
 {
     f->job.settings.LoadSema = false;  // an open shows the stored result
+    answer = mrYes;
+    f->Pocninovo1Click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(244));
+    EXPECT_TRUE(messages[0].positioned);
+    messages.clear();
     typeJobAndRun();
     const std::vector<std::string> before = tables();
     const auto placed = f->job.PlacedParts;
@@ -77,6 +83,7 @@ TEST_F(FileCommands, SaveNewOpenRecentGivesTheSameJob)
     f->Sacuvaj1Click();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].title, text(168));
     EXPECT_EQ(requests[0].defaultSuffix, "bvr");
     EXPECT_EQ(f->job.CurrentProjectFile, path("kitchen.bvr"));
     EXPECT_EQ(caption(), "Brenvik - kitchen.bvr");
@@ -89,7 +96,6 @@ TEST_F(FileCommands, SaveNewOpenRecentGivesTheSameJob)
     f->Sacuvaj1Click();
     EXPECT_EQ(requests.size(), 1u);
 
-    answer = mrYes;
     f->Pocninovo1Click();
     EXPECT_EQ(f->job.SheetRowCount, 0);
     EXPECT_EQ(f->job.PlacedCount(), 0);
