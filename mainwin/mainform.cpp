@@ -131,6 +131,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    // A focused entry box checks its text when it loses the focus: let that
+    // happen while the box is whole, not from inside its destructor.
+    if (QWidget* w = focusWidget())
+        w->clearFocus();
     // The pages' widgets read the job while they are hidden and destroyed:
     // remove them before the job goes.
     delete PageControl1;

@@ -58,6 +58,9 @@ private:
 
 // --- model ---------------------------------------------------------------
 
+// The grid owns its model: it goes with the grid.
+TextGridModel::TextGridModel(TStringGrid* owner) : QAbstractTableModel(owner), owner_(owner) {}
+
 int TextGridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : std::max(0, owner_->RowCount() - 1);

@@ -20,7 +20,7 @@ class QLineEdit;
 class TextGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TextGridModel(TStringGrid* owner) : owner_(owner) {}
+    explicit TextGridModel(TStringGrid* owner);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
