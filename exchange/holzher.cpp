@@ -39,7 +39,8 @@ std::string ToCp1252(const std::string& s)
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
         const size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
-        if (extra == 9 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {  // bad lead byte or cut short
+        const bool cutShort = extra > 0 && extra != 9 && i + extra >= s.size();
+        if (extra == 9 || cutShort) {
             out += '?';
             ++i;
             continue;
