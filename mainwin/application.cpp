@@ -18,9 +18,23 @@
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 
+namespace {
+std::string& commandLineProject()
+{
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+void SetCommandLineProject(const std::string& path) { commandLineProject() = path; }
+const std::string& CommandLineProject() { return commandLineProject(); }
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName("Brenvik");
+    // Qt has taken its own options out of the arguments by now.
+    const QStringList args = arguments();
+    SetCommandLineProject(args.size() > 1 ? args[1].toStdString() : std::string());
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

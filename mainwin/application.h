@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <string>
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -11,6 +12,11 @@ public:
     // An exception escaping an event handler ends that handler in the error box.
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The project named by the first command-line argument (empty for none):
+// TApplication takes it from its arguments, tests set it.
+void SetCommandLineProject(const std::string& path);
+const std::string& CommandLineProject();
 
 // Creates the forms in their order, each complete before the next. Throws
 // when one cannot be built; the forms made so far are destroyed then.

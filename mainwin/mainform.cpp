@@ -11,6 +11,7 @@
 
 #include "core/diagram.h"
 #include "core/units.h"
+#include "mainwin/application.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -52,6 +53,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     BuildManualPage();   // manual page (manualpage_ui.cpp)
     BuildDiagramPage();  // diagram page (diagrampage.cpp)
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
+    BuildArchivePage();  // archive page (archivepage.cpp)
+    BuildFileDialogs();  // open and save dialogs (filecommands.cpp)
 
     // 2. Number text always uses "." (core/convert.h); nothing to switch.
 
@@ -107,8 +110,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // 11.
     job.GrainToggleState = 1;
 
-    // 12. A project named on the command line opens here, before the band table
-    //     (OpenProject in command-line mode, with the file commands).
+    // 12. A project named on the command line opens here, before the band table.
+    if (!CommandLineProject().empty())
+        OpenProject(false, 1, CommandLineProject());
 
     // 13. The band table; an unreadable band file ends the start.
     LoadBands();
@@ -118,14 +122,22 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // The statistics captions show their units before the first result too.
     UpdateStatisticsCaptions();
 
-    // 15. The recent-file menu (UpdateRecentMenu, with the file commands).
+    // 15. The recent-file menu.
+    UpdateRecentMenu();
 
-    // 16. Part entry panel (the archive grid's layout comes with the archive page).
+    // 16. Part entry panel and the archive grid; the archive lists the
+    //     project folder until the user picks another.
     LayoutPartPanel();
+    SetArchiveFolder(UserFolder() + "Projects/", false);
+    LayoutArchiveGrid();
 }
 
 TMainForm::~TMainForm()
 {
+    // A focused entry box checks its text when it loses the focus: let that
+    // happen while the box is whole, not from inside its destructor.
+    if (QWidget* w = focusWidget())
+        w->clearFocus();
     // The pages' widgets read the job while they are hidden and destroyed:
     // remove them before the job goes.
     delete PageControl1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <ctime>
@@ -33,6 +34,9 @@ class QPrinter;
 class TStringGrid;
 class TPrintDialogEx;
 struct SurfaceFont;
+class QTreeView;
+class QFileDialog;
+class QFileSystemModel;
 
 // The main window: the user's workspace and the owner of the job.
 class TMainForm : public QMainWindow {
@@ -153,7 +157,7 @@ public:
     // Sheet and part lists.
     QPushButton* BitBtn1 = nullptr;       // print the sheet list
     QPushButton* BitBtn2 = nullptr;       // print the part list
-    QTextEdit* ArhMemo = nullptr;         // never shown: the text of the lists
+    QTextEdit* ArhMemo = nullptr;         // never shown: the text of the lists and the archive list
     void BitBtn1Click();
     void BitBtn2Click();
     void AddArhMemoLine(const std::string& text);
@@ -273,6 +277,70 @@ public:
     void RunPrintDiagrams();
     // Replaces showing the diagram print dialog (tests): true to print.
     std::function<bool(TPrintDialogEx& dialog)> ExecDiagramPrintDialog;
+
+    // -- file commands --
+    // Whether a project file was opened or saved in this run: until then a
+    // plain save asks for the name (CurrentProjectFile only remembers where
+    // the last run left off).
+    bool ProjectFileCurrent = false;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    struct FileDialogRequest {
+        bool save = false;
+        std::string title;
+        std::string folder;
+        QStringList filters;
+        std::string defaultSuffix;
+    };
+    // Replaces the file dialogs (tests): returns the chosen path, empty when cancelled.
+    std::function<std::string(const FileDialogRequest&)> ExecFileDialog;
+    void BuildFileDialogs();
+    void Pocninovo1Click();
+    void Ucitaj1Click();
+    void Dodaj1Click();
+    void Sacuvaj1Click();
+    void SacuvajKao1Click();
+    void toXMLClick();
+    void fromXMLClick();
+    void RecentClick(int k);
+    // source 0 the open dialog, 1 the command line, 2 a recent file (both
+    // given as `path`), 3 the XML dialog. Returns true when a file was read.
+    bool OpenProject(bool append, int source, const std::string& path = {});
+    // Returns true when the file was written.
+    bool SaveProject(bool saveAs, bool asXml);
+    void AddRecentProject(const std::string& name);
+    void UpdateRecentMenu();
+    QString RecentCaption(const std::string& name) const;
+
+    // -- archive page --
+    QWidget* panArchiveBrowse = nullptr;
+    QWidget* panArchiveMain = nullptr;
+    QWidget* panArchiveHeader = nullptr;  // holds the column headers
+    QTreeView* DirectoryListBox1 = nullptr;
+    QFileSystemModel* DirectoryModel = nullptr;
+    QLabel* Label69 = nullptr;            // filter
+    QLineEdit* Edit18 = nullptr;
+    QLabel* Label70 = nullptr;            // filter hint
+    QPushButton* BitBtn18 = nullptr;      // print the list
+    QLabel* Label62 = nullptr;            // column headers: name, area, price, total
+    QLabel* Label63 = nullptr;
+    QLabel* Label64 = nullptr;
+    QLabel* Label65 = nullptr;
+    QLabel* Label16 = nullptr;            // "Total:"
+    QLabel* Label17 = nullptr;            // the grand total
+    // The list: rows 1.. of the grid are the listed files (row 0 is unused).
+    TextGrid ArchiveGrid{4, 10000};
+    TStringGrid* StringGrid3 = nullptr;
+    int ArchiveRowCount = 0;              // rows the last scan filled
+    std::string ArchiveFolder;            // the folder listed, ending with "/"
+    void BuildArchivePage();
+    void LayoutArchiveGrid();
+    // The scan of the folder into the list.
+    void BitBtn17Click();
+    // A folder chosen in the folder tree (DirectoryListBox1Change): scans it.
+    void SetArchiveFolder(const std::string& folder, bool scan = true);
+    void StringGrid3SetEditText(int col, int row);
+    void BitBtn18Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -97,12 +97,13 @@ void TMainForm::BuildMenus()
     QAction* PrinterSetup1 = add(File1, "PrinterSetup1", "Printer setup");
     QAction* Printlabels1 = add(File1, "Printlabels1", "Print labels");
     QAction* recentSeparator = File1->addSeparator();
-    recentSeparator->setObjectName("RecentSeparator");
+    recentSeparator->setObjectName("N6");
     recentSeparator->setVisible(false);
     for (int i = 0; i < 5; ++i) {
         const std::string name = "recent" + IntToStr(i);
         QAction* r = add(File1, name.c_str(), "");
         r->setVisible(false);
+        connect(r, &QAction::triggered, this, [this, i] { RecentClick(i); });
     }
     File1->addSeparator();
     QAction* Exit1 = add(File1, "Exit1", "Exit");
@@ -121,9 +122,14 @@ void TMainForm::BuildMenus()
     Help1->addSeparator();
     QAction* About1 = add(Help1, "About1", "About");
 
-    // Commands whose work is not built yet stay in place, disabled.
-    for (QAction* a : {Pocninovo1, Ucitaj1, Dodaj1, Sacuvaj1, SacuvajKao1, toXML, fromXML})
-        a->setEnabled(false);
+
+    connect(Pocninovo1, &QAction::triggered, this, [this] { Pocninovo1Click(); });
+    connect(Ucitaj1, &QAction::triggered, this, [this] { Ucitaj1Click(); });
+    connect(Dodaj1, &QAction::triggered, this, [this] { Dodaj1Click(); });
+    connect(Sacuvaj1, &QAction::triggered, this, [this] { Sacuvaj1Click(); });
+    connect(SacuvajKao1, &QAction::triggered, this, [this] { SacuvajKao1Click(); });
+    connect(toXML, &QAction::triggered, this, [this] { toXMLClick(); });
+    connect(fromXML, &QAction::triggered, this, [this] { fromXMLClick(); });
 
     connect(toHolzher, &QAction::triggered, this, [this] { toHolzherClick(); });
     connect(fromExcel, &QAction::triggered, this, [this] { fromExcelClick(); });

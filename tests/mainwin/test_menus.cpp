@@ -46,16 +46,16 @@ TEST_F(Menus, ItemsShortcutsAndCommandsNotBuiltYet)
         bool enabled;
     };
     const Item items[] = {
-        {"Pocninovo1", QKeySequence(Qt::CTRL | Qt::Key_N), false},
-        {"Ucitaj1", QKeySequence(Qt::CTRL | Qt::Key_O), false},
-        {"Dodaj1", {}, false},
-        {"Sacuvaj1", QKeySequence(Qt::CTRL | Qt::Key_S), false},
-        {"SacuvajKao1", {}, false},
-        {"toXML", {}, false},
+        {"Pocninovo1", QKeySequence(Qt::CTRL | Qt::Key_N), true},
+        {"Ucitaj1", QKeySequence(Qt::CTRL | Qt::Key_O), true},
+        {"Dodaj1", {}, true},
+        {"Sacuvaj1", QKeySequence(Qt::CTRL | Qt::Key_S), true},
+        {"SacuvajKao1", {}, true},
+        {"toXML", {}, true},
         {"toDXF", {}, true},
         {"toHolzher", {}, true},
         {"fromExcel", {}, true},
-        {"fromXML", {}, false},
+        {"fromXML", {}, true},
         {"Detalji1", {}, true},
         {"Print1", QKeySequence(Qt::CTRL | Qt::Key_P), false},
         {"PrinterSetup1", {}, true},

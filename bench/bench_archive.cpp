@@ -1,0 +1,117 @@
+// The archive scan of a folder of 1,000 projects (the workshop-600 job in
+// each: 900 XML project files, 50 old text projects, 50 Tolvane files).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/units.h"
+#include "projectfiles/archive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The rows of a bench job's CSV file without its heading; empty when missing.
+bool ReadCsv(const std::string& path, std::vector<std::vector<std::string>>& rows)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        std::string cell;
+        while (std::getline(ss, cell, ','))
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return true;
+}
+
+struct Folder {
+    fs::path dir;
+    std::string error;
+    ~Folder()
+    {
+        if (!dir.empty())
+            fs::remove_all(dir);
+    }
+};
+
+void Fill(Folder& f)
+{
+    const std::string base = std::string(BRENVIK_BENCHJOBS) + "/workshop-600";
+    std::vector<std::vector<std::string>> sheets, parts;
+    for (const std::string& file : {base + ".sheets.csv", base + ".parts.csv"})
+        if (!ReadCsv(file, file.find("sheets") != std::string::npos ? sheets : parts)) {
+            f.error = "missing bench job file " + file;
+            return;
+        }
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><bnvk_root><version>1.3</version><job>"
+                      "<measure>0</measure><price1>12.5</price1><data><tab_sheets count=\"" +
+                      std::to_string(sheets.size()) + "\">";
+    std::string old = "BRENVIK 1.6\r\nJEDMERE\r\n0\r\nCENA1\r\n12.5\r\nTABLA1\r\n" + std::to_string(sheets.size()) +
+                      "\r\ntab_1\r\n";
+    std::string tlv = "TOLVANE\r\n12.5\r\n\r\n\r\n";
+    for (const auto& s : sheets) {
+        xml += "<sheet><len>" + s[0] + "</len><wid>" + s[1] + "</wid><qty>" + s[2] + "</qty><descr>" + s[3] +
+               "</descr></sheet>";
+        old += "\r\n" + s[0] + "\r\n" + s[1] + "\r\n" + s[2] + "\r\n" + s[3] + "\r\n\r\n";
+        tlv += "tab_1\r\n\r\n" + s[0] + "\r\n" + s[1] + "\r\n" + s[2] + "\r\n\r\n\r\n";
+    }
+    xml += "</tab_sheets><tab_parts count=\"" + std::to_string(parts.size()) + "\">";
+    for (const auto& p : parts) {
+        xml += "<part><len>" + p[0] + "</len><wid>" + p[1] + "</wid><qty>" + p[2] + "</qty><ini>" + p[3] +
+               "</ini><rot>" + p[4] + "</rot><bl1 val=\"-\" th=\"0\" sg=\"\"/><bl2 val=\"-\" th=\"0\" sg=\"\"/>"
+               "<bw1 val=\"-\" th=\"0\" sg=\"\"/><bw2 val=\"-\" th=\"0\" sg=\"\"/></part>";
+        tlv += "p\r\n\r\n" + p[0] + "\r\n" + p[1] + "\r\n" + p[2] + "\r\n" + p[3] + "\r\n0\r\n\r\n\r\n";
+    }
+    xml += "</tab_parts></data></job></bnvk_root>";
+
+    f.dir = fs::temp_directory_path() / ("bench_archive_" + std::to_string(::getpid()));
+    fs::create_directories(f.dir);
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = "job" + std::to_string(1000 + i);
+        const bool isOld = i % 20 == 1, isTlv = i % 20 == 2;
+        std::ofstream(f.dir / (name + (isTlv ? ".tlv" : ".bvr")), std::ios::binary)
+            << (isOld ? old : isTlv ? tlv : xml);
+    }
+}
+
+void BM_ArchiveScan1000(benchmark::State& state)
+{
+    Folder f;
+    Fill(f);
+    if (!f.error.empty()) {
+        std::cerr << f.error << "\n";
+        std::exit(1);
+    }
+    const std::string folder = f.dir.string() + "/";
+    for (auto _ : state) {
+        std::vector<std::string> totals;
+        for (const std::string& name : ListArchiveFiles(folder, ""))
+            totals.push_back(ScanArchiveFile(folder, name, auSquareMetre).total);
+        if (totals.size() != 1000) {
+            state.SkipWithError("the folder does not list 1,000 projects");
+            return;
+        }
+        benchmark::DoNotOptimize(ArchiveGrandTotal(totals));
+    }
+}
+BENCHMARK(BM_ArchiveScan1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,386 @@
+// The project commands: new, open, add, save, save as, the XML export and
+// import, the recent files and the project named on the command line.
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTextEdit>
+#include <ctime>
+
+#include "core/convert.h"
+#include "core/report.h"
+#include "core/tables.h"
+#include "mainwin/folders.h"
+#include "mainwin/mainform.h"
+#include "mainwin/messages.h"
+#include "mainwin/model/projectcommands.h"
+#include "mainwin/pagehooks.h"
+#include "mainwin/stringgrid.h"
+#include "mainwin/widgets.h"
+#include "projectfiles/oldformats.h"
+#include "projectfiles/projectfile.h"
+
+namespace {
+
+constexpr int kMsgOverwrite = 27;
+constexpr int kMsgCannotSave = 29;
+constexpr int kMsgCannotOpen = 31;
+constexpr int kMsgRecentMissing = 206;
+constexpr int kMsgNewProject = 244;
+constexpr int kMsgNewProjectCaption = 248;
+constexpr int kMsgUnknownFileKind = 394;
+
+const char* const kStatValueLabels[8] = {"Label34", "Label33", "Label32", "Label31",
+                                         "Label30", "Label29", "Label41", "Label55"};
+
+bool IsReadableFile(const std::string& path)
+{
+    const QFileInfo info(Q(path));
+    if (!info.isFile())
+        return false;
+    QFile file(info.filePath());
+    return file.open(QIODevice::ReadOnly);  // never creates the file
+}
+
+bool FileExists(const std::string& path) { return QFileInfo::exists(Q(path)); }
+
+char FirstByte(const std::string& path)
+{
+    QFile file(Q(path));
+    char c = 0;
+    if (file.open(QIODevice::ReadOnly))
+        file.getChar(&c);
+    return c;
+}
+
+std::tm Now()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm now{};
+    localtime_r(&t, &now);
+    return now;
+}
+
+// Shortens a path for display to `maxWidth` pixels: folders after the first
+// give way to "..." one by one, then the file name itself is elided.
+QString MinimizeName(const QString& path, const QFontMetrics& fm, int maxWidth)
+{
+    if (fm.horizontalAdvance(path) <= maxWidth)
+        return path;
+    QStringList folders = path.split('/');
+    const QString file = folders.takeLast();
+    const QString head = folders.isEmpty() ? QString() : folders.takeFirst();
+    while (!folders.isEmpty()) {
+        folders.removeFirst();
+        const QString candidate = head + "/.../" + (folders.isEmpty() ? QString() : folders.join('/') + "/") + file;
+        if (fm.horizontalAdvance(candidate) <= maxWidth)
+            return candidate;
+    }
+    return fm.elidedText(head + "/.../" + file, Qt::ElideRight, maxWidth);
+}
+
+}  // namespace
+
+void TMainForm::BuildFileDialogs()
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName("OpenDialog1");
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName("SaveDialog1");
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    for (QFileDialog* d : {OpenDialog1, SaveDialog1}) {
+        // Qt's own dialog: its name filters ignore case (x.BVR shows under *.bvr).
+        d->setOption(QFileDialog::DontUseNativeDialog);
+        d->setOption(QFileDialog::DontConfirmOverwrite);
+        d->setOption(QFileDialog::ReadOnly);
+        d->setFilter(d->filter() & ~QDir::CaseSensitive);
+    }
+}
+
+namespace {
+
+// Runs a dialog (or the test's stand-in) and returns the chosen file.
+std::string RunFileDialog(TMainForm& form, QFileDialog* dialog, const TMainForm::FileDialogRequest& request)
+{
+    std::string chosen;
+    if (form.ExecFileDialog) {
+        chosen = form.ExecFileDialog(request);
+    } else {
+        dialog->setDirectory(Q(request.folder));
+        dialog->setNameFilters(request.filters);
+        dialog->setDefaultSuffix(Q(request.defaultSuffix));
+        dialog->selectFile({});
+        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            chosen = S(dialog->selectedFiles().first());
+    }
+    // A name typed without an extension takes the default one.
+    if (!chosen.empty() && !request.defaultSuffix.empty() && FileNameOf(chosen).find('.') == std::string::npos)
+        chosen += "." + request.defaultSuffix;
+    return chosen;
+}
+
+}  // namespace
+
+bool TMainForm::OpenProject(bool append, int source, const std::string& path)
+{
+    const std::string folder =
+        job.CurrentProjectFile.empty() ? UserFolder() + "Projects/" : FolderOf(job.CurrentProjectFile);
+    std::string file;
+    if (source == 0 || source == 3) {
+        FileDialogRequest request;
+        request.title = S(OpenDialog1->windowTitle());
+        request.folder = folder;
+        if (source == 3) {
+            request.filters = {"Brenvik XML file (*.xml)"};
+            request.defaultSuffix = "xml";
+        } else {
+            request.filters = {"Brenvik (*.bvr)", "Tolvane (*.tlv)", "All Supported File Types (*.bvr *.tlv)"};
+        }
+        file = RunFileDialog(*this, OpenDialog1, request);
+        if (file.empty())
+            return false;
+    } else {
+        file = path;
+    }
+
+    const ProjectKind kind = ProjectKindOf(file);
+    if (kind == ProjectKind::Unknown) {
+        MessageDlg(job.Text(kMsgUnknownFileKind), MsgType::Information, mbOK);
+        return false;
+    }
+    if (!IsReadableFile(file)) {
+        MessageDlg(job.Text(kMsgCannotOpen), MsgType::Information, mbOK);
+        return false;
+    }
+
+    // Everything happens on a copy: a file that fails changes nothing.
+    Job staging = job;
+    if (!append) {
+        for (int r = 1; r <= staging.SheetRowCount; ++r)
+            for (int c = 0; c < kSheetCols; ++c)
+                staging.SheetTable.cell(c, r) = " ";
+        for (int r = 1; r <= staging.PartRowCount; ++r)
+            for (int c = 0; c < kPartCols; ++c)
+                staging.PartTable.cell(c, r) = " ";
+        staging.SheetRowCount = 0;
+        staging.PartRowCount = 0;
+        staging.SheetQtyTotal = 0;
+        staging.PartQtyTotal = 0;
+    }
+    const int oldSheets = staging.SheetRowCount;
+    const int oldParts = staging.PartRowCount;
+    StatTexts stats;
+    OldTextTexts oldTexts;
+    bool statsRead = false;
+    bool xmlRead = false;
+    int unit = -1;
+    if (kind == ProjectKind::Tolvane) {
+        unit = ReadTolvaneProject(staging, file);
+    } else if (kind == ProjectKind::Bvr && FirstByte(file) == kOldTextBannerLetter) {
+        unit = ReadOldTextProject(staging, oldTexts, append, file);
+        stats = oldTexts.stats;
+        statsRead = true;
+    } else {
+        unit = LoadFromFileBNVK(staging, stats, append, file);
+        statsRead = true;
+        xmlRead = true;
+    }
+    if (unit == -1) {
+        MessageDlg(job.Text(kMsgCannotOpen), MsgType::Information, mbOK);
+        return false;
+    }
+    ConvertNewRows(staging, oldSheets, oldParts, unit);
+    try {
+        RebuildSheetTotal(staging);
+        RebuildPartTotal(staging);
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what());
+        return false;
+    }
+
+    job = std::move(staging);
+    job.CurrentProjectFile = file;
+    ProjectFileCurrent = true;
+    setWindowTitle(Q("Brenvik - " + WithoutLastFour(FileNameOf(file))));
+    // The XML reader clears the report also when adding.
+    if (!append || xmlRead)
+        RichEdit1->clear();
+    if (!append)
+        RichEdit2->clear();
+    if (oldTexts.reportRead) {
+        for (const std::string& line : oldTexts.report)
+            RichEdit1->append(Q(line));
+        for (const std::string& line : oldTexts.bill)
+            RichEdit2->append(Q(line));
+    }
+    if (statsRead) {
+        for (const char* name : kStatValueLabels) {
+            const auto it = stats.find(name);
+            if (auto* label = findChild<QLabel*>(name); label && it != stats.end())
+                label->setText(Q(it->second));
+        }
+        for (const auto& [name, text] : StatisticsCaptions(job))
+            if (auto* label = findChild<QLabel*>(Q(name)))
+                label->setText(Q(text));
+    }
+    RefreshTables();
+
+    if (!append && kind == ProjectKind::Bvr && job.SheetRowCount > 0 && job.PartRowCount > 0 &&
+        job.PlacedCount() > 0 && !job.settings.LoadSema) {
+        SetPageVisible(*this, pag3, true);
+        ShowFirstLayout();
+        try {
+            ShowOptimizationResult();
+        } catch (const std::exception& e) {
+            ShowErrorBox(e.what());
+        }
+    }
+    return true;
+}
+
+bool TMainForm::SaveProject(bool saveAs, bool asXml)
+{
+    const std::string folder =
+        job.CurrentProjectFile.empty() ? UserFolder() + "Projects/" : FolderOf(job.CurrentProjectFile);
+    if (job.SheetRowCount == 0 && job.PartRowCount == 0) {
+        MessageDlg(job.Text(kMsgCannotSave), MsgType::Information, mbOK);
+        return false;
+    }
+    const std::string ext = asXml ? "xml" : "bvr";
+    std::string confirmed = job.CurrentProjectFile;
+    if (saveAs || !ProjectFileCurrent || !HasFilePart(job.CurrentProjectFile)) {
+        FileDialogRequest request;
+        request.save = true;
+        request.title = S(SaveDialog1->windowTitle());
+        request.folder = folder;
+        request.filters = {asXml ? "Brenvik XML (*.xml)" : "Brenvik (*.bvr)"};
+        request.defaultSuffix = ext;
+        confirmed = RunFileDialog(*this, SaveDialog1, request);
+        if (confirmed.empty())
+            return false;
+        if (FileExists(confirmed) &&
+            MessageDlg(confirmed + " " + job.Text(kMsgOverwrite), MsgType::Confirmation, mbYes | mbNo) != mrYes)
+            return false;
+    }
+    // The file written always has the project extension; when that is not
+    // the name the user confirmed, an existing file of that name is asked for.
+    const std::string target = ForceExtension(confirmed, ext);
+    if (target != confirmed && FileExists(target) &&
+        MessageDlg(target + " " + job.Text(kMsgOverwrite), MsgType::Confirmation, mbYes | mbNo) != mrYes)
+        return false;
+
+    StatTexts stats;
+    for (const char* name : kStatValueLabels)
+        if (auto* label = findChild<QLabel*>(name))
+            stats[name] = S(label->text());
+    try {
+        SaveToFileBNVK(job, stats, ProgramFolder() + "Config/template.bvr", target, Now());
+    } catch (const std::exception& e) {
+        MessageDlg(job.Text(kMsgCannotSave) + "\n" + e.what(), MsgType::Information, mbOK);
+        return false;
+    }
+    if (!asXml) {
+        job.CurrentProjectFile = target;
+        ProjectFileCurrent = true;
+        setWindowTitle(Q("Brenvik - " + FileNameOf(target)));
+    }
+    return true;
+}
+
+void TMainForm::Pocninovo1Click()
+{
+    const QPoint centre = geometry().center();
+    if (MessageDlgPos(job.Text(kMsgNewProject), MsgType::Confirmation, mbYes | mbNo, centre.x() - 200,
+                      centre.y() - 100) != mrYes)
+        return;
+    ClearSheetTable(job);
+    ClearPartTable(job);
+    RichEdit1->clear();
+    RichEdit2->clear();
+    job.PlacedParts.clear();
+    job.Offcuts.clear();
+    HideResultPage();
+    for (const char* name : kStatValueLabels)
+        if (auto* label = findChild<QLabel*>(name))
+            label->clear();
+    setWindowTitle(Q("Brenvik - " + job.Text(kMsgNewProjectCaption)));
+    job.CurrentProjectFile.clear();
+    ProjectFileCurrent = false;
+    SetPrintEnabled(false);
+    RefreshTables();
+}
+
+void TMainForm::Ucitaj1Click()
+{
+    OpenProject(false, 0);
+    SetPrintEnabled(true);
+    if (ProjectFileCurrent)
+        AddRecentProject(job.CurrentProjectFile);
+}
+
+void TMainForm::Dodaj1Click() { OpenProject(true, 0); }
+
+void TMainForm::Sacuvaj1Click()
+{
+    SaveProject(false, false);
+    if (ProjectFileCurrent)
+        AddRecentProject(job.CurrentProjectFile);
+}
+
+void TMainForm::SacuvajKao1Click()
+{
+    SaveProject(true, false);
+    SetPrintEnabled(false);
+    if (ProjectFileCurrent)
+        AddRecentProject(job.CurrentProjectFile);
+}
+
+void TMainForm::toXMLClick() { SaveProject(true, true); }
+
+void TMainForm::fromXMLClick() { OpenProject(false, 3); }
+
+void TMainForm::RecentClick(int k)
+{
+    const std::string entry = job.settings.rp.at(size_t(k));
+    if (entry.empty() || !FileExists(entry)) {
+        MessageDlg(job.Text(kMsgRecentMissing), MsgType::Information, mbOK);
+        return;
+    }
+    SetPrintEnabled(true);
+    OpenProject(false, 2, entry);
+}
+
+void TMainForm::AddRecentProject(const std::string& name)
+{
+    if (AddRecent(job.settings.rp, name))
+        UpdateRecentMenu();
+}
+
+void TMainForm::UpdateRecentMenu()
+{
+    for (int k = 0; k < 5; ++k) {
+        auto* item = findChild<QAction*>(Q("recent" + IntToStr(k)));
+        if (!item)
+            continue;
+        const std::string& entry = job.settings.rp[size_t(k)];
+        item->setVisible(!entry.empty());
+        QString caption = RecentCaption(entry);
+        caption.replace("&", "&&");
+        item->setText("&" + QString::number(k + 1) + " " + caption);
+    }
+    if (auto* separator = findChild<QAction*>("N6"))
+        separator->setVisible(!job.settings.rp[0].empty());
+}
+
+QString TMainForm::RecentCaption(const std::string& name) const
+{
+    const QString text = Q(WithoutLastFour(name));
+    if (text.size() <= 44)
+        return text;
+    const QLabel* label = findChild<QLabel*>("Label23");
+    return MinimizeName(text, QFontMetrics(label ? label->font() : font()), 250);
+}

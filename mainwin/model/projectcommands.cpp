@@ -1,0 +1,102 @@
+#include "mainwin/model/projectcommands.h"
+
+#include <cctype>
+
+#include "core/units.h"
+
+namespace {
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Where the file name's suffix starts, npos when it has none.
+size_t SuffixStart(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    return dot == std::string::npos || dot <= nameStart ? std::string::npos : dot;
+}
+
+// A cell that is no length keeps its text rather than becoming "-0.1".
+std::string Convert(const std::string& cell, int from, int to)
+{
+    const LengthTenths v = ParseLength(from, cell);
+    return v < 0 ? cell : FormatLength(v, to, 2);
+}
+
+}  // namespace
+
+ProjectKind ProjectKindOf(const std::string& path)
+{
+    const size_t dot = SuffixStart(path);
+    if (dot == std::string::npos)
+        return ProjectKind::Unknown;
+    const std::string ext = Lower(path.substr(dot));
+    if (ext == ".bvr")
+        return ProjectKind::Bvr;
+    if (ext == ".tlv")
+        return ProjectKind::Tolvane;
+    if (ext == ".xml")
+        return ProjectKind::Xml;
+    return ProjectKind::Unknown;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool HasFilePart(const std::string& path) { return !path.empty() && path.back() != '/'; }
+
+std::string ForceExtension(const std::string& path, const std::string& ext)
+{
+    const size_t dot = SuffixStart(path);
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + "." + ext;
+}
+
+std::string WithoutLastFour(const std::string& text)
+{
+    return text.size() > 4 ? text.substr(0, text.size() - 4) : std::string();
+}
+
+bool AddRecent(RecentList& list, const std::string& name)
+{
+    if (name.empty())
+        return false;
+    int found = -1;
+    for (int k = 0; k < int(list.size()); ++k)
+        if (list[size_t(k)] == name)
+            found = k;
+    if (found == 0)
+        return false;
+    const int from = found > 0 ? found : int(list.size()) - 1;
+    for (int k = from; k > 0; --k)
+        list[size_t(k)] = list[size_t(k - 1)];
+    list[0] = name;
+    return true;
+}
+
+void ConvertNewRows(Job& job, int oldSheetRows, int oldPartRows, int fileUnit)
+{
+    const int unit = job.settings.JedMere;
+    if (fileUnit < 0 || fileUnit == unit)
+        return;
+    for (int r = oldSheetRows + 1; r <= job.SheetRowCount; ++r)
+        for (int c : {scLength, scWidth})
+            job.SheetTable.cell(c, r) = Convert(job.SheetTable.cell(c, r), fileUnit, unit);
+    for (int r = oldPartRows + 1; r <= job.PartRowCount; ++r)
+        for (int c : {1, 2, 10, 11, 12, 13})
+            job.PartTable.cell(c, r) = Convert(job.PartTable.cell(c, r), fileUnit, unit);
+}

@@ -1,0 +1,38 @@
+// The plain parts of the project commands: which reader a file goes to, the
+// name a save writes, the recent-file list and the unit of rows just read.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/job.h"
+
+enum class ProjectKind { Unknown, Bvr, Tolvane, Xml };
+
+// The reader for a file, by its extension without regard to case.
+ProjectKind ProjectKindOf(const std::string& path);
+
+// The file name without its folder, and the folder with its separator.
+std::string FileNameOf(const std::string& path);
+std::string FolderOf(const std::string& path);
+// Whether a path names a file (not empty, not ending in a separator).
+bool HasFilePart(const std::string& path);
+
+// The path with the suffix of its file name (from its last dot) replaced by
+// "." + ext; a name without a suffix gets one.
+std::string ForceExtension(const std::string& path, const std::string& ext);
+
+// The name of a project in captions and the recent menu: the file name, or
+// the path, without its last four characters.
+std::string WithoutLastFour(const std::string& text);
+
+using RecentList = std::array<std::string, 5>;
+// Moves or inserts a name at the front. Returns false when nothing changed
+// (an empty name, or the name already first).
+bool AddRecent(RecentList& list, const std::string& name);
+
+// Re-expresses the length cells of the rows after the old counts from the
+// file's unit into the job's unit (precision 2): sheet cells 1 and 2, part
+// cells 1, 2 and the band thicknesses 10 to 13. A cell that is no length
+// in the file's unit keeps its text.
+void ConvertNewRows(Job& job, int oldSheetRows, int oldPartRows, int fileUnit);

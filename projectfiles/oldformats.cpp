@@ -1,0 +1,352 @@
+#include "projectfiles/oldformats.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+
+#include "core/convert.h"
+#include "core/textcodec.h"
+#include "projectfiles/xmldocument.h"
+
+namespace {
+
+// A failed check: the whole file is refused.
+struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void Require(bool ok, const char* what)
+{
+    if (!ok)
+        throw Refused(what);
+}
+
+// The statistics value labels in the order of STAT1 ... STAT8.
+const std::array<const char*, 8> kStatLabels = {"Label34", "Label33", "Label32", "Label31",
+                                                "Label30", "Label29", "Label41", "Label55"};
+
+// Index of the first line equal to `key`, -1 when none is.
+int FindKey(const std::vector<std::string>& lines, std::string_view key)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == key)
+            return int(i);
+    return -1;
+}
+
+// The old text project's reader over one staging job.
+class OldTextReader {
+public:
+    OldTextReader(Job& job, OldTextTexts& texts, const std::vector<std::string>& lines)
+        : job_(job), texts_(texts), lines_(lines)
+    {
+    }
+
+    int Read(bool append)
+    {
+        const int unit = StrToInt(Value("JEDMERE"));
+        Require(unit >= luMillimetre && unit <= luFeetInchFraction, "length unit");
+        const std::string banner = lines_.empty() ? std::string() : lines_[0];
+
+        const int sheets = Count("TABLA1", kMaxTableDataRows - job_.SheetRowCount);
+        const int parts = Count("TABLA2", kMaxTableDataRows - job_.PartRowCount);
+
+        JobDetails& d = job_.Details;
+        std::string* details[] = {&d.coverTitle, &d.author,   &d.clientName, &d.clientSurname, &d.address1,
+                                  &d.address2,   &d.address3, &d.phone,      &d.clientNote};
+        const char* keys[] = {"[cover_title]", "[author]",     "[cl_name]",  "[cl_surname]", "[cl_adress1]",
+                              "[cl_adress2]",  "[cl_adress3]", "[cl_phone]", "[cl_note]"};
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            const std::string v = Value(keys[i]);
+            *details[i] = v == "0" ? std::string() : v;
+        }
+        for (size_t i = 0; i < kStatLabels.size(); ++i)
+            texts_.stats[kStatLabels[i]] = Value("STAT" + IntToStr(int64_t(i) + 1));
+
+        // Sheet rows: five cells and a sixth value the table has no column for.
+        const int firstSheet = job_.SheetRowCount + 1;
+        ForRecords("tab_1", sheets, 6, [&](int r, size_t at) {
+            const int row = firstSheet + r;
+            job_.SheetTable.ClearRow(row);
+            for (int c = 0; c < kSheetCols; ++c)
+                job_.SheetTable.cell(c, row) = lines_[at + size_t(c)];
+        });
+
+        const bool oldParts = banner == "BRENVIK 1.5";
+        const int firstPart = job_.PartRowCount + 1;
+        int64_t qtySum = 0;
+        ForRecords(oldParts ? "tab_2" : "tab_2a", parts, oldParts ? 8 : kPartCols, [&](int r, size_t at) {
+            const int row = firstPart + r;
+            TextGrid& t = job_.PartTable;
+            t.ClearRow(row);
+            if (oldParts) {
+                for (int c = 0; c <= pcRotationLock; ++c)
+                    t.cell(c, row) = lines_[at + size_t(c)];
+                for (int e = 0; e < 4; ++e) {
+                    t.cell(pcBandCode1 + e, row) = "-";
+                    t.cell(pcBandThick1 + e, row) = "0";
+                }
+            } else {
+                for (int c = 0; c < kPartCols; ++c)
+                    t.cell(c, row) = lines_[at + size_t(c)];
+            }
+            qtySum += StrToInt(t.cell(pcQuantity, row));
+        });
+        job_.PartQtySum = qtySum;
+
+        if (!append) {
+            if (!job_.settings.LoadSema)
+                ReadResult();
+            if (!job_.settings.LoadReport) {
+                texts_.reportRead = true;
+                texts_.report = TextSection("xxStat1");
+                texts_.bill = TextSection("xxStat2");
+            }
+        }
+        job_.SheetRowCount += sheets;
+        job_.PartRowCount += parts;
+        return unit;
+    }
+
+private:
+    std::string Value(std::string_view key) const { return ReadOldTextSection(lines_, key); }
+
+    // A count of records: an integer from 0 to `limit`.
+    int Count(std::string_view key, int limit) const
+    {
+        const int n = StrToInt(Value(key));
+        Require(n >= 0 && n <= limit, "record count");
+        return n;
+    }
+
+    // Calls `fill(record, first line)` for `count` records of `length` lines
+    // that follow the key line; every line must be in the file.
+    template <class Fill>
+    void ForRecords(std::string_view key, int count, int length, Fill fill)
+    {
+        if (count == 0)
+            return;
+        const int at = FindKey(lines_, key);
+        Require(at >= 0, "section missing");
+        const size_t first = size_t(at) + 1;
+        Require(first + size_t(count) * size_t(length) <= lines_.size(), "section cut short");
+        for (int r = 0; r < count; ++r)
+            fill(r, first + size_t(r) * size_t(length));
+    }
+
+    int32_t Int(size_t line) const { return StrToInt(lines_[line]); }
+    // Whole millimetres to tenths.
+    int32_t Tenths(size_t line) const
+    {
+        const int32_t v = Int(line);
+        Require(v <= std::numeric_limits<int32_t>::max() / 10 && v >= std::numeric_limits<int32_t>::min() / 10,
+                "coordinate");
+        return v * 10;
+    }
+
+    void ReadResult()
+    {
+        const int placed = Count("DUZ_ELEM", kMaxPlacedParts);
+        const int offcuts = Count("DUZ_VISKOVI", kMaxOffcuts);
+        const int instances = Count("DUZ_TABLE", kMaxSheetInstances);
+        std::vector<PlacedPart> p(static_cast<size_t>(placed));
+        ForRecords("elem", placed, 9, [&](int r, size_t at) {
+            PlacedPart& e = p[size_t(r)];
+            e.sheet = Int(at);
+            e.x0 = Tenths(at + 1);
+            e.y0 = Tenths(at + 2);
+            e.x1 = Tenths(at + 3);
+            e.y1 = Tenths(at + 4);
+            e.rotated = Int(at + 5);
+            e.gridRow = Int(at + 6);
+            Int(at + 7);
+            Int(at + 8);
+        });
+        std::vector<OffcutRect> o(static_cast<size_t>(offcuts));
+        ForRecords("viskovi", offcuts, 5, [&](int r, size_t at) {
+            OffcutRect& v = o[size_t(r)];
+            v.sheet = Int(at);
+            v.x0 = Tenths(at + 1);
+            v.y0 = Tenths(at + 2);
+            v.x1 = Tenths(at + 3);
+            v.y1 = Tenths(at + 4);
+        });
+        std::vector<SheetInstance> s(static_cast<size_t>(instances));
+        ForRecords("table", instances, 5, [&](int r, size_t at) {
+            SheetInstance& t = s[size_t(r)];
+            t.length = Tenths(at);
+            t.width = Tenths(at + 1);
+            t.rowQuantity = Int(at + 2);
+            t.sheetNumber = Int(at + 3);
+            t.gridRow = Int(at + 4);
+        });
+        job_.PlacedParts = std::move(p);
+        job_.Offcuts = std::move(o);
+        job_.SheetInstances = std::move(s);
+    }
+
+    // A count line, then that many lines of text.
+    std::vector<std::string> TextSection(std::string_view key)
+    {
+        std::vector<std::string> out;
+        const int at = FindKey(lines_, key);
+        if (at < 0)
+            return out;
+        Require(size_t(at) + 1 < lines_.size(), "text count missing");
+        const int n = StrToInt(lines_[size_t(at) + 1]);
+        Require(n >= 0 && size_t(at) + 2 + size_t(n) <= lines_.size(), "text cut short");
+        out.assign(lines_.begin() + at + 2, lines_.begin() + at + 2 + n);
+        return out;
+    }
+
+    Job& job_;
+    OldTextTexts& texts_;
+    const std::vector<std::string>& lines_;
+};
+
+// The bytes of a file; a folder is no file, though a stream opens it.
+bool ReadProjectBytes(const std::string& file, std::string& bytes)
+{
+    std::error_code ec;
+    return !std::filesystem::is_directory(file, ec) && ReadFileBytes(file, bytes);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitTextLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t stop = end;
+        if (stop > start && text[stop - 1] == '\r')
+            --stop;
+        lines.emplace_back(text, start, stop - start);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> LoadTextLines(const std::string& file)
+{
+    std::string bytes;
+    if (!ReadProjectBytes(file, bytes))
+        throw std::runtime_error("cannot read " + file);
+    return SplitTextLines(DecodeLegacyText(bytes));
+}
+
+std::string ReadOldTextSection(const std::vector<std::string>& lines, std::string_view key)
+{
+    const int at = FindKey(lines, key);
+    if (at < 0)
+        return "0";
+    if (size_t(at) + 1 >= lines.size())
+        throw Refused("key without value");
+    return lines[size_t(at) + 1];
+}
+
+int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const std::vector<std::string>& lines)
+{
+    try {
+        Job staging = job;
+        OldTextTexts read;
+        const int unit = OldTextReader(staging, read, lines).Read(append);
+        job = std::move(staging);
+        texts = std::move(read);
+        return unit;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const std::string& file)
+{
+    std::vector<std::string> lines;
+    try {
+        lines = LoadTextLines(file);
+    } catch (const std::exception&) {
+        return -1;
+    }
+    return ReadOldTextProject(job, texts, append, lines);
+}
+
+std::vector<std::string> SplitTolvaneEntries(std::string_view bytes)
+{
+    std::vector<std::string> entries;
+    std::string piece;  // a failed read leaves the last piece in the buffer
+    size_t pos = 0;
+    bool atEnd = false;
+    while (!atEnd && entries.size() < size_t(kMaxTolvaneEntries)) {
+        if (pos < bytes.size()) {
+            const size_t start = pos;
+            while (pos < bytes.size() && pos - start < 20) {
+                if (bytes[pos++] == '\n')
+                    break;
+            }
+            const bool complete = pos - start == 20 || bytes[pos - 1] == '\n';
+            atEnd = !complete && pos == bytes.size();
+            piece.assign(bytes.substr(start, pos - start));
+        } else {
+            atEnd = true;
+        }
+        entries.push_back(DecodeLegacyText(piece));
+    }
+    return entries;
+}
+
+std::string TrimEntry(std::string_view text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+int ReadTolvaneProjectBytes(Job& job, std::string_view bytes)
+{
+    const std::vector<std::string> entries = SplitTolvaneEntries(bytes);
+    auto entry = [&](size_t k) { return k < entries.size() ? TrimEntry(entries[k]) : std::string(); };
+    Job s = job;
+    for (size_t k = 4; k + 2 < entries.size();) {
+        if (entry(k) == "tab_1") {
+            if (s.SheetRowCount >= kMaxTableDataRows)
+                return -1;
+            const int row = ++s.SheetRowCount;
+            s.SheetTable.ClearRow(row);
+            for (int c = 0; c < kSheetCols; ++c)
+                s.SheetTable.cell(c, row) = entry(k + 1 + size_t(c));
+            k += 7;
+        } else {
+            if (s.PartRowCount >= kMaxTableDataRows)
+                return -1;
+            const int row = ++s.PartRowCount;
+            TextGrid& t = s.PartTable;
+            t.ClearRow(row);
+            for (int c = 0; c <= pcRotationLock; ++c)
+                t.cell(c, row) = entry(k + 1 + size_t(c));
+            for (int e = 0; e < 4; ++e) {
+                t.cell(pcBandCode1 + e, row) = "-";
+                t.cell(pcBandThick1 + e, row) = "0";
+            }
+            k += 9;
+        }
+    }
+    job = std::move(s);
+    return luCentimetre;
+}
+
+int ReadTolvaneProject(Job& job, const std::string& file)
+{
+    std::string bytes;
+    if (!ReadProjectBytes(file, bytes))
+        return -1;
+    return ReadTolvaneProjectBytes(job, bytes);
+}

@@ -1,0 +1,11 @@
+TOLVANE
+1
+2
+3
+tab_1
+
+100
+50
+2
+ddddddddddddddddddddddddd
+z

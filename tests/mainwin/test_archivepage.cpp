@@ -1,0 +1,123 @@
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QTextEdit>
+
+#include "mainwin/programprinter.h"
+#include "mainwin/stringgrid.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+// Three sheet rows of 1000 x 500 mm (quantities 1, 2, 3) at price 2.
+const char* const kXmlProject =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><bnvk_root><job><measure>0</measure><price1>2</price1>"
+    "<data><tab_sheets count=\"3\">"
+    "<sheet><len>1000</len><wid>500</wid><qty>1</qty></sheet>"
+    "<sheet><len>1000</len><wid>500</wid><qty>2</qty></sheet>"
+    "<sheet><len>1000</len><wid>500</wid><qty>3</qty></sheet>"
+    "</tab_sheets></data></job></bnvk_root>";
+const char* const kTolvane =
+    "T\r\n1.5\r\nh\r\nh\r\ntab_1\r\n\r\n100\r\n50\r\n2\r\n\r\n\r\n";
+
+class ArchivePage : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        put("abc1.tlv", kTolvane);
+        put("job.Bvr", kXmlProject);
+        put("zz.bvr", kXmlProject);
+        QDir(folder.path()).mkdir("x.bvr");  // an entry that cannot be read
+        put("notes.txt", "n");
+    }
+    void put(const char* name, const char* bytes)
+    {
+        QFile file(folder.path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    std::string cell(int col, int row) const { return f->ArchiveGrid.cell(col, row); }
+    std::string total() const { return f->Label17->text().toStdString(); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ArchivePage, ScanListsEveryProjectAndGoesOnPastABadOne)
+{
+    f->SetArchiveFolder(folder.path().toStdString());
+    ASSERT_EQ(f->ArchiveRowCount, 4);
+    const std::vector<std::vector<std::string>> rows = {
+        {"abc1.tlv", "10000 cm\xc2\xb2", "1.5", "15000.00"},
+        {"job.Bvr", "30000 cm\xc2\xb2", "2.00", "60000.00"},  // the extension in any case
+        {"x.bvr", text(395), "", ""},
+        {"zz.bvr", "30000 cm\xc2\xb2", "2.00", "60000.00"},
+    };
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(cell(c, r), rows[size_t(r - 1)][size_t(c)]) << "row " << r << " column " << c;
+    EXPECT_EQ(total(), "135,000.00");
+    EXPECT_TRUE(messages.empty());
+
+    // The filter, confirmed with Enter: the rows it no longer lists are cleared.
+    type(f->Edit18, "abc");
+    EXPECT_EQ(f->ArchiveRowCount, 1);
+    EXPECT_EQ(cell(0, 1), "abc1.tlv");
+    EXPECT_EQ(cell(0, 2), "");
+    EXPECT_EQ(cell(3, 4), "");
+    EXPECT_EQ(total(), "15,000.00");
+
+    // A folder without projects empties the list.
+    QTemporaryDir empty;
+    f->SetArchiveFolder(empty.path().toStdString());
+    EXPECT_EQ(f->ArchiveRowCount, 0);
+    EXPECT_EQ(cell(0, 1), "");
+    EXPECT_EQ(total(), ".00");
+}
+
+TEST_F(ArchivePage, PriceEditAndEnteringThePage)
+{
+    f->SetArchiveFolder(folder.path().toStdString(), false);
+    f->PageControl1->setCurrentWidget(f->Arhiva);  // entering the page scans
+    ASSERT_EQ(f->ArchiveRowCount, 4);
+    // The job is not touched by the archive.
+    EXPECT_EQ(f->job.SheetRowCount, 0);
+
+    // Column 0 cannot be selected; a price typed into column 2 sets the row's total.
+    EXPECT_FALSE(f->StringGrid3->SelectCell(0, 2));
+    auto* model = f->StringGrid3->model();
+    model->setData(model->index(1, 2), "0.5", Qt::EditRole);  // grid row 2: job.Bvr
+    EXPECT_EQ(cell(3, 2), "15000.00");
+    EXPECT_EQ(total(), "90,000.00");
+    // Text that is no number ends the edit in the error box; the total stays.
+    model->setData(model->index(1, 2), "x", Qt::EditRole);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(total(), "90,000.00");
+}
+
+TEST_F(ArchivePage, PrintsTheListAsText)
+{
+    f->SetArchiveFolder(folder.path().toStdString());
+    QTemporaryDir out;
+    const QString pdf = out.path() + "/list.pdf";
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    f->BitBtn18Click();
+    printer.setOutputFileName({});
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const std::string textOut = p.readAllStandardOutput().toStdString();
+    EXPECT_NE(textOut.find(text(23) + folder.path().toStdString() + "/"), std::string::npos) << textOut;
+    EXPECT_NE(textOut.find("job.Bvr---"), std::string::npos) << textOut;
+    EXPECT_NE(textOut.find("60000.00"), std::string::npos);
+    const std::string memo = f->ArhMemo->toPlainText().toStdString();
+    EXPECT_NE(memo.find(std::string(83, '-')), std::string::npos);
+}
+
+}  // namespace
