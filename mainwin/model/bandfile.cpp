@@ -139,7 +139,22 @@ bool ReadBandFiles(const std::string& userPath, const std::string& shippedPath, 
         if (ReadBandFile(userPath, unit, bands, userFileError))
             return true;
     }
-    return ReadBandFile(shippedPath, unit, bands, error);
+    if (ReadBandFile(shippedPath, unit, bands, error))
+        return true;
+    // The shipped table is written in centimetres; in a unit that cannot read
+    // its texts (the fraction units) it is taken in centimetres and converted,
+    // so that a missing per-user copy never stops the program.
+    std::string cmError;
+    if (unit == luCentimetre || !ReadBandFile(shippedPath, luCentimetre, bands, cmError))
+        return false;
+    for (BandType& b : bands)
+        for (std::string* text : {&b.thickness, &b.extraLength}) {
+            const LengthTenths value = ParseLength(luCentimetre, *text);
+            if (value > 0)
+                *text = FormatLength(value, unit);
+        }
+    error.clear();
+    return true;
 }
 
 void StoreBands(Job& job, const std::vector<BandType>& bands)

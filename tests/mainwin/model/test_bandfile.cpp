@@ -141,6 +141,36 @@ TEST_F(BandFile, ABrokenPerUserFileIsPassedOverAndKept)
     EXPECT_NE(error.find(shipped), std::string::npos) << error;
 }
 
+// The shipped table is in centimetres: in a fraction unit, with no per-user
+// copy, it is converted rather than refused (which would stop the start).
+TEST_F(BandFile, TheShippedTableServesEveryUnit)
+{
+    const std::string shipped = (dir / "shipped.bvh").string();
+    const std::string user = (dir / "none.bvh").string();
+    WriteAll(shipped, "-\r\n0\r\n\r\n0\r\n0\r\nPVC2\r\n0.2\r\n*\r\n2\r\n0.05\r\n");
+    const struct {
+        int unit;
+        const char* thickness;
+        const char* extra;
+    } cases[] = {
+        {luMillimetre, "0.2", "2"},         // read as typed: a unit that reads the text keeps it
+        {luCentimetre, "0.2", "2"},
+        {luInchFraction, "5/64\"", "25/32\""},
+        {luFeetInchFraction, "5/64\"", "25/32\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        std::vector<BandType> bands;
+        std::string error, userError;
+        ASSERT_TRUE(ReadBandFiles(user, shipped, c.unit, bands, error, userError)) << error;
+        ASSERT_EQ(bands.size(), 2u);
+        EXPECT_EQ(bands[0].thickness, "0");
+        EXPECT_EQ(bands[1].thickness, c.thickness);
+        EXPECT_EQ(bands[1].extraLength, c.extra);
+        EXPECT_TRUE(error.empty());
+    }
+}
+
 TEST_F(BandFile, FieldsInOrderAndWindows1252Text)
 {
     std::vector<BandType> bands;
