@@ -18,7 +18,8 @@
 
 int PrintSurface::PointsToPixels(int points) const
 {
-    return int((int64_t(points) * ResolutionY() + 36) / 72);
+    // Truncated like every other printed measure.
+    return int(int64_t(points) * ResolutionY() / 72);
 }
 
 std::vector<HatchLine> HatchLines(int left, int top, int right, int bottom, int spacing)

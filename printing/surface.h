@@ -77,7 +77,7 @@ public:
     // edges, drawn with the current pen; a spacing below 1 is taken as 1.
     virtual void HatchRect(int left, int top, int right, int bottom, int spacing);
 
-    // Font size in device pixels: points x pixels-per-inch / 72, rounded.
+    // Font size in device pixels: points x pixels-per-inch / 72, truncated.
     int PointsToPixels(int points) const;
 };
 

@@ -182,10 +182,10 @@ TEST(DiagramPrint, PartTextsFramesAndCaption)
     EXPECT_EQ(page.frames[0].top, 479);
     EXPECT_EQ(page.frames[0].right, 1342);
     EXPECT_EQ(page.frames[0].bottom, 979);
-    // Top text centred: 4 characters of an 8-pt font (67 px) are 160 px wide.
+    // Top text centred: 4 characters of an 8-pt font (66 px) are 158 px wide.
     const auto top = s.TextsContaining(0, 0, "1000");
     ASSERT_FALSE(top.empty());
-    EXPECT_EQ(top[0].x, 342 + (1000 - 160) / 2);
+    EXPECT_EQ(top[0].x, 342 + (1000 - 158) / 2);
     EXPECT_EQ(top[0].y, 480);
     EXPECT_EQ(top[0].font.points, 8);
     EXPECT_TRUE(top[0].opaque);
@@ -401,7 +401,7 @@ TEST(DiagramPrint, TextLinesKeepTheirOwnFonts)
     ASSERT_EQ(t.size(), 3u);
     EXPECT_TRUE(t[0].font.bold);
     EXPECT_EQ(t[1].y, 100);       // below a 12-pt line
-    EXPECT_EQ(t[2].y, 100 + 67);  // below an 8-pt line
+    EXPECT_EQ(t[2].y, 100 + 66);  // below an 8-pt line: 66.67 px, truncated
     EXPECT_FALSE(t[2].font.bold);
 }
 

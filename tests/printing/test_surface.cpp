@@ -55,6 +55,21 @@ TEST(PrinterSurface, GeometryFollowsTheOrientation)
     EXPECT_GE(s.TextHeight(), 100);
 }
 
+TEST(RecordingSurface, PointSizesTruncateToPixels)
+{
+    struct Case {
+        int ppi, points, pixels;
+    };
+    const Case cases[] = {
+        {600, 6, 50}, {600, 7, 58}, {600, 8, 66}, {600, 11, 91}, {600, 12, 100}, {600, 18, 150},
+        {300, 8, 33}, {300, 11, 45},
+    };
+    for (const Case& c : cases) {
+        RecordingSurface s(4792, 6851, c.ppi);
+        EXPECT_EQ(s.PointsToPixels(c.points), c.pixels) << c.points << " pt at " << c.ppi;
+    }
+}
+
 TEST(PrinterSurface, PagesEndAndAbort)
 {
     PdfPrinter p;
