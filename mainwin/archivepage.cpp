@@ -228,7 +228,11 @@ void TMainForm::BitBtn18Click()
     std::vector<ArchiveRow> rows;
     for (int i = 1; i <= ArchiveRowCount; ++i)
         rows.push_back({ArchiveGrid.cell(0, i), ArchiveGrid.cell(1, i), ArchiveGrid.cell(2, i), ArchiveGrid.cell(3, i)});
-    const std::string heading = job.Text(23) + ArchiveFolder + job.Text(24) + DateToStr(Today());
+    // The folder as the folder list names it: no separator at its end (the root keeps its own).
+    std::string folder = ArchiveFolder;
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const std::string heading = job.Text(23) + folder + job.Text(24) + DateToStr(Today());
     // The list shares the lists' hidden text box and plain-text printing.
     ArhMemo->clear();
     QFont mono("Courier New");
