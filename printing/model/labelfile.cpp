@@ -516,10 +516,34 @@ std::optional<LabelSheetStyle> ReadPrintStyle(const std::string& readPath, int i
     }
 }
 
-std::optional<LabelItemSection> ReadPrintContent(const std::string& readPath, LabelKind kind)
+std::optional<LabelPrintContent> ReadPrintContent(const std::string& readPath, LabelKind kind)
 {
-    LabelItemSectionRead r = LoadItemSection(readPath, int(kind));
-    if (!r.ok)
+    LabelPrintContent c;
+    TXMLItemType item{pugi::xml_node()};
+    LabelDocument doc;
+    try {
+        doc.Open(readPath);
+        const TXMLKind k = GetLabelRoot(doc).Get_Content().Get_Kind(int(kind));
+        c.values.border = k.Get_border();
+        item = k.Get_Item();
+    } catch (const std::exception&) {
         return std::nullopt;
-    return r.values;
+    }
+    // A field that is not printed is not looked at beyond its output.
+    for (int i = 0; i < kLabelFieldCount; ++i) {
+        try {
+            const TXMLField f = item.Get_Field(LabelField(i));
+            LabelFieldSetup& v = c.values.fields[size_t(i)];
+            v.output = f.Get_output();
+            if (v.output) {
+                v.fontsize = f.Get_fontsize();
+                v.bold = f.Get_bold();
+                v.text = f.Get_text();
+            }
+        } catch (const std::exception&) {
+            c.readableFields = i;
+            break;
+        }
+    }
+    return c;
 }

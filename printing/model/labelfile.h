@@ -320,5 +320,13 @@ struct LabelSheetStyle {
 };
 // Reads style `index` for printing; nullopt when a value does not convert.
 std::optional<LabelSheetStyle> ReadPrintStyle(const std::string& readPath, int index);
-// Reads the content of one kind for printing; nullopt when a value does not convert.
-std::optional<LabelItemSection> ReadPrintContent(const std::string& readPath, LabelKind kind);
+// The content of one kind as printing reads it: the border, then for each
+// field its output and, only when it is on, font size, boldness and text.
+// `readableFields` is the field at which a value did not convert (10 when
+// none): labels of the kind print the fields before it, and the run ends there.
+struct LabelPrintContent {
+    LabelItemSection values;
+    int readableFields = kLabelFieldCount;
+};
+// nullopt when the file, the kind or its border cannot be read.
+std::optional<LabelPrintContent> ReadPrintContent(const std::string& readPath, LabelKind kind);

@@ -164,6 +164,44 @@ TEST_F(LabelFile, ReadsStopAtTheFirstValueThatIsNotOfItsForm)
     }
 }
 
+TEST_F(LabelFile, PrintingReadsAFieldOnlyAsFarAsItPrintsIt)
+{
+    struct Case {
+        const char* what;
+        std::string from, to;
+        bool read;              // the kind and its border were read
+        int readableFields;
+    };
+    const Case cases[] = {
+        {"intact", "", "", true, 10},
+        {"missing fontsize of a line not printed", "<Project bold=\"false\" fontsize=\"8\" output=\"false\"",
+         "<Project bold=\"false\" output=\"false\"", true, 10},
+        {"empty bold of a line not printed", "<Date bold=\"false\"", "<Date bold=\"\"", true, 10},
+        {"missing fontsize of a printed line", "<Company bold=\"true\" fontsize=\"8\"", "<Company bold=\"true\"",
+         true, lfCompany},
+        {"output not a boolean", "<Name bold=\"false\" fontsize=\"9\" output=\"true\"",
+         "<Name bold=\"false\" fontsize=\"9\" output=\"yes\"", true, lfName},
+        {"empty border", "<Offcut output=\"true\" border=\"true\">", "<Offcut output=\"true\" border=\"\">", false,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The change is made inside the offcut kind.
+        const size_t at = base.find("<Offcut ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string text =
+            c.from.empty() ? base : base.substr(0, at) + Replaced(base.substr(at), c.from, c.to);
+        const auto got = ReadPrintContent(Copy(text).read, LabelKind::Offcut);
+        ASSERT_EQ(got.has_value(), c.read);
+        if (!got)
+            continue;
+        EXPECT_EQ(got->readableFields, c.readableFields);
+        EXPECT_TRUE(got->values.border);
+        EXPECT_EQ(got->values.fields[lfSize].text, "Offcut ");
+        EXPECT_EQ(got->values.fields[lfSize].fontsize, 11);
+    }
+}
+
 TEST_F(LabelFile, StyleValuesAsRead)
 {
     const LabelFilePaths p = Copy(base);
