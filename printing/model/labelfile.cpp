@@ -58,18 +58,12 @@ bool IsCountValue(LabelStyleValue v)
     return v == lsLayoutRows || v == lsLayoutColumns;
 }
 
-// A style value checked for its form, as the designer shows it.
+// A style value as the designer takes it: units, rows and columns are
+// integers (a unit outside 0..2 selects no unit), lengths are shown as text.
 std::string CheckedStyleValue(LabelStyleValue v, const std::string& text)
 {
-    if (IsUnitValue(v)) {
-        const int unit = StrToInt(text);
-        if (unit < 0 || unit > 2)
-            throw LabelFileError("unknown unit " + text);
-        return IntToStr(unit);
-    }
-    if (IsCountValue(v))
+    if (IsUnitValue(v) || IsCountValue(v))
         return IntToStr(StrToInt(text));
-    StrToFloat(text);
     return text;
 }
 

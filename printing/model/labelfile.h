@@ -257,8 +257,8 @@ struct LabelStyleRead {
     std::optional<int> selected;
     bool ok = false;                  // the whole operation ran to its end
 };
-// index -1: the chosen style (active). Units must be 0..2, lengths numbers,
-// rows and columns integers; the read stops at the first value that is not.
+// index -1: the chosen style (active). Units, rows and columns must be
+// integers, the read stops at the first that is not; lengths are taken as text.
 LabelStyleRead LoadLabelStyle(const std::string& readPath, int index);
 
 // The thirteen values of a style as text, units as "0", "1" or "2".

@@ -115,10 +115,12 @@ TEST_F(LabelFile, ReadsStopAtTheFirstValueThatIsNotOfItsForm)
         {"intact", "", "", 13, true, 2, true, 41, 3},
         {"count above the elements", "count=\"2\"", "count=\"4\"", 13, true, 2, false, 41, 3},
         {"active out of range", "active=\"1\"", "active=\"7\"", 0, false, 0, false, 41, 3},
-        {"unit 7", "<MarginUnit>1</MarginUnit>", "<MarginUnit>7</MarginUnit>", 3, true, 0, false, 41, 3},
+        // A unit outside 0..2 is still an integer: the designer selects no unit.
+        {"unit 7", "<MarginUnit>1</MarginUnit>", "<MarginUnit>7</MarginUnit>", 13, true, 2, true, 41, 3},
         {"rows not a number", "<LayoutRows>6</LayoutRows>", "<LayoutRows>six</LayoutRows>", 11, true, 0, false, 41, 3},
-        {"a length not a number", "<SizeLength>2.75</SizeLength>", "<SizeLength>2,75</SizeLength>", 2, true, 0,
-         false, 41, 3},
+        // Showing a style converts no length.
+        {"a length not a number", "<SizeLength>2.75</SizeLength>", "<SizeLength>2,75</SizeLength>", 13, true, 2,
+         true, 41, 3},
         {"missing fontsize", "<Project bold=\"false\" fontsize=\"8\" output=\"false\" text=\"\"/>\n        <Author "
                              "bold=\"false\" fontsize=\"30\"",
          "<Project bold=\"false\" output=\"false\" text=\"\"/>\n        <Author bold=\"false\" fontsize=\"30\"", 13,
