@@ -311,9 +311,10 @@ void TcstLabel::LoadLabelStyle(int index)
         ShownStyleIndex = *r.shownIndex;
     auto selectUnit = [](QComboBox* list, int unit) {
         const QSignalBlocker block(list);
-        list->setCurrentIndex(unit);
+        list->setCurrentIndex(unit >= 0 && unit < list->count() ? unit : -1);
     };
-    for (int v = 0; v < kLabelStyleValueCount; ++v) {
+    bool stopped = false;
+    for (int v = 0; v < kLabelStyleValueCount && !stopped; ++v) {
         if (!r.values[size_t(v)])
             break;
         const std::string& text = *r.values[size_t(v)];
@@ -334,7 +335,14 @@ void TcstLabel::LoadLabelStyle(int index)
         case lsLayoutColumns: spnLayoutColumns->setValue(StrToInt(text)); break;
         default: {
             static const int kBox[] = {0, 1, 2, 0, 3, 4, 5, 6, 0, 7, 8};
-            Length(kBox[v])->setValue(StrToFloat(text));
+            // The length boxes hold numbers only: a length that is not one
+            // ends the load there, the rest keeps what it showed.
+            double length = 0;
+            if (!TryStrToFloat(text, length)) {
+                stopped = true;
+                break;
+            }
+            Length(kBox[v])->setValue(length);
             if (v == lsSizeLength)
                 lblSizeLengthUnit->setText(cmbSizeUnit->currentText());
             else if (v == lsMarginRight)
@@ -349,7 +357,7 @@ void TcstLabel::LoadLabelStyle(int index)
         }
         }
     }
-    {
+    if (!stopped) {
         const QSignalBlocker block(cmbLabelStyle);
         if (r.list.reached) {
             cmbLabelStyle->clear();
@@ -482,6 +490,10 @@ void TcstLabel::BitBtn2Click()
 
 bool TcstLabel::ConvertBoxes(std::initializer_list<LabelLengthBox*> boxes, int from, int to)
 {
+    // From a unit the file named wrongly there is nothing to convert: the
+    // numbers shown take the unit chosen.
+    if (from < 0 || from > 2)
+        return true;
     std::vector<double> converted;
     try {
         for (LabelLengthBox* box : boxes) {

@@ -178,8 +178,12 @@ void TfrmLabelPrint::PrintLabels(bool parts, bool usedSheets, bool offcuts)
     in.offcuts = offcuts;
     const bool chosen[] = {parts, usedSheets, offcuts};
     for (int k = 0; k < 3; ++k)
-        if (chosen[k])
-            in.content[size_t(k)] = ReadPrintContent(file, LabelKind(k + 1));
+        if (chosen[k]) {
+            if (const auto c = ReadPrintContent(file, LabelKind(k + 1))) {
+                in.content[size_t(k)] = c->values;
+                in.readableFields[size_t(k)] = c->readableFields;
+            }
+        }
     const std::tm now = MainForm->PrintTime ? MainForm->PrintTime() : LocalNow();
     in.dateText = LabelDateText(job.settings.DateFormat, now);
 

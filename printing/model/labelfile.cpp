@@ -58,18 +58,12 @@ bool IsCountValue(LabelStyleValue v)
     return v == lsLayoutRows || v == lsLayoutColumns;
 }
 
-// A style value checked for its form, as the designer shows it.
+// A style value as the designer takes it: units, rows and columns are
+// integers (a unit outside 0..2 selects no unit), lengths are shown as text.
 std::string CheckedStyleValue(LabelStyleValue v, const std::string& text)
 {
-    if (IsUnitValue(v)) {
-        const int unit = StrToInt(text);
-        if (unit < 0 || unit > 2)
-            throw LabelFileError("unknown unit " + text);
-        return IntToStr(unit);
-    }
-    if (IsCountValue(v))
+    if (IsUnitValue(v) || IsCountValue(v))
         return IntToStr(StrToInt(text));
-    StrToFloat(text);
     return text;
 }
 
@@ -516,10 +510,34 @@ std::optional<LabelSheetStyle> ReadPrintStyle(const std::string& readPath, int i
     }
 }
 
-std::optional<LabelItemSection> ReadPrintContent(const std::string& readPath, LabelKind kind)
+std::optional<LabelPrintContent> ReadPrintContent(const std::string& readPath, LabelKind kind)
 {
-    LabelItemSectionRead r = LoadItemSection(readPath, int(kind));
-    if (!r.ok)
+    LabelPrintContent c;
+    TXMLItemType item{pugi::xml_node()};
+    LabelDocument doc;
+    try {
+        doc.Open(readPath);
+        const TXMLKind k = GetLabelRoot(doc).Get_Content().Get_Kind(int(kind));
+        c.values.border = k.Get_border();
+        item = k.Get_Item();
+    } catch (const std::exception&) {
         return std::nullopt;
-    return r.values;
+    }
+    // A field that is not printed is not looked at beyond its output.
+    for (int i = 0; i < kLabelFieldCount; ++i) {
+        try {
+            const TXMLField f = item.Get_Field(LabelField(i));
+            LabelFieldSetup& v = c.values.fields[size_t(i)];
+            v.output = f.Get_output();
+            if (v.output) {
+                v.fontsize = f.Get_fontsize();
+                v.bold = f.Get_bold();
+                v.text = f.Get_text();
+            }
+        } catch (const std::exception&) {
+            c.readableFields = i;
+            break;
+        }
+    }
+    return c;
 }

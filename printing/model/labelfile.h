@@ -257,8 +257,8 @@ struct LabelStyleRead {
     std::optional<int> selected;
     bool ok = false;                  // the whole operation ran to its end
 };
-// index -1: the chosen style (active). Units must be 0..2, lengths numbers,
-// rows and columns integers; the read stops at the first value that is not.
+// index -1: the chosen style (active). Units, rows and columns must be
+// integers, the read stops at the first that is not; lengths are taken as text.
 LabelStyleRead LoadLabelStyle(const std::string& readPath, int index);
 
 // The thirteen values of a style as text, units as "0", "1" or "2".
@@ -320,5 +320,13 @@ struct LabelSheetStyle {
 };
 // Reads style `index` for printing; nullopt when a value does not convert.
 std::optional<LabelSheetStyle> ReadPrintStyle(const std::string& readPath, int index);
-// Reads the content of one kind for printing; nullopt when a value does not convert.
-std::optional<LabelItemSection> ReadPrintContent(const std::string& readPath, LabelKind kind);
+// The content of one kind as printing reads it: the border, then for each
+// field its output and, only when it is on, font size, boldness and text.
+// `readableFields` is the field at which a value did not convert (10 when
+// none): labels of the kind print the fields before it, and the run ends there.
+struct LabelPrintContent {
+    LabelItemSection values;
+    int readableFields = kLabelFieldCount;
+};
+// nullopt when the file, the kind or its border cannot be read.
+std::optional<LabelPrintContent> ReadPrintContent(const std::string& readPath, LabelKind kind);

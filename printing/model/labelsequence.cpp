@@ -72,11 +72,17 @@ void AddField(std::vector<LabelLine>& lines, const LabelFieldSetup& f, const std
     lines.push_back({f.text + value, f.fontsize, f.bold});
 }
 
+// The lines of one label; fields from `readable` on could not be read, so the
+// label ends before them.
 std::vector<LabelLine> Lines(const LabelItemSection& content, const CommonValues& common, const std::string& size,
-                             const std::string* name, const std::string* bandLine)
+                             const std::string* name, const std::string* bandLine, int readable)
 {
     std::vector<LabelLine> lines;
-    const auto& f = content.fields;
+    std::array<LabelFieldSetup, kLabelFieldCount> f = content.fields;
+    if (readable < 1)
+        return lines;
+    for (int i = readable; i < kLabelFieldCount; ++i)
+        f[size_t(i)].output = false;
     if (f[lfSize].output)
         AddField(lines, f[lfSize], size);
     if (bandLine && !bandLine->empty())
@@ -177,10 +183,15 @@ LabelRunResult ForEachLabel(const Job& job, const LabelRunInput& in,
         label.yMm = walk.y;
         label.kind = kind;
         label.border = content->border;
-        label.lines = Lines(*content, common, size, name, band);
+        const int readable = in.readableFields[size_t(int(kind) - 1)];
+        label.lines = Lines(*content, common, size, name, band, readable);
         ++result.labels;
         result.pages = walk.page + 1;
         draw(label);
+        if (readable < kLabelFieldCount) {
+            result.stoppedAtContent = true;
+            throw StopRun{};
+        }
     };
 
     try {

@@ -34,6 +34,9 @@ struct LabelRunInput {
     // The content of each kind (Part, UsedTable, Offcut); a kind whose
     // content could not be read ends the run at its first label.
     std::array<std::optional<LabelItemSection>, 3> content;
+    // Per kind, the field whose values did not convert (10: none); the first
+    // label of the kind prints the lines before it and the run ends there.
+    std::array<int, 3> readableFields = {kLabelFieldCount, kLabelFieldCount, kLabelFieldCount};
     std::string dateText;     // the Date line's value
 };
 

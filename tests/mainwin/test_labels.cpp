@@ -68,6 +68,28 @@ protected:
     TcstLabel* d = nullptr;
 };
 
+TEST_F(Labels, DesignerShowsAStyleWithAnUnknownUnitWithoutAUnit)
+{
+    std::string file = Shipped();
+    file.replace(file.find("<MarginUnit>0</MarginUnit>"), 26, "<MarginUnit>7</MarginUnit>");
+    ASSERT_TRUE(WriteFileReplacing(DataFileForWriting(kLabelFileName), file));
+    d->LoadLabelStyle(0);
+    // The whole style is shown, the margins in no unit.
+    EXPECT_EQ(d->cmbSizeUnit->currentIndex(), 0);
+    EXPECT_EQ(d->cmbMarginUnit->currentIndex(), -1);
+    EXPECT_EQ(d->lblMarginTopUnit->text(), "");
+    EXPECT_EQ(text(d->txtMarginTop), "15.15");
+    EXPECT_EQ(text(d->txtGutterHorizontal), "2.5");
+    EXPECT_EQ(d->spnLayoutRows->value(), 7);
+    EXPECT_EQ(d->cmbLabelStyle->count(), 3);
+    EXPECT_EQ(d->cmbLabelStyle->currentIndex(), 0);
+    // Choosing a unit gives the numbers that unit.
+    d->cmbMarginUnit->setCurrentIndex(1);
+    EXPECT_EQ(d->ShownMarginUnit, 1);
+    EXPECT_EQ(text(d->txtMarginTop), "15.15");
+    EXPECT_EQ(d->lblMarginTopUnit->text(), "cm");
+}
+
 TEST_F(Labels, DesignerShowsTheChosenStyleAndConvertsUnits)
 {
     d->show();

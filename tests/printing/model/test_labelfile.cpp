@@ -115,10 +115,12 @@ TEST_F(LabelFile, ReadsStopAtTheFirstValueThatIsNotOfItsForm)
         {"intact", "", "", 13, true, 2, true, 41, 3},
         {"count above the elements", "count=\"2\"", "count=\"4\"", 13, true, 2, false, 41, 3},
         {"active out of range", "active=\"1\"", "active=\"7\"", 0, false, 0, false, 41, 3},
-        {"unit 7", "<MarginUnit>1</MarginUnit>", "<MarginUnit>7</MarginUnit>", 3, true, 0, false, 41, 3},
+        // A unit outside 0..2 is still an integer: the designer selects no unit.
+        {"unit 7", "<MarginUnit>1</MarginUnit>", "<MarginUnit>7</MarginUnit>", 13, true, 2, true, 41, 3},
         {"rows not a number", "<LayoutRows>6</LayoutRows>", "<LayoutRows>six</LayoutRows>", 11, true, 0, false, 41, 3},
-        {"a length not a number", "<SizeLength>2.75</SizeLength>", "<SizeLength>2,75</SizeLength>", 2, true, 0,
-         false, 41, 3},
+        // Showing a style converts no length.
+        {"a length not a number", "<SizeLength>2.75</SizeLength>", "<SizeLength>2,75</SizeLength>", 13, true, 2,
+         true, 41, 3},
         {"missing fontsize", "<Project bold=\"false\" fontsize=\"8\" output=\"false\" text=\"\"/>\n        <Author "
                              "bold=\"false\" fontsize=\"30\"",
          "<Project bold=\"false\" output=\"false\" text=\"\"/>\n        <Author bold=\"false\" fontsize=\"30\"", 13,
@@ -161,6 +163,44 @@ TEST_F(LabelFile, ReadsStopAtTheFirstValueThatIsNotOfItsForm)
         EXPECT_EQ(outputs, c.settingsOutputs);
 
         EXPECT_EQ(ReadAll(p.write), text) << "reading never writes";
+    }
+}
+
+TEST_F(LabelFile, PrintingReadsAFieldOnlyAsFarAsItPrintsIt)
+{
+    struct Case {
+        const char* what;
+        std::string from, to;
+        bool read;              // the kind and its border were read
+        int readableFields;
+    };
+    const Case cases[] = {
+        {"intact", "", "", true, 10},
+        {"missing fontsize of a line not printed", "<Project bold=\"false\" fontsize=\"8\" output=\"false\"",
+         "<Project bold=\"false\" output=\"false\"", true, 10},
+        {"empty bold of a line not printed", "<Date bold=\"false\"", "<Date bold=\"\"", true, 10},
+        {"missing fontsize of a printed line", "<Company bold=\"true\" fontsize=\"8\"", "<Company bold=\"true\"",
+         true, lfCompany},
+        {"output not a boolean", "<Name bold=\"false\" fontsize=\"9\" output=\"true\"",
+         "<Name bold=\"false\" fontsize=\"9\" output=\"yes\"", true, lfName},
+        {"empty border", "<Offcut output=\"true\" border=\"true\">", "<Offcut output=\"true\" border=\"\">", false,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The change is made inside the offcut kind.
+        const size_t at = base.find("<Offcut ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string text =
+            c.from.empty() ? base : base.substr(0, at) + Replaced(base.substr(at), c.from, c.to);
+        const auto got = ReadPrintContent(Copy(text).read, LabelKind::Offcut);
+        ASSERT_EQ(got.has_value(), c.read);
+        if (!got)
+            continue;
+        EXPECT_EQ(got->readableFields, c.readableFields);
+        EXPECT_TRUE(got->values.border);
+        EXPECT_EQ(got->values.fields[lfSize].text, "Offcut ");
+        EXPECT_EQ(got->values.fields[lfSize].fontsize, 11);
     }
 }
 

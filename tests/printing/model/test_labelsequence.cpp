@@ -316,6 +316,30 @@ TEST(LabelSequence, RunsThatStopOrGiveNothing)
         EXPECT_EQ(BuildLabelSequence(b.job, in).size(), 3u);
     }
     {
+        SCOPED_TRACE("a line whose values cannot be read ends the run inside the first label of its kind");
+        JobBuilder b;
+        b.part("100", "50", "2", "AB");
+        LabelRunInput in = Input(3, 3, true, false, false);
+        in.content[0]->border = true;
+        in.content[0]->fields[lfName] = {true, false, 10, "N "};
+        in.content[0]->fields[lfDate] = {true, false, 8, ""};
+        in.readableFields[0] = lfCompany;
+        LabelRunResult r;
+        const auto labels = BuildLabelSequence(b.job, in, &r);
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_TRUE(r.stoppedAtContent);
+        EXPECT_TRUE(labels[0].border);
+        ASSERT_EQ(labels[0].lines.size(), 3u);
+        EXPECT_EQ(labels[0].lines[0].text, "100 x 50");
+        EXPECT_EQ(labels[0].lines[1].text, "ini-AB ");
+        EXPECT_EQ(labels[0].lines[2].text, "N AB");
+        // The size line cannot be read: the label is framed, nothing more.
+        in.readableFields[0] = lfSize;
+        const auto framed = BuildLabelSequence(b.job, in, &r);
+        ASSERT_EQ(framed.size(), 1u);
+        EXPECT_TRUE(framed[0].lines.empty());
+    }
+    {
         SCOPED_TRACE("a huge sheet of labels is walked label by label");
         JobBuilder b;
         b.part("100", "50", "3");
