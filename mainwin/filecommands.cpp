@@ -252,7 +252,8 @@ bool TMainForm::SaveProject(bool saveAs, bool asXml)
     }
     const std::string ext = asXml ? "xml" : "bvr";
     std::string confirmed = job.CurrentProjectFile;
-    if (saveAs || !ProjectFileCurrent || !HasFilePart(job.CurrentProjectFile)) {
+    const bool asked = saveAs || !ProjectFileCurrent || !HasFilePart(job.CurrentProjectFile);
+    if (asked) {
         FileDialogRequest request;
         request.save = true;
         request.title = S(SaveDialog1->windowTitle());
@@ -272,6 +273,14 @@ bool TMainForm::SaveProject(bool saveAs, bool asXml)
     if (target != confirmed && FileExists(target) &&
         MessageDlg(target + " " + job.Text(kMsgOverwrite), MsgType::Confirmation, mbYes | mbNo) != mrYes)
         return false;
+    // The name is taken before writing, so a failed save leaves it current
+    // (and in the recent list); the caption changes only with the dialog.
+    if (!asXml) {
+        job.CurrentProjectFile = target;
+        ProjectFileCurrent = true;
+        if (asked)
+            setWindowTitle(Q("Brenvik - " + FileNameOf(target)));
+    }
 
     StatTexts stats;
     for (const char* name : kStatValueLabels)
@@ -282,11 +291,6 @@ bool TMainForm::SaveProject(bool saveAs, bool asXml)
     } catch (const std::exception& e) {
         MessageDlg(job.Text(kMsgCannotSave) + "\n" + e.what(), MsgType::Information, mbOK);
         return false;
-    }
-    if (!asXml) {
-        job.CurrentProjectFile = target;
-        ProjectFileCurrent = true;
-        setWindowTitle(Q("Brenvik - " + FileNameOf(target)));
     }
     return true;
 }

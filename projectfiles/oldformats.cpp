@@ -28,6 +28,18 @@ void Require(bool ok, const char* what)
 const std::array<const char*, 8> kStatLabels = {"Label34", "Label33", "Label32", "Label31",
                                                 "Label30", "Label29", "Label41", "Label55"};
 
+// Empties a part row for a record that has no band marks: the marks keep
+// what the row held (the blank an open leaves in a used row).
+void ClearPartRowKeepingMarks(TextGrid& t, int row)
+{
+    std::string marks[4];
+    for (int e = 0; e < 4; ++e)
+        marks[e] = t.cell(pcBandMark1 + e, row);
+    t.ClearRow(row);
+    for (int e = 0; e < 4; ++e)
+        t.cell(pcBandMark1 + e, row) = marks[e];
+}
+
 // Index of the first line equal to `key`, -1 when none is.
 int FindKey(const std::vector<std::string>& lines, std::string_view key)
 {
@@ -81,7 +93,10 @@ public:
         ForRecords(oldParts ? "tab_2" : "tab_2a", parts, oldParts ? 8 : kPartCols, [&](int r, size_t at) {
             const int row = firstPart + r;
             TextGrid& t = job_.PartTable;
-            t.ClearRow(row);
+            if (oldParts)
+                ClearPartRowKeepingMarks(t, row);
+            else
+                t.ClearRow(row);
             if (oldParts) {
                 for (int c = 0; c <= pcRotationLock; ++c)
                     t.cell(c, row) = lines_[at + size_t(c)];
@@ -329,7 +344,7 @@ int ReadTolvaneProjectBytes(Job& job, std::string_view bytes)
                 return -1;
             const int row = ++s.PartRowCount;
             TextGrid& t = s.PartTable;
-            t.ClearRow(row);
+            ClearPartRowKeepingMarks(t, row);
             for (int c = 0; c <= pcRotationLock; ++c)
                 t.cell(c, row) = entry(k + 1 + size_t(c));
             for (int e = 0; e < 4; ++e) {

@@ -22,11 +22,12 @@ size_t SuffixStart(const std::string& path)
     return dot == std::string::npos || dot <= nameStart ? std::string::npos : dot;
 }
 
-// A cell that is no length keeps its text rather than becoming "-0.1".
+// A cell that is no length (-1) keeps its text rather than becoming "-0.1";
+// a typed negative length is still a length and is converted.
 std::string Convert(const std::string& cell, int from, int to)
 {
     const LengthTenths v = ParseLength(from, cell);
-    return v < 0 ? cell : FormatLength(v, to, 2);
+    return v == -1 ? cell : FormatLength(v, to, 2);
 }
 
 }  // namespace

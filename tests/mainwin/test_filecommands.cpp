@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTextEdit>
 
+#include "core/filewriter.h"
 #include "core/tables.h"
 #include "mainwin/application.h"
 #include "support/program_fixture.h"
@@ -249,6 +250,7 @@ TEST_F(FileCommands, ForcedNameAndOverwriteQuestions)
     EXPECT_TRUE(requests.empty());
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(f->job.CurrentProjectFile, path("a.bvr"));
+    EXPECT_EQ(caption(), "Brenvik - a");  // no dialog, no new caption
     EXPECT_NE(read("a.bvr"), "<none>");
     EXPECT_EQ(read("a.tlv").substr(0, 1), "T");
 
@@ -261,6 +263,20 @@ TEST_F(FileCommands, ForcedNameAndOverwriteQuestions)
     EXPECT_EQ(f->job.CurrentProjectFile, path("a.bvr"));
     EXPECT_EQ(caption(), title);
     EXPECT_EQ(f->job.settings.rp, recent);
+
+    // A save that fails still makes the chosen name current and recent;
+    // nothing is written there.
+    SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
+    chosen = path("fail.bvr");
+    messages.clear();
+    f->SacuvajKao1Click();
+    SetFileWriteFaultHook({});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.substr(0, text(29).size()), text(29));
+    EXPECT_EQ(read("fail.bvr"), "<none>");
+    EXPECT_EQ(f->job.CurrentProjectFile, path("fail.bvr"));
+    EXPECT_EQ(caption(), "Brenvik - fail.bvr");
+    EXPECT_EQ(f->job.settings.rp[0], path("fail.bvr"));
 }
 
 TEST_F(FileCommands, NoProjectIsCurrentAtStart)

@@ -84,12 +84,15 @@ TEST_F(OldFormats, BannerChoosesThePartRecordLayout)
         std::vector<std::string> partRow;  // cells c0 .. c17
     };
     const Case cases[] = {
-        {"BRENVIK 1.5", {"", "40", "20", "3", "AB", "0", "-", "-", "-", "-", "0", "0", "0", "0", "", "", "", ""}},
+        // The 1.5 record has no band marks: the row keeps the blanks an open left there.
+        {"BRENVIK 1.5", {"", "40", "20", "3", "AB", "0", "-", "-", "-", "-", "0", "0", "0", "0", " ", " ", " ", " "}},
         {"BRENVIK 1.6", {"", "40", "20", "3", "AB", "1", "A", "B", "-", "-", "0.1", "0.2", "0", "0", "m1", "m2", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.banner);
         Job job;
+        for (int col = 0; col < kPartCols; ++col)
+            job.PartTable.cell(col, 1) = " ";  // a used row, blanked by the open
         OldTextTexts texts;
         ASSERT_EQ(ReadOldTextProject(job, texts, false, write("p.bvr", OldProject(c.banner))), luCentimetre);
         EXPECT_EQ(job.SheetRowCount, 2);
@@ -284,13 +287,14 @@ const std::string kPart = Lines({"p", "", "40", "20", "3", "AB", "0", "u", "u"})
 TEST_F(OldFormats, TolvaneRecords)
 {
     Job job = Filled();
+    job.PartTable.cell(pcBandMark1, 2) = " ";  // the record has no marks: kept
     ASSERT_EQ(ReadTolvaneProject(job, write("t.tlv", Tolvane({kSheet, kPart}))), luCentimetre);
     ASSERT_EQ(job.SheetRowCount, 2);
     EXPECT_EQ(job.SheetTable.cell(1, 2), "100");
     EXPECT_EQ(job.SheetTable.cell(3, 2), "2");
     EXPECT_EQ(job.SheetTable.cell(4, 2), "Oak");
     ASSERT_EQ(job.PartRowCount, 2);
-    const std::vector<std::string> part = {"", "40", "20", "3", "AB", "0", "-", "-", "-", "-", "0", "0", "0", "0"};
+    const std::vector<std::string> part = {"", "40", "20", "3", "AB", "0", "-", "-", "-", "-", "0", "0", "0", "0", " ", ""};
     for (size_t c = 0; c < part.size(); ++c)
         EXPECT_EQ(job.PartTable.cell(int(c), 2), part[c]) << c;
     EXPECT_EQ(job.PlacedCount(), 2);  // the result is not touched

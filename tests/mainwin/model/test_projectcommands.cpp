@@ -52,11 +52,13 @@ TEST(ProjectCommands, OnlyNewRowsAreConverted)
 {
     Job job;
     job.settings.JedMere = luMillimetre;
-    job.SheetRowCount = 2;
+    job.SheetRowCount = 3;
     job.SheetTable.cell(1, 1) = "1000";
     job.SheetTable.cell(1, 2) = "280";
     job.SheetTable.cell(2, 2) = "207.5";
     job.SheetTable.cell(3, 2) = "4";
+    job.SheetTable.cell(1, 3) = "-5";  // a typed negative length is a length
+    job.SheetTable.cell(2, 3) = "-0.01";  // parses to -1: no length, kept
     job.PartRowCount = 1;
     const std::vector<std::string> part = {"", "40", "20", "3", "AB", "1", "A", "B", "-", "-", "0.2", "0.1", "0", "x"};
     for (size_t c = 0; c < part.size(); ++c)
@@ -66,6 +68,8 @@ TEST(ProjectCommands, OnlyNewRowsAreConverted)
     EXPECT_EQ(job.SheetTable.cell(1, 2), "2800");
     EXPECT_EQ(job.SheetTable.cell(2, 2), "2075");
     EXPECT_EQ(job.SheetTable.cell(3, 2), "4");
+    EXPECT_EQ(job.SheetTable.cell(1, 3), "-50");
+    EXPECT_EQ(job.SheetTable.cell(2, 3), "-0.01");
     const std::vector<std::string> converted = {"", "400", "200", "3", "AB", "1", "A", "B", "-", "-", "2", "1", "0", "x"};
     for (size_t c = 0; c < part.size(); ++c)
         EXPECT_EQ(job.PartTable.cell(int(c), 1), converted[c]) << c;
