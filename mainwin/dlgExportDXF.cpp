@@ -177,10 +177,16 @@ void TExportDXF::LoadDxfSettings()
         combo->setCurrentIndex(s.itemLayers[size_t(k)]);
         chkItem[size_t(k)]->setChecked(s.itemOutputs[size_t(k)]);
     }
+    // A file that promises more versions than it holds lists those it has and
+    // keeps the version chosen before.
+    const int before = cmbVersions->currentIndex();
     cmbVersions->clear();
     for (const std::string& name : s.versionNames)
         cmbVersions->addItem(Q(name));
-    cmbVersions->setCurrentIndex(s.ActiveValid() ? s.active : -1);
+    if (!s.activeRead)
+        cmbVersions->setCurrentIndex(before < cmbVersions->count() ? before : -1);
+    else
+        cmbVersions->setCurrentIndex(s.ActiveValid() ? s.active : -1);
 }
 
 bool TExportDXF::SaveDxfSettings()

@@ -52,10 +52,13 @@ void Fill(DxfSettingsDocument& doc, DxfSettings& out)
         s.itemOutputs[size_t(i)] = ToInt(item.Get_output(), "output") == 1;
     }
     const TXMLversions versions = root.Get_versions();
-    const int count = std::clamp(ToInt(versions.Get_count(), "count"), 0, versions.Count());
+    const int promised = ToInt(versions.Get_count(), "count");
+    const int count = std::clamp(promised, 0, versions.Count());
     for (int i = 0; i < count; ++i)
         s.versionNames.push_back(versions.Get_version(i).Get_name());
-    s.active = ToInt(versions.Get_active(), "active");
+    s.activeRead = promised <= count;
+    if (s.activeRead)
+        s.active = ToInt(versions.Get_active(), "active");
     out = std::move(s);
 }
 

@@ -159,13 +159,17 @@ struct DxfSettings {
     std::array<bool, kDxfItems> itemOutputs{};
     std::vector<std::string> versionNames;       // the offered versions
     int active = -1;                             // as read; may lie outside versionNames
+    // False when `count` names more versions than the file holds: the list
+    // then stops at the last one and `active` is not taken.
+    bool activeRead = true;
     bool ActiveValid() const { return active >= 0 && active < int(versionNames.size()); }
 };
 
 // Reads the whole file or nothing: a missing or malformed file, fewer than six
 // layers or items, or a number that is no number fails with `error` set.
 // Colours are clamped to 1..7 and item layers to 0..5; the versions offered
-// are the first `count`, never more than the elements present.
+// are the first `count`, never more than the elements present; when `count`
+// is larger, `active` is left unread.
 bool ReadDxfSettings(const std::string& path, DxfSettings& out, std::string* error = nullptr);
 bool ReadDxfSettingsText(std::string_view xml, DxfSettings& out, std::string* error = nullptr);
 

@@ -114,9 +114,11 @@ public:
         : job_(job), ch_(choices), inches_(job.settings.JedMere >= luInch),
           unit_(inches_ ? luInch : luMillimetre), height_(inches_ ? 1 : 10)
     {
+        for (int i = 0; i < kDxfLayers; ++i)
+            itemLayerNames_[size_t(i)] = names_[size_t(i)] = BlankControlCharacters(ch_.layerNames[size_t(i)]);
         names_[0] = "0";
-        for (int i = 1; i < kDxfLayers; ++i)
-            names_[size_t(i)] = BlankControlCharacters(ch_.layerNames[size_t(i)]);
+        if (itemLayerNames_[0].empty())
+            itemLayerNames_[0] = "0";
         kerf_ = job.settings.Testera;
         hk_ = kerf_ / 2;
     }
@@ -163,7 +165,7 @@ private:
 
     const std::string& ItemLayer(DxfItem item) const
     {
-        return names_[size_t(std::clamp(ch_.itemLayers[size_t(item)], 0, kDxfLayers - 1))];
+        return itemLayerNames_[size_t(std::clamp(ch_.itemLayers[size_t(item)], 0, kDxfLayers - 1))];
     }
     bool Output(DxfItem item) const { return ch_.itemOutputs[size_t(item)]; }
 
@@ -335,7 +337,8 @@ private:
     const bool inches_;
     const int unit_;
     const int height_;
-    std::array<std::string, kDxfLayers> names_;
+    std::array<std::string, kDxfLayers> names_;           // of the layer records
+    std::array<std::string, kDxfLayers> itemLayerNames_;  // written into the entities
     int64_t kerf_ = 0;
     int64_t hk_ = 0;
     int32_t handle_ = kDxfFirstHandleCounter;

@@ -17,7 +17,9 @@ using DxfLines = std::vector<std::string>;
 // What the export dialog shows: the version name and the layer and item choices.
 struct DxfChoices {
     std::string version;                          // "AutoCAD 2000" ...
-    std::array<std::string, kDxfLayers> layerNames;  // [0] is always written as "0"
+    // Layer 0's record is always called "0"; the items' layer lists show the
+    // file's name for it, and entities on layer 0 carry that name.
+    std::array<std::string, kDxfLayers> layerNames;
     std::array<int, kDxfLayers> layerColours{7, 7, 7, 7, 7, 7};
     std::array<int, kDxfItems> itemLayers{};
     std::array<bool, kDxfItems> itemOutputs{};

@@ -315,6 +315,23 @@ TEST(DxfDrawing, AllOutputsOff)
     EXPECT_EQ(*(extmax + 2) + " " + *(extmax + 4), "2799 4260");
 }
 
+// Layer 0's record is "0" whatever the file calls it; an item on layer 0
+// carries the name its layer list shows ("0" when the file has none).
+TEST(DxfDrawing, ItemsOnLayerZero)
+{
+    const std::pair<const char*, const char*> cases[] = {{"Base", "Base"}, {"0", "0"}, {"", "0"}};
+    for (const auto& [fileName, written] : cases) {
+        DxfTemplates t;
+        DxfChoices c = ShippedChoices(1, t);
+        c.layerNames[0] = fileName;
+        c.itemLayers[diPartOutline] = 0;
+        const DxfLines lines = Build(SmallJob(false), c, t);
+        EXPECT_EQ(RecordAt(lines, "LAYER")[9], "0") << fileName;
+        EXPECT_EQ(RecordAt(lines, "LWPOLYLINE")[7], written) << fileName;
+        EXPECT_EQ(RecordAt(lines, "MTEXT")[7], "Dimensions") << fileName;
+    }
+}
+
 // A layout table left from an earlier result is built again before drawing.
 TEST(DxfDrawing, StaleLayoutTableIsRegrouped)
 {

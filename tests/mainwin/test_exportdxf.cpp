@@ -242,6 +242,30 @@ TEST_F(ExportDxf, UnusableSettingsRefuseTheExport)
     }
 }
 
+// A version count above the versions present lists those present and keeps
+// the version chosen before the load; a count that fits takes `active`.
+TEST_F(ExportDxf, VersionCountAboveVersionsPresent)
+{
+    show();
+    ASSERT_EQ(d->cmbVersions->currentIndex(), 1);
+    d->reject();
+    const std::string shipped = ReadFile(shippedFile());
+    auto withVersions = [&](const char* attributes) {
+        std::string s = shipped;
+        s.replace(s.find("active=\"1\" count=\"3\""), 20, attributes);
+        std::ofstream out(shippedFile(), std::ios::binary | std::ios::trunc);
+        out << s;
+    };
+    withVersions("active=\"0\" count=\"4\"");
+    show();
+    EXPECT_EQ(d->cmbVersions->count(), 3);
+    EXPECT_EQ(d->cmbVersions->currentIndex(), 1);
+    d->reject();
+    withVersions("active=\"0\" count=\"3\"");
+    show();
+    EXPECT_EQ(d->cmbVersions->currentIndex(), 0);
+}
+
 // A drawing that cannot be written: the error box, no settings stored, the dialog stays.
 TEST_F(ExportDxf, FailedWriteKeepsDialogOpen)
 {
