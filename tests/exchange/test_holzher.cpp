@@ -216,6 +216,15 @@ TEST(HolzherParts, OrientationAndRotationFields)
     EXPECT_NE(HolzherPartsFile(job, "J").find(" 717.0 499.5 -1 717.0 499.5 "), std::string::npos);
 }
 
+TEST(HolzherParts, OverlongFormsCannotSmuggleQuotesOrBreaks)
+{
+    // C0 A2 and C0 8A are overlong forms of '"' and LF: broken sequences, written as "?".
+    Job job;
+    job.settings.JedMere = luMillimetre;
+    SetPart(job, 1, "720", "500", "1", "A\xC0\xA2" "B\xC0\x8A" "C", "0");
+    EXPECT_NE(HolzherPartsFile(job, "J").find("\"A??B??C d-- k--\" "), std::string::npos);
+}
+
 TEST(HolzherParts, EmptyTableWritesOnlyTheFixedLines)
 {
     Job job;
