@@ -11,18 +11,11 @@
 
 #include "core/filewriter.h"
 #include "core/units.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void SetPart(Job& job, int r, const std::string& len, const std::string& wid, const std::string& qty,
              const std::string& ini, const std::string& rot, const std::string& thick = "0")
@@ -107,21 +100,11 @@ Job FeetInchJob()
 }
 
 struct HolzherTest : ::testing::Test {
-    fs::path dir;
+    TempFolder temp{"bnvk_hh_"};
+    const fs::path dir = temp.path();
     std::vector<int32_t> stored;
     bool failProject = false;
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("bnvk_hh_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        SetFileWriteFaultHook(nullptr);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { SetFileWriteFaultHook(nullptr); }
     std::string Staging() const { return (dir / "Holzher-BNVK").string() + "/"; }
     HolzherResult Export(Job& job)
     {

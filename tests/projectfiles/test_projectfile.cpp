@@ -13,6 +13,7 @@
 #include "core/report.h"
 #include "core/units.h"
 #include "projectfiles/xmldocument.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,19 +21,6 @@ namespace {
 
 const std::string kTemplate = std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr";
 const std::string kGolden = std::string(BRENVIK_FIXTURES) + "/projectfiles/golden_ftin.bvr";
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 std::tm FixedClock()
 {
@@ -150,19 +138,9 @@ void ExpectSameJob(const Job& a, const Job& b)
 }
 
 struct ProjectFileTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("bnvk_pf_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        SetFileWriteFaultHook(nullptr);
-        fs::remove_all(dir);
-    }
+    TempFolder temp{"bnvk_pf_"};
+    const fs::path dir = temp.path();
+    void TearDown() override { SetFileWriteFaultHook(nullptr); }
     std::string Path(const char* name) const { return (dir / name).string(); }
 };
 
