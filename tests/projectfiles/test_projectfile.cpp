@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "core/autorun.h"
@@ -13,6 +12,7 @@
 #include "core/report.h"
 #include "core/units.h"
 #include "projectfiles/xmldocument.h"
+#include "support/benchjob_tables.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -456,27 +456,6 @@ TEST_F(ProjectFileTest, PricesInGeneralFormat)
     }
 }
 
-std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
 TEST_F(ProjectFileTest, Workshop5000RoundTripAfterAnAutomaticRun)
 {
     const std::string base = std::string(BRENVIK_SOURCE_DIR) + "/../shared/benchjobs/workshop-5000";
@@ -485,19 +464,8 @@ TEST_F(ProjectFileTest, Workshop5000RoundTripAfterAnAutomaticRun)
     job.settings.JedMere = luMillimetre;
     job.settings.Testera = 40;
     job.settings.autoparam = 0;
-    int r = 0;
-    for (const auto& row : ReadCsv(base + ".sheets.csv")) {
-        ++r;
-        for (int c = 0; c < 4 && c < int(row.size()); ++c)
-            job.SheetTable.cell(c + 1, r) = row[size_t(c)];
-    }
-    job.SheetRowCount = r;
-    r = 0;
-    for (const auto& row : ReadCsv(base + ".parts.csv")) {
-        ++r;
-        SetPartRow(job, r, row[0], row[1], row[2], row.size() > 3 ? row[3] : "", row.size() > 4 ? row[4] : "");
-    }
-    job.PartRowCount = r;
+    const BenchJobFault fault = ReadBenchJobTables(base, job);
+    ASSERT_EQ(fault.why, "") << fault.path;
     ASSERT_EQ(RunAutomaticOptimisation(job, {}), 0);
     ReportOutput out;
     report::stat(job, out).BuildReport();
