@@ -25,6 +25,9 @@ bool IsValidUtf8(std::string_view s);
 
 void AppendUtf8(std::string& out, uint32_t cp);
 
+// Equal but for the case of the ASCII letters.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
 // Without the blanks and control characters at both ends.
 std::string Trim(std::string_view s);
 

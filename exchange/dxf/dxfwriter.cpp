@@ -75,22 +75,6 @@ std::string EntityText(const std::string& text, bool mtext)
     return s;
 }
 
-bool SameTextIgnoringCase(const std::string& a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 const std::string& CellOrEmpty(const TextGrid& grid, int col, int row)
 {
     static const std::string empty;
