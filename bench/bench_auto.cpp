@@ -10,33 +10,6 @@
 
 namespace {
 
-Job LoadBenchJob(const std::string& name)
-{
-    Job job;
-    job.settings.JedMere = luMillimetre;
-    job.settings.Testera = 40;
-    job.settings.autoparam = 2;
-    int r = 0;
-    for (const auto& row : ReadBenchCsv(name + ".sheets.csv")) {
-        ++r;
-        for (int c = 0; c < 4 && c < int(row.size()); ++c)
-            job.SheetTable.cell(c + 1, r) = row[size_t(c)];
-    }
-    job.SheetRowCount = r;
-    r = 0;
-    for (const auto& row : ReadBenchCsv(name + ".parts.csv")) {
-        ++r;
-        for (int c = 0; c < 5 && c < int(row.size()); ++c)
-            job.PartTable.cell(c + 1, r) = row[size_t(c)];
-        for (int c = pcBandCode1; c < pcBandThick1; ++c)
-            job.PartTable.cell(c, r) = "-";
-        for (int c = pcBandThick1; c < pcBandMark1; ++c)
-            job.PartTable.cell(c, r) = "0";
-    }
-    job.PartRowCount = r;
-    return job;
-}
-
 void RunWorkshop(benchmark::State& state, const char* name)
 {
     const Job original = LoadBenchJob(name);

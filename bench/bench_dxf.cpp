@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/benchjobs.h"
 #include "core/autorun.h"
 #include "core/grouping.h"
 #include "exchange/dxf/dxfsettings.h"
@@ -24,46 +23,10 @@ namespace {
     std::exit(1);
 }
 
-// Reads a bench job's table; false (and `missing` set) when the file is absent.
-bool ReadTable(const std::string& path, TextGrid& grid, int cols, int& rows, std::string& missing)
-{
-    std::ifstream in(path);
-    if (!in) {
-        missing = path;
-        return false;
-    }
-    std::string line;
-    std::getline(in, line);  // header
-    rows = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        ++rows;
-        std::stringstream ss(line);
-        std::string cell;
-        for (int c = 1; c <= cols && std::getline(ss, cell, ','); ++c)
-            grid.cell(c, rows) = cell;
-    }
-    return true;
-}
-
 void BM_DxfExport_Workshop5000(benchmark::State& state)
 {
-    const std::string base = std::string(BRENVIK_BENCHJOBS) + "/workshop-5000";
-    Job job;
-    job.settings.JedMere = luMillimetre;
-    job.settings.Testera = 40;
+    Job job = LoadBenchJob("workshop-5000");
     job.settings.autoparam = 0;
-    std::string missing;
-    if (!ReadTable(base + ".sheets.csv", job.SheetTable, 4, job.SheetRowCount, missing) ||
-        !ReadTable(base + ".parts.csv", job.PartTable, 5, job.PartRowCount, missing)) {
-        Fail("missing bench job file " + missing);
-    }
-    for (int r = 1; r <= job.PartRowCount; ++r)
-        for (int c = pcBandCode1; c < pcBandMark1; ++c)
-            job.PartTable.cell(c, r) = c < pcBandThick1 ? "-" : "0";
     RunAutomaticOptimisation(job, {});
     GroupLayouts(job);
 

@@ -9,12 +9,10 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "bench/benchjobs.h"
 #include "core/autorun.h"
 #include "core/grouping.h"
 #include "printing/diagramprint.h"
@@ -22,66 +20,15 @@
 
 namespace {
 
-bool ReadCsv(const std::string& path, std::vector<std::vector<std::string>>& rows)
+// The optimised job, built once.
+Job LoadOptimisedJob(const std::string& name)
 {
-    std::ifstream in(path);
-    if (!in)
-        return false;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (header) {
-            header = false;
-            continue;
-        }
-        if (line.empty())
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return true;
-}
-
-// The optimised job, built once; empty text when it loaded, else the message.
-std::string LoadOptimisedJob(const std::string& name, Job& job)
-{
-    job.settings.JedMere = luMillimetre;
-    job.settings.Testera = 40;
+    Job job = LoadBenchJob(name);
     job.settings.autoparam = 0;
     job.settings.DefFont = "Arial";
-    const std::string base = std::string(BRENVIK_BENCHJOBS) + "/" + name;
-    std::vector<std::vector<std::string>> sheets, parts;
-    if (!ReadCsv(base + ".sheets.csv", sheets))
-        return "missing bench job file: " + base + ".sheets.csv";
-    if (!ReadCsv(base + ".parts.csv", parts))
-        return "missing bench job file: " + base + ".parts.csv";
-    int r = 0;
-    for (const auto& row : sheets) {
-        ++r;
-        for (int c = 0; c < 4 && c < int(row.size()); ++c)
-            job.SheetTable.cell(c + 1, r) = row[size_t(c)];
-    }
-    job.SheetRowCount = r;
-    r = 0;
-    for (const auto& row : parts) {
-        ++r;
-        for (int c = 0; c < 5 && c < int(row.size()); ++c)
-            job.PartTable.cell(c + 1, r) = row[size_t(c)];
-        for (int c = pcBandCode1; c < pcBandThick1; ++c)
-            job.PartTable.cell(c, r) = "-";
-        for (int c = pcBandThick1; c < pcBandMark1; ++c)
-            job.PartTable.cell(c, r) = "0";
-    }
-    job.PartRowCount = r;
     RunAutomaticOptimisation(job, {});
     GroupLayouts(job);
-    return {};
+    return job;
 }
 
 QGuiApplication& App()
@@ -98,12 +45,7 @@ QGuiApplication& App()
 void PrintWorkshop(benchmark::State& state, int perPage)
 {
     App();
-    static Job job;
-    static std::string error = LoadOptimisedJob("workshop-5000", job);
-    if (!error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    static Job job = LoadOptimisedJob("workshop-5000");
     QTemporaryDir dir;
     const QString pdf = dir.path() + "/diagrams.pdf";
     int pages = 0;

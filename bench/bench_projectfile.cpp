@@ -12,36 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/benchjobs.h"
 #include "core/autorun.h"
 #include "core/report.h"
 #include "projectfiles/projectfile.h"
 
 namespace {
-
-std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
-{
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << "bench job file missing: " << path << "\n";
-        std::exit(1);
-    }
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 struct Fixture {
     Job job;
@@ -52,28 +28,7 @@ struct Fixture {
 
     Fixture()
     {
-        job.settings.JedMere = luMillimetre;
-        job.settings.Testera = 40;
-        job.settings.autoparam = 2;
-        const std::string base = std::string(BRENVIK_BENCHJOBS) + "/workshop-5000";
-        int r = 0;
-        for (const auto& row : ReadCsv(base + ".sheets.csv")) {
-            ++r;
-            for (int c = 0; c < 4 && c < int(row.size()); ++c)
-                job.SheetTable.cell(c + 1, r) = row[size_t(c)];
-        }
-        job.SheetRowCount = r;
-        r = 0;
-        for (const auto& row : ReadCsv(base + ".parts.csv")) {
-            ++r;
-            for (int c = 0; c < 5 && c < int(row.size()); ++c)
-                job.PartTable.cell(c + 1, r) = row[size_t(c)];
-            for (int c = pcBandCode1; c < pcBandThick1; ++c)
-                job.PartTable.cell(c, r) = "-";
-            for (int c = pcBandThick1; c < pcBandMark1; ++c)
-                job.PartTable.cell(c, r) = "0";
-        }
-        job.PartRowCount = r;
+        job = LoadBenchJob("workshop-5000");
         RunAutomaticOptimisation(job, {});
         ReportOutput out;
         report::stat(job, out).BuildReport();

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "../tests/support/zipmaker.h"
+#include "bench/benchjobs.h"
 #include "core/convert.h"
 #include "exchange/importexcel.h"
 #include "exchange/workbook/workbook.h"
@@ -18,12 +19,11 @@ constexpr int kRows = 10000;
 const workbook::Worksheet& JobRows()
 {
     static std::shared_ptr<workbook::Workbook> book = [] {
-        const std::string path = std::string(BRENVIK_BENCHJOBS) + "/workshop-5000.parts.csv";
+        const std::string path = BenchJobPath("workshop-5000.parts.csv");
         try {
             return workbook::Workbook::Open(path);
         } catch (const std::exception& e) {
-            std::cerr << "bench_workbook: cannot read the bench job " << path << ": " << e.what() << "\n";
-            std::exit(1);
+            FailBenchJob(path, e.what());
         }
     }();
     return book->SheetAt(0);

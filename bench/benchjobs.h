@@ -6,10 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "core/job.h"
+#include "core/units.h"
+#include "../tests/support/benchjob_tables.h"
 
 inline std::string BenchJobPath(const std::string& file)
 {
@@ -23,35 +24,16 @@ inline std::string BenchJobPath(const std::string& file)
     std::exit(1);
 }
 
-// The rows of a CSV job file below its header line, split at commas.
-inline std::vector<std::vector<std::string>> ReadBenchCsv(const std::string& file)
+// The tables of a bench job ("<name>.sheets.csv", "<name>.parts.csv") in
+// millimetres with a 4 mm kerf; the parts without bands.
+inline Job LoadBenchJob(const std::string& name)
 {
-    const std::string path = BenchJobPath(file);
-    std::ifstream in(path);
-    if (!in)
-        FailBenchJob(path, "cannot be opened");
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (header) {
-            header = false;
-            continue;
-        }
-        if (line.empty())
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    if (in.bad())
-        FailBenchJob(path, "cannot be read");
-    if (rows.empty())
-        FailBenchJob(path, "holds no row");
-    return rows;
+    Job job;
+    job.settings.JedMere = luMillimetre;
+    job.settings.Testera = 40;
+    job.settings.autoparam = 2;
+    const BenchJobFault fault = ReadBenchJobTables(BenchJobPath(name), job);
+    if (!fault.why.empty())
+        FailBenchJob(fault.path, fault.why.c_str());
+    return job;
 }

@@ -6,18 +6,9 @@
 #include "core/convert.h"
 #include "core/grouping.h"
 #include "core/stock.h"
+#include "core/textcodec.h"
 
 namespace {
-
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
 
 // trunc(v) of a floating pixel position, clamped so that absurd sizes from
 // files cannot overflow an int.

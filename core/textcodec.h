@@ -1,9 +1,36 @@
-// Text of 8-bit files written by older versions of the program.
+// Text helpers shared by the file formats: UTF-8, Windows-1252, lines, blanks.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Kept as it is when it is valid UTF-8 (a leading byte-order mark removed),
 // else decoded from Windows-1252.
 std::string DecodeLegacyText(std::string_view bytes);
+
+// Windows-1252 bytes to UTF-8; the five unassigned bytes stand for themselves.
+std::string DecodeWindows1252(std::string_view bytes);
+
+// UTF-8 to Windows-1252; characters it lacks and broken sequences become "?".
+std::string EncodeWindows1252(std::string_view utf8);
+
+// Length of the valid UTF-8 sequence at `i` and its code point in `cp`, or 0
+// (overlong forms, surrogates and code points above U+10FFFF are not valid).
+size_t Utf8Sequence(std::string_view s, size_t i, uint32_t& cp);
+
+bool IsValidUtf8(std::string_view s);
+
+void AppendUtf8(std::string& out, uint32_t cp);
+
+// Equal but for the case of the ASCII letters.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
+// Without the blanks and control characters at both ends.
+std::string Trim(std::string_view s);
+
+// Lines as a string list reads them: CR LF, LF or CR end a line; a break at
+// the very end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view text);

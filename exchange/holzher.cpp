@@ -9,62 +9,10 @@
 #include "core/convert.h"
 #include "core/filewriter.h"
 #include "core/grouping.h"
+#include "core/textcodec.h"
 #include "core/units.h"
 
 namespace {
-
-// Unicode code points 0x80..0x9F of Windows-1252; 0 where the byte is unassigned.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
-
-char Cp1252Byte(uint32_t cp)
-{
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return char(cp);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == cp && cp != 0)
-            return char(0x80 + i);
-    return '?';
-}
-
-// UTF-8 to Windows-1252, "?" for what it lacks and for broken sequences.
-std::string ToCp1252(const std::string& s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
-        const bool cutShort = extra > 0 && extra != 9 && i + extra >= s.size();
-        if (extra == 9 || cutShort) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool ok = true;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (!ok) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += Cp1252Byte(cp);
-        i += extra + 1;
-    }
-    return out;
-}
 
 // A text field without the double quotes and line breaks that would break the format.
 std::string Field(const std::string& s)
@@ -99,7 +47,7 @@ std::string Millimetres(int64_t tenths, char separator)
 
 void AddLine(std::string& out, const std::string& line)
 {
-    out += ToCp1252(line);
+    out += EncodeWindows1252(line);
     out += "\r\n";
 }
 

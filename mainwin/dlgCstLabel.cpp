@@ -514,38 +514,34 @@ bool TcstLabel::ConvertBoxes(std::initializer_list<LabelLengthBox*> boxes, int f
     return true;
 }
 
-void TcstLabel::cmbSizeUnitChange(int index)
+void TcstLabel::ChangeUnit(QComboBox* list, int& shown, int index, std::initializer_list<LabelLengthBox*> boxes,
+                           std::initializer_list<QLabel*> unitLabels)
 {
-    if (!ConvertBoxes({txtSizeWidth, txtSizeLength}, ShownSizeUnit, index)) {
-        const QSignalBlocker block(cmbSizeUnit);
-        cmbSizeUnit->setCurrentIndex(ShownSizeUnit);
+    if (!ConvertBoxes(boxes, shown, index)) {
+        const QSignalBlocker block(list);
+        list->setCurrentIndex(shown);
         return;
     }
-    lblSizeLengthUnit->setText(cmbSizeUnit->currentText());
-    ShownSizeUnit = index;
+    for (QLabel* l : unitLabels)
+        l->setText(list->currentText());
+    shown = index;
+}
+
+void TcstLabel::cmbSizeUnitChange(int index)
+{
+    ChangeUnit(cmbSizeUnit, ShownSizeUnit, index, {txtSizeWidth, txtSizeLength}, {lblSizeLengthUnit});
 }
 
 void TcstLabel::cmbMarginUnitChange(int index)
 {
-    if (!ConvertBoxes({txtMarginLeft, txtMarginRight, txtMarginTop, txtMarginBottom}, ShownMarginUnit, index)) {
-        const QSignalBlocker block(cmbMarginUnit);
-        cmbMarginUnit->setCurrentIndex(ShownMarginUnit);
-        return;
-    }
-    for (QLabel* l : {lblMarginRightUnit, lblMarginTopUnit, lblMarginBottomUnit})
-        l->setText(cmbMarginUnit->currentText());
-    ShownMarginUnit = index;
+    ChangeUnit(cmbMarginUnit, ShownMarginUnit, index, {txtMarginLeft, txtMarginRight, txtMarginTop, txtMarginBottom},
+               {lblMarginRightUnit, lblMarginTopUnit, lblMarginBottomUnit});
 }
 
 void TcstLabel::cmbGutterUnitChange(int index)
 {
-    if (!ConvertBoxes({txtGutterHorizontal, txtGutterVertical}, ShownGutterUnit, index)) {
-        const QSignalBlocker block(cmbGutterUnit);
-        cmbGutterUnit->setCurrentIndex(ShownGutterUnit);
-        return;
-    }
-    lblGutterVerticalUnit->setText(cmbGutterUnit->currentText());
-    ShownGutterUnit = index;
+    ChangeUnit(cmbGutterUnit, ShownGutterUnit, index, {txtGutterHorizontal, txtGutterVertical},
+               {lblGutterVerticalUnit});
 }
 
 void TcstLabel::CSpinButtonClick(int button, bool up)

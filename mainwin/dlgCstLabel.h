@@ -149,6 +149,10 @@ private:
     // Converts the boxes from one unit to another; false (nothing changed)
     // when a text is not a number or a unit is unknown.
     bool ConvertBoxes(std::initializer_list<LabelLengthBox*> boxes, int from, int to);
+    // Converts the group's boxes from `shown` to `index` and names the new unit
+    // beside them; a value that cannot be converted puts the list back.
+    void ChangeUnit(QComboBox* list, int& shown, int index, std::initializer_list<LabelLengthBox*> boxes,
+                    std::initializer_list<QLabel*> unitLabels);
 };
 
 extern TcstLabel* cstLabel;

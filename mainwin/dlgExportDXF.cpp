@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "core/convert.h"
+#include "core/textcodec.h"
 #include "exchange/dxf/dxfsettings.h"
 #include "exchange/dxf/dxfwriter.h"
 #include "mainwin/folders.h"
@@ -215,7 +216,7 @@ bool TExportDXF::LoadDxfTemplate(int version, int which, std::vector<std::string
     std::string text;
     if (!ReadDxfTemplate(DataFileForReading(kSettingsFile), version, which, text))
         return false;
-    lines = SplitTemplateLines(text);
+    lines = SplitLines(text);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/convert.h"
+#include "core/textcodec.h"
 #include "core/units.h"
 
 namespace {
@@ -34,16 +35,6 @@ std::string FileNamePart(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
 }
 
 const SheetInstance* FindSheet(const Job& job, int number)

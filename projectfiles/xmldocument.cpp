@@ -5,9 +5,11 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/textcodec.h"
+
 namespace {
 
-// Windows-1250 and Windows-1252, bytes 0x80..0xFF; unassigned bytes map to themselves.
+// Windows-1250, bytes 0x80..0xFF; unassigned bytes map to themselves.
 constexpr uint16_t kCp1250High[128] = {
     0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
     0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
@@ -26,33 +28,8 @@ constexpr uint16_t kCp1250High[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string DecodeCodePage(std::string_view bytes, bool cp1250)
+std::string DecodeWindows1250(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
@@ -60,58 +37,10 @@ std::string DecodeCodePage(std::string_view bytes, bool cp1250)
         const auto b = static_cast<unsigned char>(ch);
         if (b < 0x80)
             out += ch;
-        else if (cp1250)
-            AppendUtf8(out, kCp1250High[b - 0x80]);
         else
-            AppendUtf8(out, b < 0xA0 ? kCp1252High[b - 0x80] : b);
+            AppendUtf8(out, kCp1250High[b - 0x80]);
     }
     return out;
-}
-
-// Length of the valid UTF-8 sequence at `i` and its code point, or 0.
-size_t Utf8Sequence(std::string_view s, size_t i, uint32_t& cp)
-{
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t extra;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + extra >= s.size())
-        return 0;
-    for (size_t k = 1; k <= extra; ++k) {
-        const auto d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return extra + 1;
-}
-
-bool IsValidUtf8(std::string_view s)
-{
-    uint32_t cp;
-    for (size_t i = 0; i < s.size();) {
-        const size_t n = Utf8Sequence(s, i, cp);
-        if (n == 0)
-            return false;
-        i += n;
-    }
-    return true;
 }
 
 std::string Lower(std::string_view s)
@@ -169,7 +98,7 @@ PreparedXml PrepareXmlBytes(std::string_view bytes)
         bytes.remove_prefix(3);
     const std::string enc = DeclaredEncoding(bytes);
     if (enc == "windows-1250" || enc == "windows-1252")
-        return {DecodeCodePage(bytes, enc == "windows-1250"), pugi::encoding_utf8};
+        return {enc == "windows-1250" ? DecodeWindows1250(bytes) : DecodeWindows1252(bytes), pugi::encoding_utf8};
     if (enc == "iso-8859-1" || enc == "latin1")
         return {std::string(bytes), pugi::encoding_latin1};
     if (!enc.empty() && enc != "utf-8" && enc != "utf8")

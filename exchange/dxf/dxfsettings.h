@@ -188,9 +188,5 @@ bool StoreDxfSettingsText(std::string_view xml, const DxfSettings& values, std::
 bool ReadDxfTemplate(const std::string& path, int index, int which, std::string& text);
 bool ReadDxfTemplateText(std::string_view xml, int index, int which, std::string& text);
 
-// Text lines of a template, split at CR LF, CR or LF; a final break ends the
-// last line and adds none.
-std::vector<std::string> SplitTemplateLines(std::string_view text);
-
 // Control characters (a line break included) become blanks.
 std::string BlankControlCharacters(std::string_view text);

@@ -8,6 +8,7 @@
 #include "core/convert.h"
 #include "core/filewriter.h"
 #include "core/grouping.h"
+#include "core/textcodec.h"
 #include "core/units.h"
 
 namespace {
@@ -74,32 +75,6 @@ std::string EntityText(const std::string& text, bool mtext)
     return s;
 }
 
-bool SameTextIgnoringCase(const std::string& a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string Trimmed(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
-
 const std::string& CellOrEmpty(const TextGrid& grid, int col, int row)
 {
     static const std::string empty;
@@ -149,7 +124,7 @@ private:
     void AppendTemplate(const std::string& text)
     {
         const size_t begin = lines_.size();
-        for (std::string& line : SplitTemplateLines(text))
+        for (std::string& line : SplitLines(text))
             lines_.push_back(std::move(line));
         templateRanges_.push_back({begin, lines_.size()});
     }
@@ -244,7 +219,7 @@ private:
                 WriteDxfText(ch_.version, ItemLayer(diPartName), lines_, height_,
                              std::trunc(double(r.yBottom) + 2.0 * height_),
                              std::trunc(double(r.x2) - 2.0 * height_), handle_,
-                             Trimmed(CellOrEmpty(pt, pcInitials, row)));
+                             Trim(CellOrEmpty(pt, pcInitials, row)));
         }
 
         for (size_t i : offcutsOf_[size_t(g.firstSheet)]) {
@@ -324,7 +299,7 @@ private:
             const size_t i = Find("$HANDSEED");
             if (i != std::string::npos && i + 2 < lines_.size()) {
                 int64_t seed = 0;
-                const std::string old = Trimmed(lines_[i + 2]);
+                const std::string old = Trim(lines_[i + 2]);
                 if (old.empty() || !TryStrToInt64("$" + old, seed))
                     seed = 0;
                 lines_[i + 2] = Hex(std::max<int64_t>(seed, int64_t(handle_) + 1));
@@ -350,25 +325,6 @@ private:
     std::vector<std::vector<size_t>> offcutsOf_;
     std::unordered_map<int64_t, float> coordinates_;
 };
-
-// Windows-1252 bytes 0x80..0x9F and the characters they stand for.
-constexpr std::pair<uint32_t, char> kHighMap[] = {
-    {0x20AC, '\x80'}, {0x201A, '\x82'}, {0x0192, '\x83'}, {0x201E, '\x84'}, {0x2026, '\x85'}, {0x2020, '\x86'},
-    {0x2021, '\x87'}, {0x02C6, '\x88'}, {0x2030, '\x89'}, {0x0160, '\x8A'}, {0x2039, '\x8B'}, {0x0152, '\x8C'},
-    {0x017D, '\x8E'}, {0x2018, '\x91'}, {0x2019, '\x92'}, {0x201C, '\x93'}, {0x201D, '\x94'}, {0x2022, '\x95'},
-    {0x2013, '\x96'}, {0x2014, '\x97'}, {0x02DC, '\x98'}, {0x2122, '\x99'}, {0x0161, '\x9A'}, {0x203A, '\x9B'},
-    {0x0153, '\x9C'}, {0x017E, '\x9E'}, {0x0178, '\x9F'},
-};
-
-char Windows1252Byte(uint32_t cp)
-{
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return char(cp);
-    for (const auto& [u, b] : kHighMap)
-        if (u == cp)
-            return b;
-    return '?';
-}
 
 }  // namespace
 
@@ -518,48 +474,6 @@ void WriteDxfText(const std::string& version, const std::string& layerName, DxfL
 DxfLines BuildDxfDrawing(const Job& job, const DxfChoices& choices, const DxfTemplates& templates)
 {
     return DrawingBuilder(job, choices).Build(templates);
-}
-
-std::string EncodeWindows1252(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out += char(c);
-            ++i;
-            continue;
-        }
-        int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c <= 0xDF ? 1 : -1;
-        if (c >= 0xF5)
-            extra = -1;
-        if (extra < 0 || i + size_t(extra) >= s.size()) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        uint32_t cp = c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const uint32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-        if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += Windows1252Byte(cp);
-        i += size_t(extra) + 1;
-    }
-    return out;
 }
 
 std::string DxfFileBytes(const DxfLines& lines)

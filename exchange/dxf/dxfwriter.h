@@ -51,8 +51,5 @@ std::string DxfFileBytes(const DxfLines& lines);
 bool WriteDxfFile(const std::string& path, Job& job, const DxfChoices& choices, const DxfTemplates& templates,
                   std::string* error = nullptr);
 
-// UTF-8 to Windows-1252; characters it lacks and broken sequences become "?".
-std::string EncodeWindows1252(std::string_view utf8);
-
 // A single-precision coordinate as it is written: up to 15 significant digits.
 std::string DxfNumber(float value);

@@ -6,6 +6,7 @@
 
 #include "core/convert.h"
 #include "core/filewriter.h"
+#include "core/textcodec.h"
 
 const char* const kLabelFieldNames[kLabelFieldCount] = {
     "Size", "Name", "Company", "Project", "Author", "Client", "Address", "Phone", "Note", "Date",
@@ -32,20 +33,6 @@ std::string Storable(const std::string& text)
         out += c;
     }
     return out;
-}
-
-bool EqualsNoCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return *a == *b;
 }
 
 bool IsUnitValue(LabelStyleValue v)
@@ -135,9 +122,9 @@ void TXMLLabelNode::SetAttrText(const char* name, const std::string& value) cons
 bool TXMLLabelNode::AttrBool(const char* name) const
 {
     const char* v = Attr(name).value();
-    if (EqualsNoCase(v, "true"))
+    if (SameTextIgnoringCase(v, "true"))
         return true;
-    if (EqualsNoCase(v, "false"))
+    if (SameTextIgnoringCase(v, "false"))
         return false;
     throw LabelFileError(std::string("not a boolean: ") + name);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/convert.h"
+#include "core/textcodec.h"
 #include "core/units.h"
 
 namespace {
@@ -11,16 +12,6 @@ namespace {
 std::string Spaces(int64_t n) { return std::string(size_t(std::max<int64_t>(n, 0)), ' '); }
 
 int Len(const std::string& s) { return int(s.size()); }
-
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
 
 struct Measures {
     int d = 0, a = 0;    // length column: longest text, most decimals

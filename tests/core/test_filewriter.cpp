@@ -7,32 +7,16 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct FileWriterTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("bnvk_fw_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        SetFileWriteFaultHook(nullptr);
-        fs::remove_all(dir);
-    }
+    TempFolder temp{"bnvk_fw_"};
+    const fs::path dir = temp.path();
+    void TearDown() override { SetFileWriteFaultHook(nullptr); }
     size_t entries() const { return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
 };
 
@@ -40,10 +24,10 @@ TEST_F(FileWriterTest, WritesNewAndReplacesKeepingPermissions)
 {
     const fs::path f = dir / "a.txt";
     ASSERT_TRUE(WriteFileReplacing(f.string(), "one"));
-    EXPECT_EQ(readAll(f), "one");
+    EXPECT_EQ(ReadAll(f), "one");
     ::chmod(f.c_str(), 0640);
     ASSERT_TRUE(WriteFileReplacing(f.string(), std::string("two\0x", 5)));
-    EXPECT_EQ(readAll(f), std::string("two\0x", 5));
+    EXPECT_EQ(ReadAll(f), std::string("two\0x", 5));
     struct stat st {};
     ::stat(f.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -60,7 +44,7 @@ TEST_F(FileWriterTest, EveryFailingStepLeavesTheOldFileAndNoTemporary)
         std::string error;
         EXPECT_FALSE(WriteFileReplacing(f.string(), "new content", &error));
         EXPECT_NE(error.find("job.bvr"), std::string::npos);
-        EXPECT_EQ(readAll(f), "old content");
+        EXPECT_EQ(ReadAll(f), "old content");
         EXPECT_EQ(entries(), 1u);
     }
 }
@@ -73,7 +57,7 @@ TEST_F(FileWriterTest, WritesThroughASymbolicLink)
     fs::create_symlink("real/bands.bvh", dir / "link.bvh");
     ASSERT_TRUE(WriteFileReplacing((dir / "link.bvh").string(), "b"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.bvh"));
-    EXPECT_EQ(readAll(target), "b");
+    EXPECT_EQ(ReadAll(target), "b");
 }
 
 TEST_F(FileWriterTest, RefusesAFolderOrAMissingFolder)

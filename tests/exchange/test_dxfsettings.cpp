@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/filewriter.h"
+#include "core/textcodec.h"
 #include "dxf_fixture.h"
 
 using namespace dxftest;
@@ -129,9 +130,9 @@ TEST(DxfSettingsRead, ShippedFile)
         ASSERT_TRUE(ReadDxfTemplate(ShippedSettingsPath(), v, 1, h1));
         ASSERT_TRUE(ReadDxfTemplate(ShippedSettingsPath(), v, 2, h2));
         ASSERT_TRUE(ReadDxfTemplate(ShippedSettingsPath(), v, 3, h3));
-        const auto l1 = SplitTemplateLines(h1), l3 = SplitTemplateLines(h3);
+        const auto l1 = SplitLines(h1), l3 = SplitLines(h3);
         EXPECT_EQ(l1.front(), "0");
-        EXPECT_EQ(SplitTemplateLines(h2).front(), "0");
+        EXPECT_EQ(SplitLines(h2).front(), "0");
         EXPECT_EQ(l3.back(), "EOF");
         EXPECT_NE(std::find(l1.begin(), l1.end(), "ANSI_1252"), l1.end());
         EXPECT_EQ(std::find(l1.begin(), l1.end(), "$INSUNITS") != l1.end(), v > 0);
@@ -146,14 +147,14 @@ TEST(DxfSettingsRead, Templates)
     EXPECT_EQ(text, "a\n b");
     EXPECT_TRUE(ReadDxfTemplateText(xml, 1, 3, text));
     EXPECT_EQ(text, "g\r\nh\n");
-    EXPECT_EQ(SplitTemplateLines(text), (std::vector<std::string>{"g", "h"}));
+    EXPECT_EQ(SplitLines(text), (std::vector<std::string>{"g", "h"}));
     text = "unchanged";
     EXPECT_FALSE(ReadDxfTemplateText(xml, 1, 4, text));
     EXPECT_FALSE(ReadDxfTemplateText(xml, 2, 1, text));
     EXPECT_FALSE(ReadDxfTemplateText(xml, -1, 1, text));
     EXPECT_FALSE(ReadDxfTemplateText("<bnvk_dxf", 0, 1, text));
     EXPECT_EQ(text, "unchanged");
-    EXPECT_EQ(SplitTemplateLines("a\r\rb\n\nc\r\n"), (std::vector<std::string>{"a", "", "b", "", "c"}));
+    EXPECT_EQ(SplitLines("a\r\rb\n\nc\r\n"), (std::vector<std::string>{"a", "", "b", "", "c"}));
 }
 
 // Storing changes only the managed values: the shipped templates come back

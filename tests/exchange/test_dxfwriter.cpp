@@ -10,6 +10,7 @@
 #include "core/convert.h"
 #include "core/filewriter.h"
 #include "core/grouping.h"
+#include "core/textcodec.h"
 #include "dxf_fixture.h"
 
 using namespace dxftest;
@@ -59,7 +60,7 @@ std::string FirstDifference(const std::string& a, const std::string& b)
 {
     if (a == b)
         return "";
-    const auto la = SplitTemplateLines(a), lb = SplitTemplateLines(b);
+    const auto la = SplitLines(a), lb = SplitLines(b);
     for (size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
         const std::string x = i < la.size() ? la[i] : "<end>", y = i < lb.size() ? lb[i] : "<end>";
         if (x != y)
@@ -304,7 +305,7 @@ TEST(DxfDrawing, AllOutputsOff)
     c.itemOutputs.fill(false);
     c.layerColours[0] = 1;  // Red
     const DxfLines lines = Build(SmallJob(false), c, t);
-    const DxfLines h1 = SplitTemplateLines(t.h1), h2 = SplitTemplateLines(t.h2), h3 = SplitTemplateLines(t.h3);
+    const DxfLines h1 = SplitLines(t.h1), h2 = SplitLines(t.h2), h3 = SplitLines(t.h3);
     EXPECT_EQ(lines.size(), h1.size() + 6 * 22 + h2.size() + h3.size());
     const auto layer0 = RecordAt(lines, "LAYER");
     EXPECT_EQ(Joined({layer0.begin() + 8, layer0.begin() + 14}), "2|0|70|0|62|1|");

@@ -11,18 +11,11 @@
 
 #include "core/filewriter.h"
 #include "core/units.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void SetPart(Job& job, int r, const std::string& len, const std::string& wid, const std::string& qty,
              const std::string& ini, const std::string& rot, const std::string& thick = "0")
@@ -107,21 +100,11 @@ Job FeetInchJob()
 }
 
 struct HolzherTest : ::testing::Test {
-    fs::path dir;
+    TempFolder temp{"bnvk_hh_"};
+    const fs::path dir = temp.path();
     std::vector<int32_t> stored;
     bool failProject = false;
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("bnvk_hh_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        SetFileWriteFaultHook(nullptr);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { SetFileWriteFaultHook(nullptr); }
     std::string Staging() const { return (dir / "Holzher-BNVK").string() + "/"; }
     HolzherResult Export(Job& job)
     {
@@ -214,6 +197,15 @@ TEST(HolzherParts, OrientationAndRotationFields)
     job.PartTable.cell(pcBandThick1 + 1, 1) = "1";
     job.PartTable.cell(pcBandThick1 + 2, 1) = "0.5";
     EXPECT_NE(HolzherPartsFile(job, "J").find(" 717.0 499.5 -1 717.0 499.5 "), std::string::npos);
+}
+
+TEST(HolzherParts, OverlongFormsCannotSmuggleQuotesOrBreaks)
+{
+    // C0 A2 and C0 8A are overlong forms of '"' and LF: broken sequences, written as "?".
+    Job job;
+    job.settings.JedMere = luMillimetre;
+    SetPart(job, 1, "720", "500", "1", "A\xC0\xA2" "B\xC0\x8A" "C", "0");
+    EXPECT_NE(HolzherPartsFile(job, "J").find("\"A??B??C d-- k--\" "), std::string::npos);
 }
 
 TEST(HolzherParts, EmptyTableWritesOnlyTheFixedLines)

@@ -5,18 +5,11 @@
 #include <sstream>
 
 #include "support/program_fixture.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class HolzherCommand : public ProgramFixture {
 protected:

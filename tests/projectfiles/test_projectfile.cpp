@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "core/autorun.h"
@@ -13,6 +12,8 @@
 #include "core/report.h"
 #include "core/units.h"
 #include "projectfiles/xmldocument.h"
+#include "support/benchjob_tables.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,19 +21,6 @@ namespace {
 
 const std::string kTemplate = std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr";
 const std::string kGolden = std::string(BRENVIK_FIXTURES) + "/projectfiles/golden_ftin.bvr";
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 std::tm FixedClock()
 {
@@ -150,19 +138,9 @@ void ExpectSameJob(const Job& a, const Job& b)
 }
 
 struct ProjectFileTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("bnvk_pf_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        SetFileWriteFaultHook(nullptr);
-        fs::remove_all(dir);
-    }
+    TempFolder temp{"bnvk_pf_"};
+    const fs::path dir = temp.path();
+    void TearDown() override { SetFileWriteFaultHook(nullptr); }
     std::string Path(const char* name) const { return (dir / name).string(); }
 };
 
@@ -478,27 +456,6 @@ TEST_F(ProjectFileTest, PricesInGeneralFormat)
     }
 }
 
-std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
 TEST_F(ProjectFileTest, Workshop5000RoundTripAfterAnAutomaticRun)
 {
     const std::string base = std::string(BRENVIK_SOURCE_DIR) + "/../shared/benchjobs/workshop-5000";
@@ -507,19 +464,8 @@ TEST_F(ProjectFileTest, Workshop5000RoundTripAfterAnAutomaticRun)
     job.settings.JedMere = luMillimetre;
     job.settings.Testera = 40;
     job.settings.autoparam = 0;
-    int r = 0;
-    for (const auto& row : ReadCsv(base + ".sheets.csv")) {
-        ++r;
-        for (int c = 0; c < 4 && c < int(row.size()); ++c)
-            job.SheetTable.cell(c + 1, r) = row[size_t(c)];
-    }
-    job.SheetRowCount = r;
-    r = 0;
-    for (const auto& row : ReadCsv(base + ".parts.csv")) {
-        ++r;
-        SetPartRow(job, r, row[0], row[1], row[2], row.size() > 3 ? row[3] : "", row.size() > 4 ? row[4] : "");
-    }
-    job.PartRowCount = r;
+    const BenchJobFault fault = ReadBenchJobTables(base, job);
+    ASSERT_EQ(fault.why, "") << fault.path;
     ASSERT_EQ(RunAutomaticOptimisation(job, {}), 0);
     ReportOutput out;
     report::stat(job, out).BuildReport();

@@ -6,22 +6,11 @@
 
 #include "core/filewriter.h"
 #include "mainwin/model/bandfile.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& p, const std::string& text)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // `count` lines of bands: the thickness and extra length lines are lengths.
 std::string Lines(int count)
@@ -34,18 +23,9 @@ std::string Lines(int count)
 
 class BandFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("bandfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        path = (dir / "bands.bvh").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
-    std::string path;
+    TempFolder temp{"bandfile_"};
+    const fs::path dir = temp.path();
+    const std::string path = (dir / "bands.bvh").string();
 };
 
 TEST_F(BandFile, ParseAcceptsWholeBandsOnly)

@@ -7,22 +7,11 @@
 #include "core/convert.h"
 #include "core/filewriter.h"
 #include "printing/model/labelfile.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& p, const std::string& text)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -39,18 +28,10 @@ class LabelFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("labelfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         base = ReadAll(kBase);
         ASSERT_FALSE(base.empty());
     }
-    void TearDown() override
-    {
-        SetFileWriteFaultHook({});
-        fs::remove_all(dir);
-    }
+    void TearDown() override { SetFileWriteFaultHook({}); }
     // A temporary copy of the fixture, changed as given; the same path is read and written.
     LabelFilePaths Copy(const std::string& text)
     {
@@ -58,7 +39,8 @@ protected:
         WriteAll(path, text);
         return {path, path};
     }
-    fs::path dir;
+    TempFolder temp{"labelfile_"};
+    const fs::path dir = temp.path();
     std::string base;
 };
 

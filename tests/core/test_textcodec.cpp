@@ -1,0 +1,40 @@
+#include "core/textcodec.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextCodec, Windows1252BothWays)
+{
+    // Every assigned byte comes back from its character; the five unassigned
+    // ones decode to themselves but the code page cannot write them.
+    for (int b = 1; b < 256; ++b) {
+        const std::string byte(1, char(b));
+        const std::string utf8 = DecodeWindows1252(byte);
+        EXPECT_TRUE(IsValidUtf8(utf8)) << b;
+        const bool unassigned = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        EXPECT_EQ(EncodeWindows1252(utf8), unassigned ? "?" : byte) << b;
+    }
+    EXPECT_EQ(DecodeWindows1252("\x80\x9f"), "\xe2\x82\xac\xc5\xb8");  // Euro sign, Y with diaeresis
+    // Overlong forms of '"' and LF are broken sequences, not those characters.
+    EXPECT_EQ(EncodeWindows1252("\xc0\xa2\xc0\x8a"), "????");
+}
+
+TEST(TextCodec, LegacyTextKeepsUtf8AndDecodesTheRest)
+{
+    EXPECT_EQ(DecodeLegacyText("\xef\xbb\xbf" "\xc4\x8d"), "\xc4\x8d");  // byte-order mark dropped
+    EXPECT_EQ(DecodeLegacyText("\xe8\x8a"), "\xc3\xa8\xc5\xa0");        // not UTF-8: Windows-1252
+    EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80"));                          // a surrogate
+    EXPECT_FALSE(IsValidUtf8("\xf4\x90\x80\x80"));                      // above U+10FFFF
+    EXPECT_TRUE(IsValidUtf8("\xf0\x9f\x98\x80"));
+}
+
+TEST(TextCodec, TrimAndCompare)
+{
+    const std::pair<const char*, const char*> trims[] = {
+        {"", ""}, {" \t\r\n", ""}, {"\x01" "a b\x1f ", "a b"}, {"  \xc4\x8d  ", "\xc4\x8d"},
+    };
+    for (const auto& [in, out] : trims)
+        EXPECT_EQ(Trim(in), out) << in;
+    EXPECT_TRUE(SameTextIgnoringCase("TrUe", "true"));
+    EXPECT_FALSE(SameTextIgnoringCase("true", "tru"));
+    EXPECT_FALSE(SameTextIgnoringCase("\xc4\x8c", "\xc4\x8d"));  // only ASCII letters fold
+}
