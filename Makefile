@@ -45,7 +45,9 @@ fuzz:
 	  name=$$(basename $$f); corpus=$(FUZZ_BUILD)/corpus/$${name#fuzz_}; mkdir -p $$corpus; \
 	  seeds=tests/fuzz/corpus/$${name#fuzz_}; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 $$corpus $$( [ -d $$seeds ] && echo $$seeds ) 2>&1 | tail -n 3 || exit 1; \
+	  log=$(FUZZ_BUILD)/$$name.log; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 $$corpus $$( [ -d $$seeds ] && echo $$seeds ) > $$log 2>&1; rc=$$?; \
+	  tail -n 3 $$log; [ $$rc -eq 0 ] || { echo "$$name failed: see $$log"; exit 1; }; \
 	done
 
 bench: build
