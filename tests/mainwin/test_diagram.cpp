@@ -21,16 +21,9 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        Job& job = f->job;
-        ASSERT_EQ(AppendSheetRow(job, {"board", "100", "50", "2"}), 0);
-        ASSERT_EQ(AppendPartRow(job, {"AB", "40", "20", "3", "0", "0", 0}), 0);
-        f->RefreshTables();
-        ASSERT_EQ(PrepareOptimizerInput(job), 0);
-        job.PlacedParts = {{1, 0, 0, 4004, 2004, 0, 1}, {2, 0, 0, 4004, 2004, 0, 1}, {2, 4004, 0, 8008, 2004, 0, 1}};
-        job.Offcuts = {{1, 4004, 0, 10000, 2004}, {1, 0, 2004, 10000, 5000}, {2, 0, 2004, 10000, 5000}};
-        f->ScrollBar2->setValue(0);
-        f->ShowOptimizationResult();
-        ASSERT_TRUE(messages.empty()) << lastMessage();
+        showTwoSheetResult();
+        if (HasFatalFailure())
+            return;
         f->PageControl1->setCurrentWidget(f->pag3);
         QCoreApplication::processEvents();
     }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/prepare.h"
+#include "core/tables.h"
 #include "mainwin/application.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
@@ -106,6 +109,22 @@ protected:
         type(f->Edit6, length);
         type(f->Edit7, width);
         type(f->Edit8, qty);
+    }
+    // Two 100 x 50 cm sheets: one 40 x 20 cm part on sheet 1 between two
+    // offcuts that can be joined, two parts on sheet 2 (two layouts), shown
+    // as an accepted result.
+    void showTwoSheetResult()
+    {
+        Job& job = f->job;
+        ASSERT_EQ(AppendSheetRow(job, {"board", "100", "50", "2"}), 0);
+        ASSERT_EQ(AppendPartRow(job, {"AB", "40", "20", "3", "0", "0", 0}), 0);
+        f->RefreshTables();
+        ASSERT_EQ(PrepareOptimizerInput(job), 0);
+        job.PlacedParts = {{1, 0, 0, 4004, 2004, 0, 1}, {2, 0, 0, 4004, 2004, 0, 1}, {2, 4004, 0, 8008, 2004, 0, 1}};
+        job.Offcuts = {{1, 4004, 0, 10000, 2004}, {1, 0, 2004, 10000, 5000}, {2, 0, 2004, 10000, 5000}};
+        f->ScrollBar2->setValue(0);
+        f->ShowOptimizationResult();
+        ASSERT_TRUE(messages.empty()) << lastMessage();
     }
     bool visible(QWidget* page) const { return f->PageControl1->isTabVisible(f->PageControl1->indexOf(page)); }
     std::string text(int i) const { return f->job.Text(i); }
