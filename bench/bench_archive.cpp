@@ -12,35 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchjobs.h"
 #include "core/units.h"
 #include "projectfiles/archive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The rows of a bench job's CSV file without its heading; empty when missing.
-bool ReadCsv(const std::string& path, std::vector<std::vector<std::string>>& rows)
-{
-    std::ifstream in(path);
-    if (!in)
-        return false;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return true;
-}
 
 struct Folder {
     fs::path dir;
@@ -54,13 +32,14 @@ struct Folder {
 
 void Fill(Folder& f)
 {
-    const std::string base = std::string(BRENVIK_BENCHJOBS) + "/workshop-600";
     std::vector<std::vector<std::string>> sheets, parts;
-    for (const std::string& file : {base + ".sheets.csv", base + ".parts.csv"})
-        if (!ReadCsv(file, file.find("sheets") != std::string::npos ? sheets : parts)) {
-            f.error = "missing bench job file " + file;
+    for (const std::string& file : {BenchJobPath("workshop-600.sheets.csv"), BenchJobPath("workshop-600.parts.csv")}) {
+        const BenchJobFault fault = ReadBenchJobCsv(file, file.find("sheets") != std::string::npos ? sheets : parts);
+        if (!fault.why.empty()) {
+            f.error = "Benchmark job file " + fault.path + ": " + fault.why;
             return;
         }
+    }
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><bnvk_root><version>1.3</version><job>"
                       "<measure>0</measure><price1>12.5</price1><data><tab_sheets count=\"" +
                       std::to_string(sheets.size()) + "\">";

@@ -33,9 +33,9 @@ int64_t UsableOffcutWidth(const OffcutRect& o, LengthTenths sheetWidth, int kerf
     return int64_t(o.y1) - o.y0 - kerf + add;
 }
 
-StockResult AddUsableOffcutsToStock(Job& job)
+std::vector<UsableOffcut> UsableOffcuts(const Job& job)
 {
-    StockResult result;
+    std::vector<UsableOffcut> out;
     const Settings& set = job.settings;
     const int32_t kerf = set.Testera;
     for (const OffcutRect& o : job.Offcuts) {
@@ -44,8 +44,17 @@ StockResult AddUsableOffcutsToStock(Job& job)
         const SheetInstance& s = job.SheetInstances[size_t(o.sheet - 1)];
         const int64_t length = UsableOffcutLength(o, s.length, kerf);
         const int64_t width = UsableOffcutWidth(o, s.width, kerf);
-        if (length < set.Visak || width < set.Visak2)
-            continue;
+        if (length >= set.Visak && width >= set.Visak2)
+            out.push_back({length, width});
+    }
+    return out;
+}
+
+StockResult AddUsableOffcutsToStock(Job& job)
+{
+    StockResult result;
+    const Settings& set = job.settings;
+    for (const auto& [length, width] : UsableOffcuts(job)) {
         if (job.SheetRowCount >= kMaxTableDataRows) {
             result.message = kTextSheetTableFull;
             continue;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/job.h"
 
@@ -16,6 +17,14 @@ struct StockResult {
 // the sheet's own far edges.
 int64_t UsableOffcutLength(const OffcutRect& o, LengthTenths sheetLength, int kerf);
 int64_t UsableOffcutWidth(const OffcutRect& o, LengthTenths sheetWidth, int kerf);
+
+// The offcuts of the result at least Visak long and Visak2 wide, in result
+// order, with their usable sizes (offcuts of unknown sheets are passed over).
+struct UsableOffcut {
+    int64_t length = 0;
+    int64_t width = 0;
+};
+std::vector<UsableOffcut> UsableOffcuts(const Job& job);
 
 // Language text shown when the sheet table had no room for every usable offcut.
 constexpr int kTextSheetTableFull = 390;

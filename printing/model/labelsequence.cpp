@@ -226,15 +226,7 @@ LabelRunResult ForEachLabel(const Job& job, const LabelRunInput& in,
             }
         }
         if (in.offcuts) {
-            const int kerf = set.Testera;
-            for (const OffcutRect& o : job.Offcuts) {
-                if (o.sheet < 1 || o.sheet > job.SheetInstanceCount())
-                    continue;
-                const SheetInstance& s = job.SheetInstances[size_t(o.sheet - 1)];
-                const int64_t length = UsableOffcutLength(o, s.length, kerf);
-                const int64_t width = UsableOffcutWidth(o, s.width, kerf);
-                if (length < set.Visak || width < set.Visak2)
-                    continue;
+            for (const auto& [length, width] : UsableOffcuts(job)) {
                 const std::string size =
                     FormatLength(length, set.JedMere, 2) + " x " + FormatLength(width, set.JedMere, 2);
                 emit(LabelKind::Offcut, size, nullptr, nullptr);
