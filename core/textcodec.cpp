@@ -28,15 +28,20 @@ constexpr uint16_t kCp1250High[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-char Windows1252Byte(uint32_t cp)
+// The byte of `cp` in a code page whose bytes from 0x80 are `high` and past
+// the table stand for themselves; -1 when it has none. The unassigned bytes
+// decode to themselves but encode nothing.
+template <size_t N>
+int CodePageByteOf(uint32_t cp, const uint16_t (&high)[N])
 {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return char(cp);
-    // The unassigned bytes decode to themselves but encode nothing.
-    for (uint32_t i = 0; i < 32; ++i)
-        if (kCp1252High[i] == cp && cp != 0x80 + i)
-            return char(0x80 + i);
-    return '?';
+    if (cp < 0x80)
+        return int(cp);
+    if (cp >= 0x80 + N && cp <= 0xFF)
+        return int(cp);
+    for (uint32_t i = 0; i < N; ++i)
+        if (high[i] == cp && !(cp < 0xA0 && cp == 0x80 + i))
+            return int(0x80 + i);
+    return -1;
 }
 
 // An 8-bit code page to UTF-8: bytes below 0x80 are ASCII, 0x80 + i is
@@ -143,7 +148,17 @@ std::string DecodeLegacyText(std::string_view bytes)
     return DecodeWindows1252(bytes);
 }
 
-std::string EncodeWindows1252(std::string_view s)
+int CodePageOfLanguage(std::string_view languageName)
+{
+    return SameTextIgnoringCase(languageName, "Srpski") ? kCodePage1250 : kCodePage1252;
+}
+
+int CodePageByte(uint32_t cp, int codePage)
+{
+    return codePage == kCodePage1250 ? CodePageByteOf(cp, kCp1250High) : CodePageByteOf(cp, kCp1252High);
+}
+
+std::string EncodeCodePage(std::string_view s, int codePage, MissingCharacter missing)
 {
     std::string out;
     out.reserve(s.size());
@@ -155,10 +170,105 @@ std::string EncodeWindows1252(std::string_view s)
             ++i;
             continue;
         }
-        out += Windows1252Byte(cp);
+        const int byte = CodePageByte(cp, codePage);
+        if (byte >= 0)
+            out += char(byte);
+        else
+            missing(out, cp, codePage);
         i += n;
     }
     return out;
+}
+
+std::string EncodeWindows1252(std::string_view s)
+{
+    return EncodeCodePage(s, kCodePage1252, [](std::string& out, uint32_t, int) { out += '?'; });
+}
+
+namespace {
+
+// ASCII letters of U+00C0..U+017F without their marks; '*' for the letters
+// written with two (kTwoLetters).
+constexpr char kLatinBase[] =
+    "AAAAAA*CEEEEIIII" "DNOOOOOxOUUUUY**" "aaaaaa*ceeeeiiii" "dnooooo/ouuuuy*y"
+    "AaAaAaCcCcCcCcDd" "**EeEeEeEeEeGgGg" "GgGgHhHhIiIiIiIi" "Ii**JjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOo" "Oo**RrRrRrSsSsSs" "SsTtTtTtUuUuUuUu" "UuUuWwYyYZzZzZzs";
+static_assert(sizeof kLatinBase == 0x180 - 0xC0 + 1);
+
+struct Stand {
+    uint32_t cp;
+    const char* text;  // UTF-8
+};
+
+constexpr Stand kTwoLetters[] = {
+    {0xC6, "AE"}, {0xE6, "ae"}, {0xDE, "Th"}, {0xFE, "th"}, {0xDF, "ss"}, {0x110, "Dj"}, {0x111, "dj"},
+    {0x132, "IJ"}, {0x133, "ij"}, {0x152, "OE"}, {0x153, "oe"},
+};
+
+// Serbian Cyrillic in Serbian Latin (whose letters may in turn fall back),
+// and the signs a typed text most often holds.
+constexpr Stand kOthers[] = {
+    {0x402, "\xc4\x90"}, {0x408, "J"}, {0x409, "Lj"}, {0x40A, "Nj"}, {0x40B, "\xc4\x86"}, {0x40F, "D\xc5\xbe"},
+    {0x452, "\xc4\x91"}, {0x458, "j"}, {0x459, "lj"}, {0x45A, "nj"}, {0x45B, "\xc4\x87"}, {0x45F, "d\xc5\xbe"},
+    {0xB2, "2"}, {0xB3, "3"}, {0xB9, "1"}, {0xBC, "1/4"}, {0xBD, "1/2"}, {0xBE, "3/4"}, {0xAA, "a"}, {0xBA, "o"},
+    {0xA0, " "}, {0x2018, "'"}, {0x2019, "'"}, {0x201A, ","}, {0x201C, "''"}, {0x201D, "''"}, {0x201E, ",,"},
+    {0x2032, "'"}, {0x2033, "''"}, {0x2013, "-"}, {0x2014, "-"}, {0x2212, "-"}, {0x2026, "..."}, {0x20AC, "EUR"},
+    {0x2022, "*"}, {0x2122, "TM"}, {0x2300, "O"},
+};
+
+// Cyrillic А..я in Serbian Latin; "" where Serbian has no such letter.
+constexpr const char* kCyrillic[32] = {
+    "A", "B", "V", "G", "D", "E", "\xc5\xbd", "Z", "I", "J", "K", "L", "M", "N", "O", "P",
+    "R", "S", "T", "U", "F", "H", "C", "\xc4\x8c", "\xc5\xa0", "\xc5\xa0\xc4\x8c", "", "Y", "", "E", "Ju", "Ja",
+};
+
+const char* StandIn(uint32_t cp)
+{
+    for (const Stand& s : kTwoLetters)
+        if (s.cp == cp)
+            return s.text;
+    for (const Stand& s : kOthers)
+        if (s.cp == cp)
+            return s.text;
+    return nullptr;
+}
+
+}  // namespace
+
+void AppendReadableFallback(std::string& out, uint32_t cp, int codePage)
+{
+    std::string text;
+    if (cp >= 0xC0 && cp < 0x180 && kLatinBase[cp - 0xC0] != '*') {
+        text = kLatinBase[cp - 0xC0];
+    } else if (const char* s = StandIn(cp)) {
+        text = s;
+    } else if (cp >= 0x410 && cp < 0x450) {
+        const bool lower = cp >= 0x430;
+        const char* latin = kCyrillic[(cp - 0x410) % 32];
+        text = lower ? AsciiLower(latin) : latin;
+        // Only the ASCII part changes case here; the Latin letters beyond it
+        // are given in both cases below.
+        if (lower)
+            for (const auto& [upper, small] : {std::pair<const char*, const char*>{"\xc5\xbd", "\xc5\xbe"},
+                                               {"\xc4\x8c", "\xc4\x8d"},
+                                               {"\xc5\xa0", "\xc5\xa1"}})
+                for (size_t at; (at = text.find(upper)) != std::string::npos;)
+                    text.replace(at, 2, small);
+    }
+    if (text.empty()) {
+        out += '_';
+        return;
+    }
+    // The stand-in's own letters may be missing too ("ž" in Windows-1252):
+    // they fall back once more, to ASCII.
+    out += EncodeCodePage(text, codePage, [](std::string& o, uint32_t c, int) {
+        if (c >= 0xC0 && c < 0x180 && kLatinBase[c - 0xC0] != '*')
+            o += kLatinBase[c - 0xC0];
+        else if (const char* s = StandIn(c))
+            o += s;
+        else
+            o += '_';
+    });
 }
 
 std::string AsciiLower(std::string_view s)

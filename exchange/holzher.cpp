@@ -45,9 +45,11 @@ std::string Millimetres(int64_t tenths, char separator)
     return s;
 }
 
-void AddLine(std::string& out, const std::string& line)
+// In the code page of the program's language; a character it lacks gets a
+// readable stand-in (the saw software shows no other).
+void AppendLine(std::string& out, const std::string& line, int codePage)
 {
-    out += EncodeWindows1252(line);
+    out += EncodeCodePage(line, codePage, AppendReadableFallback);
     out += "\r\n";
 }
 
@@ -89,6 +91,8 @@ bool CheckHolzherCells(const Job& job, int& table, int& column, int& row)
 std::string HolzherPartsFile(const Job& job, const std::string& jobName)
 {
     std::string out;
+    const int page = CodePageOfLanguage(job.LanguageName);
+    auto AddLine = [&](std::string& o, const std::string& line) { AppendLine(o, line, page); };
     AddLine(out, "\"HHOS 1.0.5.2 \" 6");
     AddLine(out, "OA4.4 4200.0 4200.0 1 0 0 0 -1 0 10.0 0 0 \"\"");
     AddLine(out, "OE-1 -1 -1");
@@ -128,6 +132,8 @@ std::string HolzherPartsFile(const Job& job, const std::string& jobName)
 std::string HolzherMaterialFile(Job& job)
 {
     std::string out;
+    const int page = CodePageOfLanguage(job.LanguageName);
+    auto AddLine = [&](std::string& o, const std::string& line) { AppendLine(o, line, page); };
     AddLine(out, "\"HHOS VS1.0.4.0e\" 4");
     AddLine(out, "OO250,0 250,0 0,250 0,0 0,0 0,0 0,0 1 2 4 1 0 0 0 0 0 0 22,0 0 0,00 0,0");
     GroupLayouts(job);

@@ -18,7 +18,9 @@ std::string HolzherJobName(int32_t counter);
 // column and row.
 bool CheckHolzherCells(const Job& job, int& table, int& column, int& row);
 
-// The file contents, Windows-1252, CR LF after every line. The parts file
+// The file contents in the code page of the program's language (Srpski:
+// Windows-1250, else Windows-1252; a character it lacks as a readable
+// stand-in, "č" as "c", "đ" as "dj"), CR LF after every line. The parts file
 // reads the part table; the material file groups the layouts first and lists
 // the sheet row of each layout's first sheet. Both throw ConversionError on a
 // cell that CheckHolzherCells refuses.

@@ -245,7 +245,7 @@ void TExportDXF::txtLayerExit(int n)
     }
     // A name the drawing cannot carry never reaches the settings file: the box
     // gets back the name it had.
-    if (const int refused = CheckDxfLayerName(Choices().layerNames, n)) {
+    if (const int refused = CheckDxfLayerName(Choices().layerNames, n, Choices().version, CodePageOfLanguage(job_.LanguageName))) {
         MessageDlgAtPointer(LanguageText(refused), MsgType::Error, mbOK);
         box->setText(acceptedLayerNames_[size_t(n)]);
         return;
@@ -296,7 +296,7 @@ void TExportDXF::btnExportClick()
     // Names from a settings file edited by hand are checked as typed ones are.
     const DxfChoices choices = Choices();
     for (int n = 0; n < kDxfLayers; ++n)
-        if (const int refused = CheckDxfLayerName(choices.layerNames, n)) {
+        if (const int refused = CheckDxfLayerName(choices.layerNames, n, choices.version, CodePageOfLanguage(job_.LanguageName))) {
             MessageDlgAtPointer(LanguageText(refused), MsgType::Error, mbOK);
             return;
         }

@@ -59,13 +59,16 @@ void Add(DxfLines& lines, std::initializer_list<const char*> items)
         lines.emplace_back(s);
 }
 
-// Text of an entity: blanks for control characters (a line break would end the
-// value and start a record of its own), MTEXT's format characters escaped, and
-// the codes CAD programs read in texts written so that they show as typed: a
-// caret starts a control character ("^J" a line feed) unless a blank follows
-// it, and a pair of percent signs starts a symbol ("%%c" a diameter sign).
-// TEXT writes a percent sign before another as "%%%"; MTEXT, which lacks that
-// form, sets it apart in a group of its own.
+// Text of an entity, written so that CAD readers show it as typed. Control
+// characters become blanks (a line break would end the value and start a
+// record of its own). A caret starts a control character ("^J" a line feed)
+// unless a blank follows it. Two percent signs in a row start a symbol or a
+// style ("%%c" a diameter sign, "%%u" underline): in TEXT the pair is kept
+// apart by an overline switched on and off again ("%%o%%o"), which readers
+// show as nothing; MTEXT, which has no such switches, puts the first sign in
+// a group of its own whose colour is the layer's ("{\C256;%}"). MTEXT also
+// escapes its format characters. "\U+" would be read as a character code:
+// its "U" is written as one.
 std::string EntityText(const std::string& text, bool mtext)
 {
     const std::string plain = BlankControlCharacters(text);
@@ -73,10 +76,16 @@ std::string EntityText(const std::string& text, bool mtext)
     s.reserve(plain.size() + 8);
     for (size_t i = 0; i < plain.size(); ++i) {
         const char c = plain[i];
+        const bool pairs = i + 1 < plain.size() && plain[i + 1] == '%';
         if (c == '^') {
             s += "^ ";
-        } else if (c == '%' && i + 1 < plain.size() && plain[i + 1] == '%') {
-            s += mtext ? "{%}" : "%%%";
+            // A reader drops a caret at the very end of a TEXT.
+            if (!mtext && i + 1 == plain.size())
+                s += "%%o%%o";
+        } else if (c == '%' && pairs) {
+            s += mtext ? "{\\C256;%}" : "%%%o%%o";
+        } else if (c == 'U' && i > 0 && plain[i - 1] == '\\' && i + 1 < plain.size() && plain[i + 1] == '+') {
+            s += "\\U+0055";
         } else {
             if (mtext && (c == '\\' || c == '{' || c == '}'))
                 s += '\\';
@@ -309,6 +318,11 @@ private:
         SetLine("*ycenterview*", centre);
         if (FamilyOf(ch_.version) == Family::R2000)
             SetAfter("$INSUNITS", 2, inches_ ? "1" : "4");
+        // The code page the texts are written in; drawings that are UTF-8 by
+        // their format keep the template's value.
+        const int page = DxfCodePage(lines_, job_.LanguageName);
+        if (page != 0)
+            SetAfter("$DWGCODEPAGE", 2, page == kCodePage1250 ? "ANSI_1250" : "ANSI_1252");
         // A reader hands out new handles from the seed on: it must lie above
         // every handle written here, however large the drawing.
         if (handle_ > kDxfFirstHandleCounter) {
@@ -346,42 +360,77 @@ private:
 
 namespace {
 
-// Letters of both cases compare equal, also those of Windows-1252 beyond ASCII
-// (layer names are looked up without regard to case).
-std::string FoldedWindows1252(const std::string& utf8)
+// Letters of both cases compare equal, those beyond ASCII of the code pages
+// included (layer names are looked up without regard to case).
+uint32_t FoldCase(uint32_t c)
 {
-    std::string s = EncodeWindows1252(utf8);
-    for (char& ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-            ch = char(c - 0x20);
-        else if (c == 0x9A || c == 0x9C || c == 0x9E)  // š œ ž
-            ch = char(c - 0x10);
-        else if (c == 0xFF)  // ÿ
-            ch = char(0x9F);
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return c - 0x20;
+    if (c == 0xFF)
+        return 0x178;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return c & ~1u;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1u) ? c : c - 1;
+    return c;
+}
+
+std::string FoldedName(const std::string& utf8)
+{
+    std::string s;
+    uint32_t cp;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = Utf8Sequence(utf8, i, cp);
+        if (n == 0) {
+            s += utf8[i++];
+            continue;
+        }
+        AppendUtf8(s, FoldCase(cp));
+        i += n;
     }
     return s;
 }
 
 }  // namespace
 
-int CheckDxfLayerName(const std::array<std::string, kDxfLayers>& names, int n)
+int CheckDxfLayerName(const std::array<std::string, kDxfLayers>& names, int n, const std::string& version,
+                      int codePage)
 {
     if (n < 0 || n >= kDxfLayers)
         return 0;
     const std::string& name = names[size_t(n)];
+    // Layer 0's entities carry "0" when its name is empty.
+    if (!(n == 0 && name.empty()) && Trim(name).empty())
+        return kTextDxfLayerNameBlank;
+    size_t characters = 0;
+    uint32_t cp;
+    for (size_t i = 0; i < name.size(); ++characters) {
+        const size_t len = Utf8Sequence(name, i, cp);
+        i += len ? len : 1;
+    }
+    if (characters > kDxfLayerNameMax)
+        return kTextDxfLayerNameLong;
+    const Family f = FamilyOf(version);
+    if (f == Family::Old || f == Family::R10 || f == Family::R13 || f == Family::R14) {
+        if (characters > kDxfLayerNameMaxBefore2000)
+            return kTextDxfLayerNameOldVersion;
+        for (const char c : name)
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$' ||
+                  c == '-' || c == '_'))
+                return kTextDxfLayerNameOldVersion;
+    }
     // "?" also stands for every character the file's code page lacks.
-    for (const char c : EncodeWindows1252(name))
+    for (const char c : EncodeCodePage(name, codePage, [](std::string& out, uint32_t, int) { out += '?'; }))
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || std::strchr("<>/\\\":;?*|=`", c))
             return kTextDxfLayerNameCharacters;
     // Layer 0's record is always "0"; the others must differ from it and from each other.
     if (n == 0)
         return 0;
-    const std::string key = FoldedWindows1252(name);
+    const std::string key = FoldedName(name);
     if (key == "0")
         return kTextDxfLayerNameTaken;
     for (int i = 1; i < kDxfLayers; ++i)
-        if (i != n && FoldedWindows1252(names[size_t(i)]) == key)
+        if (i != n && FoldedName(names[size_t(i)]) == key)
             return kTextDxfLayerNameTaken;
     return 0;
 }
@@ -534,7 +583,31 @@ DxfLines BuildDxfDrawing(const Job& job, const DxfChoices& choices, const DxfTem
     return DrawingBuilder(job, choices).Build(templates);
 }
 
-std::string DxfFileBytes(const DxfLines& lines)
+int DxfCodePage(const DxfLines& lines, const std::string& languageName)
+{
+    // The header comes first: the first "$ACADVER" is the template's.
+    for (size_t i = 0; i + 2 < lines.size(); ++i)
+        if (SameTextIgnoringCase(Trim(lines[i]), "$ACADVER")) {
+            const std::string v = AsciiLower(Trim(lines[i + 2]));
+            if (v.size() == 6 && v.compare(0, 2, "ac") == 0 && v >= "ac1021")
+                return 0;
+            break;
+        }
+    return CodePageOfLanguage(languageName);
+}
+
+void AppendDxfUnicode(std::string& out, uint32_t cp, int)
+{
+    // Four hex digits are all the notation has room for.
+    static const char digits[] = "0123456789ABCDEF";
+    if (cp > 0xFFFF)
+        cp = 0xFFFD;
+    out += "\\U+";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += digits[(cp >> shift) & 15];
+}
+
+std::string DxfFileBytes(const DxfLines& lines, int codePage)
 {
     size_t size = 0;
     for (const std::string& l : lines)
@@ -548,7 +621,7 @@ std::string DxfFileBytes(const DxfLines& lines)
                 ascii = false;
                 break;
             }
-        out += ascii ? l : EncodeWindows1252(l);
+        out += ascii || codePage == 0 ? l : EncodeCodePage(l, codePage, AppendDxfUnicode);
         out += "\r\n";
     }
     return out;
@@ -559,5 +632,6 @@ bool WriteDxfFile(const std::string& path, Job& job, const DxfChoices& choices, 
 {
     // A layout table left from an earlier result must not be drawn against this one.
     GroupLayouts(job);
-    return WriteFileReplacing(path, DxfFileBytes(BuildDxfDrawing(job, choices, templates)), error);
+    const DxfLines lines = BuildDxfDrawing(job, choices, templates);
+    return WriteFileReplacing(path, DxfFileBytes(lines, DxfCodePage(lines, job.LanguageName)), error);
 }

@@ -43,8 +43,16 @@ void WriteDxfText(const std::string& version, const std::string& layer, DxfLines
 // The whole drawing as lines, from the job's layout table as it stands.
 DxfLines BuildDxfDrawing(const Job& job, const DxfChoices& choices, const DxfTemplates& templates);
 
-// Lines ended by CR LF, text in Windows-1252 ("?" for characters it lacks).
-std::string DxfFileBytes(const DxfLines& lines);
+// The code page of the drawing's texts: 0 (UTF-8) when the template's
+// "$ACADVER" is AC1021 (AutoCAD 2007) or later, which are UTF-8 by format;
+// else that of the program's language (the header's "$DWGCODEPAGE" says which).
+int DxfCodePage(const DxfLines& lines, const std::string& languageName);
+
+// A character the code page lacks, as DXF writes it: "\U+010D".
+void AppendDxfUnicode(std::string& out, uint32_t cp, int codePage);
+
+// Lines ended by CR LF, in `codePage` (1250, 1252, or 0 for UTF-8).
+std::string DxfFileBytes(const DxfLines& lines, int codePage);
 
 // Groups the layouts of the current result again, builds the drawing and
 // writes it to `path` (temp file and rename). False with `error` on failure.
@@ -57,9 +65,21 @@ bool WriteDxfFile(const std::string& path, Job& job, const DxfChoices& choices, 
 constexpr int kTextDxfLayerNameCharacters = 430;
 constexpr int kTextDxfLayerNameTaken = 431;
 
-// 0 when layer n's name can go into the drawing, else the text that says why
-// not. Layer 0 is checked for its characters only (its record is "0").
-int CheckDxfLayerName(const std::array<std::string, kDxfLayers>& names, int n);
+// A blank name; one longer than kDxfLayerNameMax characters; for versions
+// before AutoCAD 2000 (R12 among them), one of more than 31 characters or with
+// any but the letters A to Z, digits, "$", "-" and "_".
+constexpr int kTextDxfLayerNameBlank = 550;
+constexpr int kTextDxfLayerNameLong = 551;
+constexpr int kTextDxfLayerNameOldVersion = 552;
+constexpr size_t kDxfLayerNameMax = 255;
+constexpr size_t kDxfLayerNameMaxBefore2000 = 31;
+
+// 0 when layer n's name can go into a drawing of `version` (the version name,
+// "AutoCAD R12" ...), else the text that says why not. Layer 0's record is
+// "0": its name may be empty, and needs no name of its own. `codePage` is that
+// of the drawing (DxfCodePage).
+int CheckDxfLayerName(const std::array<std::string, kDxfLayers>& names, int n, const std::string& version,
+                      int codePage);
 
 // A single-precision coordinate as it is written: up to 15 significant digits.
 std::string DxfNumber(float value);

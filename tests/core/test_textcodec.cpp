@@ -47,3 +47,44 @@ TEST(TextCodec, TrimAndCompare)
     EXPECT_FALSE(SameTextIgnoringCase("\xc4\x8c", "\xc4\x8d"));  // only ASCII letters fold
     EXPECT_EQ(AsciiLower("Ab.XLSX @[`{ \xc4\x8c\xc3\x80"), "ab.xlsx @[`{ \xc4\x8c\xc3\x80");
 }
+
+// The code pages of the languages, both ways, and what stands in for the
+// characters a page lacks.
+TEST(TextCodec, CodePagesOfTheLanguages)
+{
+    EXPECT_EQ(CodePageOfLanguage("Srpski"), kCodePage1250);
+    EXPECT_EQ(CodePageOfLanguage("English"), kCodePage1252);
+    for (int page : {kCodePage1250, kCodePage1252})
+        for (int b = 1; b < 256; ++b) {
+            const std::string byte(1, char(b));
+            const std::string utf8 = page == kCodePage1250 ? DecodeWindows1250(byte) : DecodeWindows1252(byte);
+            uint32_t cp = 0;
+            Utf8Sequence(utf8, 0, cp);
+            // Bytes a page leaves unassigned decode to C1 controls it cannot write.
+            const bool unassigned = cp >= 0x80 && cp < 0xA0;
+            EXPECT_EQ(CodePageByte(cp, page), unassigned ? -1 : b) << page << " " << b;
+        }
+    const auto saw = [](std::string_view s, int page) { return EncodeCodePage(s, page, AppendReadableFallback); };
+    struct Case {
+        const char* utf8;
+        const char* cp1250;
+        const char* cp1252;
+    };
+    const Case cases[] = {
+        {"Bo\xc4\x8dna", "Bo\xe8na", "Bocna"},                          // Bočna
+        {"Le\xc4\x91" "a", "Le\xf0" "a", "Ledja"},                      // Leđa
+        {"\xc4\x86o\xc5\xa1" "ak", "\xc6o\x9a" "ak", "Co\x9a" "ak"},    // Ćošak: š is in both pages
+        {"\xc5\xa0" "arka \xc4\x90" "ak", "\x8a" "arka \xd0" "ak", "\x8a" "arka Djak"},  // Šarka Đak
+        {"\xc3\xa0\xc3\xa6", "a" "ae", "\xe0\xe6"},                     // àæ: only Windows-1252 has them
+        {"\xd0\x96\xd0\xb8\xd1\x92\xd0\xbe", "\x8e" "i\xf0" "o", "\x8e" "idjo"},  // Жиђо in Latin
+        {"\xd1\x99\xd1\x83\xd1\x9f", "lju" "d\x9e", "ljud\x9e"},        // љуџ
+        {"\xe2\x80\x9c" "A\xe2\x80\x9d \xe2\x80\x9e" "B", "\x93" "A\x94 \x84" "B", "\x93" "A\x94 \x84" "B"},
+        {"m\xc2\xb2 \xc2\xbd", "m2 1/2", "m\xb2 \xbd"},
+        {"\xe2\x80\xb3 \xe2\x88\x92", "'' -", "'' -"},                  // never a double quote
+        {"\xe4\xb8\xad\xf0\x9f\x98\x80", "__", "__"},                   // nothing readable: a mark, not "?"
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(saw(c.utf8, kCodePage1250), c.cp1250) << c.utf8;
+        EXPECT_EQ(saw(c.utf8, kCodePage1252), c.cp1252) << c.utf8;
+    }
+}

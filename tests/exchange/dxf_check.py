@@ -5,6 +5,7 @@ import json
 import sys
 
 import ezdxf
+from ezdxf.tools.text import fast_plain_mtext, plain_text
 
 TOL = 1e-3
 
@@ -18,17 +19,27 @@ def main(path, expect_path):
     for e in auditor.errors:
         problems.append("audit error: %s" % e.message)
 
+    if exp.get("codepage") and doc.header.get("$DWGCODEPAGE") != exp["codepage"]:
+        problems.append("$DWGCODEPAGE %r, expected %r" % (doc.header.get("$DWGCODEPAGE"), exp["codepage"]))
+
+    # What a reader shows: "\U+XXXX" decoded as the file is read, then the
+    # codes of the entity's text.
+    def shown(e):
+        raw = ezdxf.decode_dxf_unicode(e.dxf.text if e.dxftype() == "TEXT" else e.text)
+        return plain_text(raw) if e.dxftype() == "TEXT" else fast_plain_mtext(raw)
+
     ext = doc.header.get("$EXTMAX")
     if ext is None or abs(ext[0] - exp["extmax"][0]) > TOL or abs(ext[1] - exp["extmax"][1]) > TOL:
         problems.append("$EXTMAX %r, expected %r" % (ext, exp["extmax"]))
     if exp["insunits"] >= 0 and doc.header.get("$INSUNITS") != exp["insunits"]:
         problems.append("$INSUNITS %r, expected %r" % (doc.header.get("$INSUNITS"), exp["insunits"]))
 
+    layers = {ezdxf.decode_dxf_unicode(l.dxf.name).lower(): l for l in doc.layers}
     for name, colour in exp["layers"]:
-        if not doc.layers.has_entry(name):
+        if name.lower() not in layers:
             problems.append("layer %r missing" % name)
-        elif doc.layers.get(name).color != colour:
-            problems.append("layer %r colour %d, expected %d" % (name, doc.layers.get(name).color, colour))
+        elif layers[name.lower()].color != colour:
+            problems.append("layer %r colour %d, expected %d" % (name, layers[name.lower()].color, colour))
 
     outlines = []
     texts = []
@@ -36,17 +47,15 @@ def main(path, expect_path):
         kind = e.dxftype()
         if kind == "LWPOLYLINE":
             pts = [(p[0], p[1]) for p in e.get_points("xy")]
-            outlines.append((e.dxf.layer, pts, e.closed))
+            outlines.append((ezdxf.decode_dxf_unicode(e.dxf.layer), pts, e.closed))
         elif kind == "POLYLINE":
             pts = [(v.dxf.location[0], v.dxf.location[1]) for v in e.vertices]
             closed = e.is_closed or (len(pts) > 1 and pts[0] == pts[-1])
             if len(pts) == 5 and pts[0] == pts[-1]:
                 pts = pts[:4]
-            outlines.append((e.dxf.layer, pts, closed))
-        elif kind == "TEXT":
-            texts.append((e.dxf.layer, e.dxf.insert[0], e.dxf.insert[1], e.dxf.text))
-        elif kind == "MTEXT":
-            texts.append((e.dxf.layer, e.dxf.insert[0], e.dxf.insert[1], e.plain_text()))
+            outlines.append((ezdxf.decode_dxf_unicode(e.dxf.layer), pts, closed))
+        elif kind in ("TEXT", "MTEXT"):
+            texts.append((ezdxf.decode_dxf_unicode(e.dxf.layer), e.dxf.insert[0], e.dxf.insert[1], shown(e)))
         else:
             problems.append("unexpected entity %s" % kind)
 
@@ -71,11 +80,12 @@ def main(path, expect_path):
             problems.append("no outline on %r at %r" % (layer, want))
     for layer, x, y, text in exp["texts"]:
         if not any(t == (layer, t[1], t[2], text) and near(t[1], x) and near(t[2], y) for t in texts):
-            problems.append("no text %r on %r at (%r, %r)" % (text, layer, x, y))
+            there = [t[3] for t in texts if t[0] == layer and near(t[1], x) and near(t[2], y)]
+            problems.append("no text %r on %r at (%r, %r); there: %r" % (text, layer, x, y, there))
 
     # Handles straight from the file: unique, and below the handle seed.
     with open(path, "rb") as f:
-        lines = f.read().decode("cp1252").split("\r\n")
+        lines = f.read().decode("latin-1").split("\r\n")
     handles = []
     seed = None
     for i in range(0, len(lines) - 1, 2):

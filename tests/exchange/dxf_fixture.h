@@ -130,6 +130,7 @@ struct Text {
 };
 struct Expectation {
     int insunits = -1;  // -1: not checked
+    std::string codepage;  // "$DWGCODEPAGE"; "": not checked
     double extmaxX = 0, extmaxY = 0;
     std::vector<std::pair<std::string, int>> layers;
     std::vector<Outline> outlines;
@@ -161,7 +162,7 @@ inline std::string Num(double v) { return FloatToStr(v); }
 
 inline std::string ToJson(const Expectation& e)
 {
-    std::string j = "{\"insunits\": " + std::to_string(e.insunits) + ", \"extmax\": [" + Num(e.extmaxX) + ", " +
+    std::string j = "{\"insunits\": " + std::to_string(e.insunits) + ", \"codepage\": " + JsonString(e.codepage) + ", \"extmax\": [" + Num(e.extmaxX) + ", " +
                     Num(e.extmaxY) + "], \"outline_count\": " + std::to_string(e.outlineCount) +
                     ", \"text_count\": " + std::to_string(e.textCount) + ", \"layers\": [";
     for (size_t i = 0; i < e.layers.size(); ++i)

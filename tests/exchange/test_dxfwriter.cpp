@@ -210,6 +210,7 @@ TEST(DxfDrawing, GoldenFilesAndReaderCheck)
             Expectation e;
             e.layers = ShippedLayers();
             e.insunits = version == 0 ? -1 : inch ? 1 : 4;
+            e.codepage = "ANSI_1250";
             e.outlineCount = 5 + 2;  // two parts and three offcuts, then one part and one offcut
             e.textCount = 2 * 3 + 3 * 2 + 1 + (3 + 2 + 1);
             if (!inch) {
@@ -217,7 +218,7 @@ TEST(DxfDrawing, GoldenFilesAndReaderCheck)
                 e.extmaxY = 2130 + 2130;
                 e.outlines = {{"Parts", 3, 2128, 603, 1728}, {"Offcuts", 911, 2128, 2799, 62}};
                 e.texts = {{"Dimensions", 303, 2127, "600"}, {"Dimensions", 4, 1928, "400"},
-                           {"PartNames", 583, 1748, "Door"}, {"PartNames", 887, 1648, "\xc5\xa0" "ank ?"},
+                           {"PartNames", 583, 1748, "Door"}, {"PartNames", 887, 1648, "\xc5\xa0" "ank \xc4\x8d"},
                            {"Headers", 1, 2160, "Oak 18 280x207=5.796 m\xc2\xb2 PI%=6.854 (x2)"}};
             } else {
                 e.extmaxX = 95.976f;
@@ -357,7 +358,7 @@ TEST(DxfDrawing, StaleLayoutTableIsRegrouped)
     ASSERT_TRUE(WriteDxfFile(out, job, c, t, &error)) << error;
     Job fresh = SmallJob(false);
     GroupLayouts(fresh);
-    EXPECT_EQ(FirstDifference(ReadFile(out), DxfFileBytes(BuildDxfDrawing(fresh, c, t))), "");
+    EXPECT_EQ(FirstDifference(ReadFile(out), DxfFileBytes(BuildDxfDrawing(fresh, c, t), kCodePage1250)), "");
     ASSERT_EQ(job.LayoutTable.size(), 2u);
     EXPECT_EQ(job.LayoutTable[0].multiplicity, 2);
 }
@@ -444,81 +445,181 @@ TEST(DxfLayerNames, CharactersAndDuplicates)
     for (const Case& c : cases) {
         auto names = shipped;
         names[size_t(c.layer)] = c.name;
-        EXPECT_EQ(CheckDxfLayerName(names, c.layer), c.text) << c.layer << " " << c.name;
+        EXPECT_EQ(CheckDxfLayerName(names, c.layer, "AutoCAD 2000", kCodePage1252), c.text) << c.layer << " " << c.name;
+    }
+    // Each language's code page: Windows-1250 has č and lacks ÿ.
+    auto serbian = shipped;
+    serbian[1] = "\xc4\x8d" "a\xc4\x91";
+    EXPECT_EQ(CheckDxfLayerName(serbian, 1, "AutoCAD 2000", kCodePage1250), 0);
+    serbian[1] = "\xc3\xbf";
+    EXPECT_EQ(CheckDxfLayerName(serbian, 1, "AutoCAD 2000", kCodePage1250), 430);
+    // Blank and overlong names; what versions before AutoCAD 2000 refuse.
+    struct VersionCase {
+        const char* version;
+        int layer;
+        std::string name;
+        int text;
+    };
+    const VersionCase versionCases[] = {
+        {"AutoCAD 2000", 1, "", 550}, {"AutoCAD 2000", 1, "  ", 550}, {"AutoCAD 2000", 0, "", 0},
+        {"AutoCAD 2000", 0, " ", 550}, {"AutoCAD 2004", 1, std::string(255, 'x'), 0},
+        {"AutoCAD 2004", 1, std::string(256, 'x'), 551}, {"AutoCAD 2004", 1, std::string(254, 'x') + "\xc5\xa0", 0},
+        {"AutoCAD R12", 1, "Parts_1$-A", 0}, {"AutoCAD R12", 1, std::string(31, 'x'), 0},
+        {"AutoCAD R12", 1, std::string(32, 'x'), 552}, {"AutoCAD R12", 1, "a b", 552},
+        {"AutoCAD R12", 1, "\xc5\xa0" "ank", 552}, {"AutoCAD R12", 1, "a#1", 552}, {"AutoCAD R12", 0, "Base.1", 552},
+        {"AutoCAD R12", 0, "", 0}, {"AutoCAD R14", 1, "a b", 552}, {"AutoCAD 2000", 1, "a b", 0},
+    };
+    for (const VersionCase& c : versionCases) {
+        auto names = shipped;
+        names[size_t(c.layer)] = c.name;
+        EXPECT_EQ(CheckDxfLayerName(names, c.layer, c.version, kCodePage1252), c.text)
+            << c.version << " " << c.layer << " " << c.name;
     }
     // Letters of the code page beyond ASCII match in either case.
     auto names = shipped;
     names[2] = "Šank é";
     names[4] = "šANK É";
-    EXPECT_EQ(CheckDxfLayerName(names, 4), 431);
-    EXPECT_EQ(CheckDxfLayerName(names, 2), 431);
+    EXPECT_EQ(CheckDxfLayerName(names, 4, "AutoCAD 2000", kCodePage1252), 431);
+    EXPECT_EQ(CheckDxfLayerName(names, 2, "AutoCAD 2000", kCodePage1252), 431);
+    names[2] = "\xc4\x8c" "a\xc4\x91";  // Čađ
+    names[4] = "\xc4\x8d" "A\xc4\x90";  // čAĐ
+    EXPECT_EQ(CheckDxfLayerName(names, 4, "AutoCAD 2000", kCodePage1250), 431);
 }
 
-// Names the check lets through load and audit clean in every shipped version.
+// Names the check lets through load and audit clean in every shipped version,
+// in the code page of either language.
 TEST(DxfDrawing, AcceptedLayerNamesReadBack)
 {
-    const std::array<std::string, kDxfLayers> names = {"0", "Šank é", "Dio-2 (A)", "a b_c", "Layer #1, 50%",
-                                                       "ÿ€ Œ"};
-    for (int n = 0; n < kDxfLayers; ++n)
-        ASSERT_EQ(CheckDxfLayerName(names, n), 0) << names[size_t(n)];
-    for (int version = 0; version < 3; ++version) {
-        DxfTemplates t;
-        DxfChoices c = ShippedChoices(version, t);
-        c.layerNames = names;
-        Job job = SmallJob(false);
-        const std::string out = TempDir() + "/names_" + kVersionFiles[version] + ".dxf";
-        ASSERT_TRUE(WriteDxfFile(out, job, c, t));
-        Expectation e;
-        e.layers = {{"0", 7}, {"Šank é", 3}, {"Dio-2 (A)", 2}, {"a b_c", 4}, {"Layer #1, 50%", 1}, {"ÿ€ Œ", 6}};
-        e.outlineCount = 7;
-        e.textCount = 19;
-        e.extmaxX = 2799;
-        e.extmaxY = 4260;
-        e.outlines = {{"Šank é", 3, 2128, 603, 1728}};
-        bool ok = false;
-        const std::string report = RunReaderCheck(out, e, ok);
-        EXPECT_TRUE(ok) << kVersionFiles[version] << ": " << report;
-    }
+    struct Language {
+        const char* name;
+        int page;
+        std::array<std::string, kDxfLayers> layers;
+    };
+    const Language languages[] = {
+        {"English", kCodePage1252, {"0", "\xc5\xa0" "ank \xc3\xa9", "Dio-2 (A)", "a b_c", "Layer #1, 50%", "\xc3\xbf\xe2\x82\xac \xc5\x92"}},
+        {"Srpski", kCodePage1250, {"0", "\xc4\x8c" "a\xc4\x8d" "ak", "Le\xc4\x91" "a", "\xc4\x86" "o\xc5\xa1" "ak", "\xc5\xa0" "arka", "\xc5\xbd" "i\xc4\x87" "e"}},
+    };
+    for (const Language& l : languages)
+        for (int version = 0; version < 3; ++version) {
+            SCOPED_TRACE(std::string(l.name) + " " + kVersionFiles[version]);
+            DxfTemplates t;
+            DxfChoices c = ShippedChoices(version, t);
+            c.layerNames = l.layers;
+            // R12 takes only names of A-Z, digits, $ - _: theirs are checked below.
+            for (int n = 0; n < kDxfLayers; ++n)
+                ASSERT_EQ(CheckDxfLayerName(l.layers, n, version == 0 ? "AutoCAD 2000" : c.version, l.page), 0)
+                    << l.layers[size_t(n)];
+            Job job = SmallJob(false);
+            job.LanguageName = l.name;
+            const std::string out = TempDir() + "/names_" + l.name + kVersionFiles[version] + ".dxf";
+            ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+            Expectation e;
+            const int colours[] = {7, 3, 2, 4, 1, 6};
+            for (int n = 0; n < kDxfLayers; ++n)
+                e.layers.push_back({l.layers[size_t(n)], colours[n]});
+            e.outlineCount = 7;
+            e.textCount = 19;
+            e.extmaxX = 2799;
+            e.extmaxY = 4260;
+            e.outlines = {{l.layers[1], 3, 2128, 603, 1728}};
+            bool ok = false;
+            const std::string report = RunReaderCheck(out, e, ok);
+            EXPECT_TRUE(ok) << report;
+        }
 }
 
-// "%%c", "%%d", "%%p" and "^J" in names, marks and descriptions show as typed,
-// not as a diameter, degree or plus-minus sign or a line feed.
+// Serbian letters in both languages and every version: in the language's code
+// page, which the header declares; a letter the page lacks as "\U+XXXX".
+TEST(DxfDrawing, SerbianLettersInBothLanguages)
+{
+    const std::string bocna = "Bo\xc4\x8dna Le\xc4\x91" "a", cosak = "\xc4\x86o\xc5\xa1" "ak", sarka = "\xc5\xa0" "arka";
+    struct Language {
+        const char* name;
+        const char* codepage;
+        const char* bytes[3];  // of the three texts, as the file holds them
+    } const languages[] = {
+        {"Srpski", "ANSI_1250", {"Bo\xe8na Le\xf0" "a", "\xc6o\x9a" "ak", "\x8a" "arka"}},
+        {"English", "ANSI_1252", {"Bo\\U+010Dna Le\\U+0111a", "\\U+0106o\x9a" "ak", "\x8a" "arka"}},
+    };
+    for (const Language& l : languages)
+        for (int version = 0; version < 3; ++version) {
+            SCOPED_TRACE(std::string(l.name) + " " + kVersionFiles[version]);
+            DxfTemplates t;
+            const DxfChoices c = ShippedChoices(version, t);
+            Job job = SmallJob(false);
+            job.LanguageName = l.name;
+            job.PartTable.cell(pcInitials, 1) = bocna;
+            job.PartTable.cell(pcInitials, 2) = cosak;
+            job.SheetTable.cell(scDescription, 1) = sarka;
+            const std::string out = TempDir() + "/serbian_" + l.name + kVersionFiles[version] + ".dxf";
+            ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+            const std::string bytes = ReadFile(out);
+            EXPECT_NE(bytes.find("\r\n$DWGCODEPAGE\r\n3\r\n" + std::string(l.codepage) + "\r\n"), std::string::npos);
+            EXPECT_NE(bytes.find("\r\n" + std::string(l.bytes[0]) + "\r\n"), std::string::npos);
+            EXPECT_NE(bytes.find("\r\n" + std::string(l.bytes[1]) + "\r\n"), std::string::npos);
+            EXPECT_NE(bytes.find("\r\n" + std::string(l.bytes[2]) + " 280x207"), std::string::npos);
+            Expectation e;
+            e.codepage = l.codepage;
+            e.layers = ShippedLayers();
+            e.outlineCount = 7;
+            e.textCount = 19;
+            e.extmaxX = 2799;
+            e.extmaxY = 4260;
+            e.texts = {{"PartNames", 583, 1748, bocna},
+                       {"PartNames", 887, 1648, cosak},
+                       {"Headers", 1, 2160, sarka + " 280x207=5.796 m\xc2\xb2 PI%=6.854 (x2)"}};
+            bool ok = false;
+            const std::string report = RunReaderCheck(out, e, ok);
+            EXPECT_TRUE(ok) << report;
+        }
+}
+
+// Percent signs, carets and backslashes in names, marks and descriptions read
+// back as typed: not as a diameter, degree or plus-minus sign, a style switch,
+// a line feed, a character code or MTEXT formatting.
 TEST(DxfDrawing, TextCodesShowAsTyped)
 {
-    const std::string initials = "Ø%%c 5%%d ^J 50% %%%p", mark = "%%u", description = "^ %%037";
-    for (int version = 0; version < 3; ++version) {
-        SCOPED_TRACE(kVersionFiles[version]);
-        DxfTemplates t;
-        const DxfChoices c = ShippedChoices(version, t);
-        Job job = SmallJob(false);
-        job.PartTable.cell(pcInitials, 1) = initials;
-        job.PartTable.cell(pcBandMark1, 1) = mark;
-        job.SheetTable.cell(scDescription, 1) = description;
-        const std::string out = TempDir() + "/codes_" + kVersionFiles[version] + ".dxf";
-        ASSERT_TRUE(WriteDxfFile(out, job, c, t));
-        const std::string bytes = ReadFile(out);
-        if (version == 0) {
-            // TEXT: "%%%" is a percent sign, "^ " a caret (ezdxf shows neither form).
-            EXPECT_NE(bytes.find("\r\n\xd8%%%%c 5%%%%d ^ J 50% %%%%%%%p\r\n"), std::string::npos);
-            EXPECT_NE(bytes.find("\r\n600%%%%u\r\n"), std::string::npos);
-            EXPECT_NE(bytes.find("\r\n^  %%%%037 280x207"), std::string::npos);
-            continue;
+    const std::string typed[][4] = {
+        // part 1's name, part 2's name, a band mark, the sheet description
+        {"\xc3\x98%%c 5%%d ^J 50% %%%p", "%%u%%o%%K %%C12", "%%", "^ %%037 \\U+0041 {\\P}"},
+        {"a%%", "%%%c", "100%", "x^"},
+        {"%", "^", "a^^b %%%%", "\\U+010D %%\\ %%{"},
+    };
+    for (int version = 0; version < 3; ++version)
+        for (const auto& t4 : typed) {
+            SCOPED_TRACE(std::string(kVersionFiles[version]) + " " + t4[0]);
+            DxfTemplates t;
+            const DxfChoices c = ShippedChoices(version, t);
+            Job job = SmallJob(false);
+            job.LanguageName = "English";
+            job.PartTable.cell(pcInitials, 1) = t4[0];
+            job.PartTable.cell(pcInitials, 2) = t4[1];
+            job.PartTable.cell(pcBandMark1, 1) = t4[2];
+            job.SheetTable.cell(scDescription, 1) = t4[3];
+            const std::string out = TempDir() + "/codes_" + kVersionFiles[version] + ".dxf";
+            ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+            Expectation e;
+            e.layers = ShippedLayers();
+            e.outlineCount = 7;
+            e.textCount = 19;
+            e.extmaxX = 2799;
+            e.extmaxY = 4260;
+            e.texts = {{"PartNames", 583, 1748, t4[0]},
+                       {"PartNames", 887, 1648, t4[1]},
+                       {"Dimensions", 303, 2127, "600" + t4[2]},
+                       {"Headers", 1, 2160, t4[3] + " 280x207=5.796 m\xc2\xb2 PI%=6.854 (x2)"}};
+            bool ok = false;
+            const std::string report = RunReaderCheck(out, e, ok);
+            EXPECT_TRUE(ok) << report;
         }
-        // MTEXT: a percent sign before another stands in a group of its own.
-        EXPECT_NE(bytes.find("\r\n\xd8{%}%c 5{%}%d ^ J 50% {%}{%}%p\r\n"), std::string::npos);
-        Expectation e;
-        e.layers = ShippedLayers();
-        e.outlineCount = 7;
-        e.textCount = 19;
-        e.extmaxX = 2799;
-        e.extmaxY = 4260;
-        e.texts = {{"PartNames", 583, 1748, initials},
-                   {"Dimensions", 303, 2127, "600" + mark},
-                   {"Headers", 1, 2160, description + " 280x207=5.796 m\xc2\xb2 PI%=6.854 (x2)"}};
-        bool ok = false;
-        const std::string report = RunReaderCheck(out, e, ok);
-        EXPECT_TRUE(ok) << report;
-    }
+    // The writing itself: a percent sign before another kept apart, a caret
+    // followed by a blank.
+    DxfLines lines;
+    int32_t handle = kDxfFirstHandleCounter;
+    WriteDxfText("AutoCAD R12", "L", lines, 10, 0, 0, handle, "%%c12 ^J x^");
+    WriteDxfText("AutoCAD 2000", "L", lines, 10, 0, 0, handle, "%%c12 ^J {x}");
+    EXPECT_EQ(lines[13], "%%%o%%o%c12 ^ J x^ %%o%%o");
+    EXPECT_EQ(lines.back(), "{\\C256;%}%c12 ^ J \\{x\\}");
 }
 
 TEST(DxfText, Windows1252)
@@ -535,7 +636,15 @@ TEST(DxfText, Windows1252)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(EncodeWindows1252(in), out) << in;
-    EXPECT_EQ(DxfFileBytes({"0", "\xc2\xb2"}), "0\r\n\xb2\r\n");
+    // The drawing's code page; what it lacks as "\U+XXXX"; UTF-8 left as it is.
+    EXPECT_EQ(DxfFileBytes({"0", "\xc2\xb2\xc4\x8d"}, kCodePage1252), "0\r\n\xb2\\U+010D\r\n");
+    EXPECT_EQ(DxfFileBytes({"0", "\xc2\xb2\xc4\x8d"}, kCodePage1250), "0\r\n\\U+00B2\xe8\r\n");
+    EXPECT_EQ(DxfFileBytes({"\xf0\x9f\x98\x80\xc4\x8d"}, 0), "\xf0\x9f\x98\x80\xc4\x8d\r\n");
+    EXPECT_EQ(DxfFileBytes({"\xf0\x9f\x98\x80"}, kCodePage1250), "\\U+FFFD\r\n");
+    // AutoCAD 2007 and later are UTF-8 by format; older ones take the language's page.
+    EXPECT_EQ(DxfCodePage({"  9", "$ACADVER", "  1", "AC1021"}, "Srpski"), 0);
+    EXPECT_EQ(DxfCodePage({"  9", "$ACADVER", "  1", "AC1018"}, "Srpski"), kCodePage1250);
+    EXPECT_EQ(DxfCodePage({"  9", "$ACADVER", "  1", "AC1009"}, "English"), kCodePage1252);
 }
 
 // The fill percentage and the sheet area in 64 bits; no division by zero.

@@ -239,6 +239,44 @@ TEST(HolzherParts, OverlongFormsCannotSmuggleQuotesOrBreaks)
     EXPECT_NE(HolzherPartsFile(job, "J").find("\"A??B??C d-- k--\" "), std::string::npos);
 }
 
+// Serbian letters reach the saw in the code page of the program's language;
+// those it lacks as readable stand-ins, never "?".
+TEST(HolzherParts, TextsInTheCodePageOfTheLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* parts[4];  // the initials field of rows 1 to 4
+        const char* client;
+        const char* sheet;
+    } const cases[] = {
+        {"Srpski", {"Bo\xe8na", "Le\xf0" "a", "\xc6o\x9a" "ak", "\x8a" "arka"}, "\xc8oli\xe6 \x8e" "arko", "Iverica \xe8" "a\xf0" "ava"},
+        {"English", {"Bocna", "Ledja", "Co\x9a" "ak", "\x8a" "arka"}, "Colic \x8e" "arko", "Iverica cadjava"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Job job;
+        job.LanguageName = c.language;
+        job.settings.JedMere = luMillimetre;
+        job.Details.clientName = "\xc4\x8c" "oli\xc4\x87";   // Čolić
+        job.Details.clientSurname = "\xc5\xbd" "arko";        // Žarko
+        const char* names[] = {"Bo\xc4\x8dna", "Le\xc4\x91" "a", "\xc4\x86o\xc5\xa1" "ak", "\xc5\xa0" "arka"};
+        for (int r = 1; r <= 4; ++r)
+            SetPart(job, r, "720", "500", "1", names[r - 1], "0");
+        SetSheet(job, 1, "2800", "2070", "1", "Iverica \xc4\x8d" "a\xc4\x91" "ava");  // čađava
+        SetResult(job, 28000, 20700, 1, {1});
+        const std::string parts = HolzherPartsFile(job, "J");
+        EXPECT_EQ(parts.find('?'), std::string::npos);
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_NE(parts.find("E" + std::to_string(r) + " 4 \"" + std::to_string(r) + "\" \"" + c.parts[r - 1] +
+                                 " d-- k--\" "),
+                      std::string::npos)
+                << r;
+        EXPECT_NE(parts.find(" \"" + std::string(c.client) + "\" v\"\""), std::string::npos);
+        EXPECT_NE(HolzherMaterialFile(job).find("\r\nM0 \"" + std::string(c.sheet) + "\" 2800,0 2070,0 1 "),
+                  std::string::npos);
+    }
+}
+
 TEST(HolzherParts, EmptyTableWritesOnlyTheFixedLines)
 {
     Job job;

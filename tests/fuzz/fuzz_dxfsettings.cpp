@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.layerColours = s.layerColours;
     c.itemLayers = s.itemLayers;
     c.itemOutputs = s.itemOutputs;
-    const std::string bytes = DxfFileBytes(BuildDxfDrawing(OnePartJob(), c, t));
+    const std::string bytes = DxfFileBytes(BuildDxfDrawing(OnePartJob(), c, t), 1250);
     // Every line ends in CR LF and none holds a line break of its own.
     for (size_t i = 0; i < bytes.size(); ++i)
         if ((bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ||

@@ -179,8 +179,9 @@ TEST_F(ExportDxf, RefusedLayerNames)
     d->spdCustomize->click();
     struct Case {
         int box;
-        const char* name;
+        std::string name;
         int message;  // 0: accepted
+        int version = 1;  // AutoCAD 2000; 0 is R12
     };
     const Case cases[] = {
         {2, "Part/Names", 430}, {2, "A:B", 430}, {2, "Dim \"x\"", 430}, {2, "a|b", 430}, {2, "x=1;", 430},
@@ -189,9 +190,15 @@ TEST_F(ExportDxf, RefusedLayerNames)
         {3, "0", 431},            // layer 0's record
         {3, "Šank é", 0},         // letters of the code page
         {4, "šANK É", 431},       // the same name in other letters
+        {2, " ", 550}, {2, "\t  ", 550},
+        {2, std::string(256, 'x'), 551}, {2, std::string(255, 'x'), 0}, {2, std::string(254, 'x') + "š", 0},
+        // R12 names: 31 characters of A-Z, digits, $ - _.
+        {2, "Layer_1$-x", 0, 0}, {2, std::string(31, 'A'), 0, 0}, {2, std::string(32, 'A'), 552, 0},
+        {2, "Part names", 552, 0}, {2, "Ča", 552, 0}, {2, "a.b", 552, 0}, {2, "", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        d->cmbVersions->setCurrentIndex(c.version);
         messages.clear();
         const QString before = d->txtLayer[size_t(c.box)]->text();
         const std::string file = QFile::exists(QString::fromStdString(userFile())) ? ReadFile(userFile()) : "";
@@ -199,7 +206,10 @@ TEST_F(ExportDxf, RefusedLayerNames)
         d->txtLayerExit(c.box);
         if (c.message == 0) {
             EXPECT_TRUE(messages.empty()) << lastMessage();
-            EXPECT_EQ(stored().layerNames[size_t(c.box)], c.name);
+            // An emptied box takes a name of its own.
+            EXPECT_EQ(c.name.empty() ? d->txtLayer[size_t(c.box)]->text().toStdString()
+                                     : stored().layerNames[size_t(c.box)],
+                      c.name.empty() ? "Layer2" : c.name);
             continue;
         }
         ASSERT_EQ(messages.size(), 1u);
@@ -226,6 +236,40 @@ TEST_F(ExportDxf, ExportRefusesALayerNameFromTheFile)
     EXPECT_EQ(saveDialogs, 0);
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+}
+
+// Names from the file are checked again at the export, against the version
+// chosen: blank, overlong, and those R12 does not take.
+TEST_F(ExportDxf, ExportRefusesLayerNamesTheVersionCannotTake)
+{
+    struct Case {
+        std::string name;
+        int version;
+        int message;
+    };
+    const Case cases[] = {
+        {"   ", 1, 550}, {std::string(300, 'x'), 1, 551}, {"Off cuts", 0, 552}, {std::string(40, 'X'), 0, 552},
+    };
+    const std::string original = ReadFile(shippedFile());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string shipped = original;
+        shipped.replace(shipped.find("<name>Offcuts</name>"), 20, "<name>" + c.name + "</name>");
+        shipped.replace(shipped.find("active=\"1\""), 10, "active=\"" + std::to_string(c.version) + "\"");
+        {
+            std::ofstream out(shippedFile(), std::ios::binary | std::ios::trunc);
+            out << shipped;
+        }
+        chosen = target;
+        messages.clear();
+        show();
+        d->btnExport->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, text(c.message));
+        EXPECT_EQ(saveDialogs, 0);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+        d->hide();
+    }
 }
 
 // The export: save dialog, drawing, settings with the file's path, dialog closed.
