@@ -289,6 +289,28 @@ TEST_F(OpenProject, AnAddPastTheTablesIsRefusedWhole)
         alone.settings.JedMere = luMillimetre;
         EXPECT_TRUE(OpenProjectFile(alone, path(name), false).opened);
     }
+
+    // The result kept through the Add would no longer fit a project file:
+    // its sheets (each of a row since taken out of stock) and the added
+    // rows' sheets make more runs than a file keeps.
+    job = Job{};
+    job.settings.JedMere = luMillimetre;
+    ASSERT_EQ(AppendPartRow(job, {"A", "400", "200", "1", "0", "0", 0}), 0);
+    for (int32_t n = 1; n <= kMaxResultSheetRuns; ++n)
+        job.SheetInstances.push_back({1000 + n, 500, 1, n, 0, ""});
+    job.PlacedParts.push_back({1, 0, 0, 4000, 2000, 0, 1});
+    ASSERT_TRUE(ResultFitsJob(job));
+    Job rows;
+    rows.settings.JedMere = luMillimetre;
+    ASSERT_EQ(AppendSheetRow(rows, {"", "1000", "500", "1"}), 0);
+    std::swap(job, rows);
+    save("one-row.bvr");
+    std::swap(job, rows);
+    const std::string held = JobContent(job);
+    const OpenProjectOutcome o = OpenProjectFile(job, path("one-row.bvr"), true);
+    EXPECT_FALSE(o.opened);
+    EXPECT_EQ(o.message, kMsgAddTooLarge);
+    EXPECT_EQ(JobContent(job), held);
 }
 
 }  // namespace
