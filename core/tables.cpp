@@ -1,6 +1,7 @@
 #include "core/tables.h"
 
 #include "core/convert.h"
+#include "core/limits.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ int AppendSheetRow(Job& job, const SheetEntry& entry)
     t.SetLength(scLength, r, entry.length, entry.lengthExact);
     t.SetLength(scWidth, r, entry.width, entry.widthExact);
     t.cell(scQuantity, r) = entry.quantity;
-    t.cell(scDescription, r) = entry.description;
+    t.cell(scDescription, r) = EntryText(entry.description, kMaxSheetDescriptionChars);
     return 0;
 }
 
@@ -165,7 +166,7 @@ int AppendPartRow(Job& job, const PartEntry& entry)
     t.SetLength(pcLength, r, entry.length, entry.lengthExact);
     t.SetLength(pcWidth, r, entry.width, entry.widthExact);
     t.cell(pcQuantity, r) = entry.quantity;
-    t.cell(pcInitials, r) = entry.initials;
+    t.cell(pcInitials, r) = EntryText(entry.initials, kMaxInitialsChars);
     t.cell(pcRotationLock, r) = "0";
     WriteEdgeBands(job, entry.lengthEdges, entry.band, pcBandCode1, r);
     WriteEdgeBands(job, entry.widthEdges, entry.band, pcBandCode1 + 2, r);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/convert.h"
+#include "core/limits.h"
 #include "core/tables.h"
 
 std::string ConvertCommas(std::string text, bool on)
@@ -69,14 +70,18 @@ std::string PreviewCheckText(const Job& job, const PreviewCheck& check)
     return job.Text(check.message) + IntToStr(check.col) + "," + IntToStr(check.row);
 }
 
-int ImportPreviewRows(Job& job, ImportTarget target, const TextGrid& preview, int n, int start)
+int ImportPreviewRows(Job& job, ImportTarget target, const TextGrid& preview, int n, int start, int* shortened)
 {
     if (n < 0 || start < 0 || start + n > kMaxTableDataRows || n >= preview.RowCount())
         return kMsgTableRowsExceeded;
     TextGrid& table = target == ImportTarget::Sheets ? job.SheetTable : job.PartTable;
+    int cut = 0;
     for (int r = 1; r <= n; ++r) {
-        for (int c = 1; c <= 4; ++c)
-            table.cell(c, start + r) = preview.cell(c, r);
+        for (int c = 1; c <= 4; ++c) {
+            std::string& cell = table.cell(c, start + r);
+            cell = preview.cell(c, r);
+            cut += LimitText(cell, target == ImportTarget::Sheets ? SheetColumnLimit(c) : PartColumnLimit(c));
+        }
         if (target == ImportTarget::Parts) {
             table.cell(pcRotationLock, start + r) = "0";
             for (int c = pcBandCode1; c < pcBandCode1 + 4; ++c)
@@ -90,5 +95,7 @@ int ImportPreviewRows(Job& job, ImportTarget target, const TextGrid& preview, in
         job.PartRowCount = start + n;
         RebuildPartTotal(job);
     }
+    if (shortened)
+        *shortened = cut;
     return 0;
 }

@@ -67,5 +67,8 @@ std::string PreviewCheckText(const Job& job, const PreviewCheck& check);
 // Copies preview rows 1 to n after row `start` of the table: columns 1 to 4
 // as text; parts also get rotation lock "0" and band 0 on every edge. The
 // count and the quantity total follow. Returns 0, or 396 (nothing changed)
-// when the rows would go past the table's 499.
-int ImportPreviewRows(Job& job, ImportTarget target, const TextGrid& preview, int n, int start);
+// when the rows would go past the table's 499. The texts follow the same
+// entry limits as typed ones (core/limits.h): `shortened`, when given,
+// receives how many were cut.
+int ImportPreviewRows(Job& job, ImportTarget target, const TextGrid& preview, int n, int start,
+                      int* shortened = nullptr);

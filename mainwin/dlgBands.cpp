@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <stdexcept>
+#include "core/limits.h"
 
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
@@ -34,6 +35,7 @@ TBands::TBands(const Job& job, QWidget* parent) : QDialog(parent), job_(job)
 
     StringGrid1 = new TStringGrid(&BandGrid, this);
     StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->CellLimit = BandFieldLimit;
     StringGrid1->SetFixedCols(0);
     StringGrid1->SetFixedRows(2);
     StringGrid1->SetRowHeight(16);
@@ -172,7 +174,7 @@ bool TBands::btnBandSaveClick()
     StringGrid1->CommitEditor();
     const auto bands = BandsToSave(BandRowsFromGrid(BandGrid, StringGrid1->RowCount()));
     std::string error;
-    if (!SaveBands(DataFileForWriting(kBandFile), bands, error)) {
+    if (!SaveBands(DataFileForWriting(kBandFile), bands, error, LengthUnitNow())) {
         ShowErrorBox(error);
         return false;
     }

@@ -481,6 +481,10 @@ void TcstLabel::AddLabelStyle(const std::string& name)
         MessageDlg(CurrentLanguageTable()[size_t(kTextLabelStyleNoName)], MsgType::Error, mbOK);
         return;
     }
+    if (cmbLabelStyle->count() >= kMaxLabelStyles) {
+        MessageDlg(CurrentLanguageTable()[size_t(kTextLabelStylesFull)], MsgType::Error, mbOK);
+        return;
+    }
     const int index = ::AddLabelStyle(LabelFilePathsNow(), name);
     if (index >= 0)
         ShownStyleIndex = index;

@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "core/convert.h"
+#include "core/limits.h"
 #include "core/tables.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -586,12 +587,15 @@ void TImportExcel::ImportClick(int h)
         if (!ClearTable || !ClearTable(target))
             return;
     }
-    if (ImportPreviewRows(job, target, preview, n, start) != 0) {
+    int shortened = 0;
+    if (ImportPreviewRows(job, target, preview, n, start, &shortened) != 0) {
         MessageDlg(Text(kMsgTableRowsExceeded), MsgType::Error, mbOK);
         return;
     }
     if (TablesImported)
         TablesImported();
+    if (shortened > 0)
+        MessageDlg(Text(kTextTextsShortened), MsgType::Information, mbOK);
 }
 
 void TImportExcel::FormClose()

@@ -5,6 +5,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "core/limits.h"
 #include "mainwin/dlgCstLabel.h"
 #include "mainwin/dlgLabelPrint.h"
 #include "mainwin/folders.h"
@@ -80,6 +81,7 @@ TfrmLabelItemSetup::TfrmLabelItemSetup(QWidget* parent) : QDialog(parent)
         r.output->setGeometry(124, y + 3, 24, 20);
         r.text = NamedEdit(("txt" + field).c_str(), this, "");
         r.text->setGeometry(176, y, 150, 26);
+        r.text->setMaxLength(kMaxLabelTextChars);
         r.bold = new QCheckBox(this);
         r.bold->setObjectName(Q("chk" + field + "Bold"));
         r.bold->setGeometry(340, y + 3, 24, 20);

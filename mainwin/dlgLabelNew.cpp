@@ -1,5 +1,6 @@
 #include "mainwin/dlgLabelNew.h"
 
+#include "core/limits.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/widgets.h"
 
@@ -13,6 +14,7 @@ TLabelNew::TLabelNew(QWidget* parent) : QDialog(parent)
     lblNewLabelName->setGeometry(8, 8, 215, 18);
     txtNewLabelName = NamedEdit("txtNewLabelName", this, "");
     txtNewLabelName->setGeometry(8, 28, 215, 24);
+    txtNewLabelName->setMaxLength(kMaxLabelNameChars);
     btnOK = NamedButton("btnOK", this, "O.K.");
     btnOK->setGeometry(8, 58, 100, 26);
     btnOK->setDefault(true);

@@ -11,7 +11,9 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include "core/limits.h"
 #include "mainwin/loadlanguage.h"
+#include "mainwin/messages.h"
 
 TPrProp* PrProp = nullptr;
 
@@ -81,7 +83,7 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
     grid->addWidget(cl_address, row, 1);
     ++row;
     line(cl4, "cl4", cl_phone, "cl_phone", 30);
-    line(cl5, "cl5", cl_note, "cl_note", 100);
+    line(cl5, "cl5", cl_note, "cl_note", kMaxNoteChars);
     grid->setRowStretch(row, 1);
 
     Button1 = new QPushButton("O.K.", this);
@@ -148,6 +150,9 @@ void TPrProp::Button1Click()
     d.address3 = lineText(2);
     d.phone = cl_phone->text().toStdString();
     d.clientNote = cl_note->text().toStdString();
+    // A pasted address may be any length: it is cut to what a line takes.
+    if (LimitDetails(d) > 0)
+        MessageDlg(CurrentLanguageTable()[size_t(kTextTextsShortened)], MsgType::Information, mbOK);
     accept();
 }
 

@@ -175,6 +175,8 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     if (statsRead)
         UpdateStatisticsCaptions();
     RefreshTables();
+    if (o.notice)
+        MessageDlg(job.Text(o.notice), MsgType::Information, mbOK);
 
     if (!append && kind == ProjectKind::Bvr && job.SheetRowCount > 0 && job.PartRowCount > 0 &&
         job.PlacedCount() > 0 && !job.settings.LoadSema) {

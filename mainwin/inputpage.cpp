@@ -34,6 +34,7 @@
 
 #include "core/autorun.h"
 #include "core/convert.h"
+#include "core/limits.h"
 #include "core/prepare.h"
 #include "core/report.h"
 #include "core/stock.h"
@@ -325,6 +326,7 @@ void TMainForm::BuildInputPages()
     sheetTitle->addWidget(BitBtn3);
     StringGrid1 = new TStringGrid(&job.SheetTable, panMainSheet);
     StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->CellLimit = SheetColumnLimit;
     const int sheetWidths[] = {2, 70, 68, 32, 69};
     for (int c = 0; c < kSheetCols; ++c)
         StringGrid1->SetColWidth(c, sheetWidths[c]);
@@ -394,6 +396,7 @@ void TMainForm::BuildInputPages()
     BitBtn16->setIcon(QIcon(GrainPixmap(true)));
     StringGrid2 = new TStringGrid(&job.PartTable, panMainPart);
     StringGrid2->setObjectName("StringGrid2");
+    StringGrid2->CellLimit = PartColumnLimit;
     BitBtn2 = NamedButton("BitBtn2", panMainPart);
     BitBtn2->setIcon(PrinterIcon());
     StringGrid2->SetColWidth(0, 2);

@@ -9,16 +9,20 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "core/limits.h"
+
 // The in-place editor: a plain line edit, and drawing handed to the grid's
 // handler first.
 class TextGridDelegate : public QStyledItemDelegate {
 public:
     explicit TextGridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        if (grid_->CellLimit)
+            editor->setMaxLength(std::max(grid_->CellLimit(index.column()), 0));
         grid_->editor_ = editor;
         return editor;
     }
@@ -28,7 +32,10 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+        QString text = static_cast<QLineEdit*>(editor)->text();
+        if (grid_->CellLimit)
+            text = QString::fromStdString(EntryText(text.toStdString(), grid_->CellLimit(index.column())));
+        model->setData(index, text, Qt::EditRole);
     }
     // A click into the grid leaves the editor open: the grid asks its select
     // handler first, which may keep the editor and its cell.

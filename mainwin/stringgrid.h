@@ -105,6 +105,9 @@ public:
     std::function<void()> OnTopLeftChanged;
     // Returns true when it has consumed the key.
     std::function<bool(QKeyEvent* event)> OnKeyPress;
+    // The entry limit of a column's cells (core/limits.h): the editor takes
+    // no more, and what it commits loses control characters. Unset: no limit.
+    std::function<int(int col)> CellLimit;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -6,6 +6,7 @@
 
 #include "core/convert.h"
 #include "core/filewriter.h"
+#include "core/limits.h"
 #include "core/prepare.h"
 #include "core/units.h"
 #include "projectfiles/bnvkbinding.h"
@@ -13,13 +14,6 @@
 namespace {
 
 constexpr const char* kFileType = "Brenvik cutting project";
-
-std::string TrimRightControls(std::string s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.pop_back();
-    return s;
-}
 
 void Refuse(const std::string& why)
 {
@@ -124,8 +118,9 @@ int ReadInto(Job& job, bool append, std::string_view bytes)
             lines[i] = address.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
             start = lf == std::string::npos ? address.size() + 1 : lf + 1;
         }
-        job.Details.address1 = TrimRightControls(lines[0]);
-        job.Details.address2 = TrimRightControls(lines[1]);
+        // Blanks at a line's end are the user's: kept as typed.
+        job.Details.address1 = lines[0];
+        job.Details.address2 = lines[1];
         job.Details.address3 = lines[2];
     }
     job.Details.phone = VariantToText(xjob.Get_client_phone());
@@ -236,7 +231,7 @@ int ReadInto(Job& job, bool append, std::string_view bytes)
     const bool hasResult = !placed.empty() || !offcuts.empty();
     if (diagrams.Has_sheets()) {
         TXMLresult_sheetsType list = diagrams.Get_sheets();
-        const int n = CheckedCount(list.Get_count(), list.ItemCount(), kMaxReadSheets, "result sheets");
+        const int n = CheckedCount(list.Get_count(), list.ItemCount(), kMaxResultSheetRuns, "result sheets");
         for (int i = 0; i < n; ++i) {
             TXMLsheetRunType run = list.Get_s(i);
             const int32_t count = StrToInt(run.Get_n());
@@ -298,6 +293,12 @@ bool ResultFitsJob(const Job& job)
     const int sheets = job.SheetInstanceCount();
     if (job.PlacedCount() > kMaxReadPieces || job.OffcutCount() > kMaxReadOffcuts || sheets > kMaxReadSheets)
         return false;
+    int runs = 0;
+    for (size_t i = 0; i < job.SheetInstances.size(); ++i)
+        if (i == 0 || !SameSheet(job.SheetInstances[i - 1], job.SheetInstances[i]))
+            ++runs;
+    if (runs > kMaxResultSheetRuns)
+        return false;
     for (const SheetInstance& s : job.SheetInstances)
         if (s.gridRow < 0 || s.gridRow > job.SheetRowCount)
             return false;
@@ -319,7 +320,7 @@ std::string BuildProjectFileBNVK(const Job& job, std::string_view templateBytes,
     root.Set_version("1.3");
     root.Set_type(kFileType);
     root.Set_author(Variant(job.Details.author));
-    root.Set_company(Variant(job.settings.CompanyName));
+    root.Set_company(Variant(EntryText(job.settings.CompanyName, kMaxCompanyChars)));
     root.Set_date_time(DateTimeToStr(now));
 
     TXMLjob xjob = root.Get_job();
@@ -461,6 +462,12 @@ void SaveToFileBNVK(const Job& job, const std::string& templatePath, const std::
     } catch (const std::exception& e) {
         throw std::runtime_error("Cannot save " + file + ": " + e.what());
     }
+    // Checked before the old file is touched: a file past the readers'
+    // ceiling would be written and then refused.
+    if (bytes.size() > kMaxProjectFileBytes)
+        throw std::runtime_error("Cannot save " + file + ": the project would take " +
+                                 IntToStr(int64_t(bytes.size())) + " bytes, more than the " +
+                                 IntToStr(int64_t(kMaxProjectFileBytes)) + " a project file may hold.");
     std::string error;
     if (!WriteFileReplacing(file, bytes, &error))
         throw std::runtime_error("Cannot save " + file + ": " + error);

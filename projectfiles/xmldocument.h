@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/limits.h"
 #include "xmlbase/xmltree.h"
 
 // Any failure of a document or a binding: unreadable or malformed file, a
@@ -57,9 +58,8 @@ private:
     XmlTree tree_{ProjectXml::kFormat};
 };
 
-// The ceiling of a project file of any format, well above the largest one the
-// program writes (every table row, detail and result record filled: 5.9 MB).
-inline constexpr uint64_t kMaxProjectFileBytes = 16u << 20;
+// The ceiling of a project file of any format (kMaxProjectFileBytes) is the
+// largest file the entry limits allow the program to write: core/limits.h.
 
 // The whole file, when it is a regular file of at most `maxBytes`.
 bool ReadFileBytes(const std::string& path, std::string& bytes, uint64_t maxBytes = kMaxProjectFileBytes);

@@ -76,6 +76,7 @@ bool ParseBandText(std::string_view text, int unit, std::vector<BandType>& bands
     std::vector<BandType> parsed;
     for (size_t k = 0; k + 4 < lines.size(); k += 5) {
         BandType b{lines[k], lines[k + 1], lines[k + 2], lines[k + 3], lines[k + 4]};
+        LimitBandType(b);
         // These two are computed with; a text that is no length would be
         // subtracted from every banded part as -1.
         for (const std::string* length : {&b.thickness, &b.extraLength}) {
@@ -167,14 +168,37 @@ std::string BandFileText(const std::vector<BandType>& bands)
     return text;
 }
 
-bool SaveBands(const std::string& path, const std::vector<BandType>& bands, std::string& error)
+bool SaveBands(const std::string& path, const std::vector<BandType>& bands, std::string& error, int unit)
 {
-    if (bands.size() > size_t(kBandTypes)) {
-        error = "At most " + IntToStr(kBandTypes) + " band types can be saved.";
+    const std::string notWritten = "The band file \"" + path + "\" was not written: ";
+    if (bands.empty()) {
+        error = notWritten + "the table must keep at least one band type.";
         return false;
     }
+    if (bands.size() > size_t(kBandTypes)) {
+        error = notWritten + "at most " + IntToStr(kBandTypes) + " band types can be saved.";
+        return false;
+    }
+    static const char* const fields[] = {"code", "thickness", "mark", "extra length", "price"};
+    for (size_t k = 0; k < bands.size(); ++k) {
+        const BandType& b = bands[k];
+        const std::string* texts[] = {&b.code, &b.thickness, &b.mark, &b.extraLength, &b.price};
+        for (int f = 0; f < 5; ++f) {
+            if (CharCount(OneLine(*texts[f])) > size_t(BandFieldLimit(f))) {
+                error = notWritten + "the " + fields[f] + " of band type " + IntToStr(int64_t(k)) +
+                        " is longer than " + IntToStr(BandFieldLimit(f)) + " characters.";
+                return false;
+            }
+        }
+    }
+    const std::string text = BandFileText(bands);
+    std::vector<BandType> check;
     std::string why;
-    if (!WriteFileReplacing(path, BandFileText(bands), &why)) {
+    if (unit >= 0 && !ParseBandText(text, unit, check, why)) {
+        error = notWritten + why;
+        return false;
+    }
+    if (!WriteFileReplacing(path, text, &why)) {
         error = "Cannot write the band file \"" + path + "\" (" + why + ").";
         return false;
     }

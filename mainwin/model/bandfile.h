@@ -7,17 +7,21 @@
 #include <vector>
 
 #include "core/job.h"
+#include "core/limits.h"
 #include "core/tables.h"  // SetPartBand
 
-// The most bytes a band file may hold: fifty bands of five short texts fit
-// many times over. A larger file is refused before it is split into lines.
+// The most bytes a band file may hold: fifty bands of five texts at their
+// entry limits fit many times over (core/limits.h). A larger file is refused
+// before it is split into lines.
 constexpr size_t kMaxBandFileBytes = 1 << 20;
+static_assert(kLargestBandFileBytes <= int64_t(kMaxBandFileBytes));
 
 // Splits the file text into band records. The whole text is checked first:
 // more than kMaxBandFileBytes, no band at all, a line count that is not a
 // multiple of 5, more than kBandTypes bands, or a thickness or extra length
 // that is not a length in `unit` refuses the text and leaves `bands`
-// untouched. Text that is not UTF-8 is read as Windows-1252.
+// untouched. Text that is not UTF-8 is read as Windows-1252; texts past their
+// entry limits are cut to them.
 bool ParseBandText(std::string_view text, int unit, std::vector<BandType>& bands, std::string& error);
 
 // Reads and parses a band file.
@@ -42,9 +46,11 @@ bool LoadBands(Job& job, const std::string& path, std::string& error);
 std::vector<BandType> BandsToSave(const std::vector<BandType>& rows);
 
 // Writes the bands as CR LF lines through WriteFileReplacing, so a failed
-// write keeps the old file. Line breaks inside a text are removed. Refuses
-// more than kBandTypes bands.
-bool SaveBands(const std::string& path, const std::vector<BandType>& bands, std::string& error);
+// write keeps the old file. Line breaks inside a text are removed. Refuses,
+// before the file is touched and with `error` naming it, what the reader
+// would refuse: no band or more than kBandTypes, a text past its entry limit
+// and, with `unit` given, a thickness or extra length that is no length in it.
+bool SaveBands(const std::string& path, const std::vector<BandType>& bands, std::string& error, int unit = -1);
 
 // The file text SaveBands writes.
 std::string BandFileText(const std::vector<BandType>& bands);

@@ -35,7 +35,7 @@ LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFi
         out.written = BandsToSave(BandRowsFromGrid(*bandGrid, bandGridRows));
     else
         out.written.assign(job.BandTable.begin(), job.BandTable.begin() + std::clamp(bandCount, 0, kBandTypes));
-    out.saved = SaveBands(bandFile, out.written, out.error);
+    out.saved = SaveBands(bandFile, out.written, out.error, unit);
     if (out.saved)
         return out;
 

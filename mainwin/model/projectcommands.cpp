@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/limits.h"
 #include "core/tables.h"
 #include "core/textcodec.h"
 #include "core/unitchange.h"
@@ -165,22 +166,49 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
     }
     const int oldSheets = staging.SheetRowCount;
     const int oldParts = staging.PartRowCount;
-    int unit = -1;
-    if (out.kind == ProjectKind::Tolvane) {
-        unit = ReadTolvaneProject(staging, path);
-    } else if (out.kind == ProjectKind::Bvr && FirstByte(path) == kOldTextBannerLetter) {
-        unit = ReadOldTextProject(staging, out.oldTexts, append, path);
-        out.statsRead = true;
-    } else {
-        unit = LoadFromFileBNVK(staging, append, path);
-        out.statsRead = true;
-        out.xmlRead = true;
-    }
+    const bool oldText = out.kind == ProjectKind::Bvr && FirstByte(path) == kOldTextBannerLetter;
+    auto read = [&](Job& into, bool appending) {
+        if (out.kind == ProjectKind::Tolvane)
+            return ReadTolvaneProject(into, path);
+        if (oldText)
+            return ReadOldTextProject(into, out.oldTexts, appending, path);
+        return LoadFromFileBNVK(into, appending, path);
+    };
+    const int unit = read(staging, append);
+    out.statsRead = out.kind != ProjectKind::Tolvane;
+    out.xmlRead = out.kind != ProjectKind::Tolvane && !oldText;
     if (unit == -1) {
+        // A file that opens on its own but not below the rows there are
+        // makes the tables too long: said so, rather than "cannot be opened".
+        int message = kMsgCannotOpen;
+        if (append) {
+            Job alone;
+            alone.settings = job.settings;
+            OldTextTexts texts;
+            if (out.kind == ProjectKind::Tolvane)
+                message = ReadTolvaneProject(alone, path) != -1 ? kMsgAddTooLarge : message;
+            else if (oldText)
+                message = ReadOldTextProject(alone, texts, false, path) != -1 ? kMsgAddTooLarge : message;
+            else
+                message = LoadFromFileBNVK(alone, false, path) != -1 ? kMsgAddTooLarge : message;
+            if (message == kMsgAddTooLarge && alone.SheetRowCount + oldSheets <= kMaxTableDataRows &&
+                alone.PartRowCount + oldParts <= kMaxTableDataRows)
+                message = kMsgCannotOpen;
+        }
         out = OpenProjectOutcome{};
-        out.message = kMsgCannotOpen;
+        out.message = message;
         return out;
     }
+    // The result on screen stays with the rows added: when it would no
+    // longer fit a project file with them, the Add is refused.
+    if (append && ResultFitsJob(job) && !ResultFitsJob(staging)) {
+        out = OpenProjectOutcome{};
+        out.message = kMsgAddTooLarge;
+        return out;
+    }
+    // Whatever the file holds comes in as typed text would.
+    if (LimitJobTexts(staging, oldSheets + 1, oldParts + 1) > 0)
+        out.notice = kTextTextsShortened;
     ConvertNewRows(staging, oldSheets, oldParts, unit);
     if (out.statsRead)
         ConvertStatLengths(staging.Statistics, unit, staging.settings.JedMere);

@@ -48,9 +48,12 @@ void ConvertStatLengths(StatTexts& stats, int fileUnit, int unit);
 // What opening or adding a project file did. When it is refused, `message`
 // (an information box) or `error` (the error box) tells why and the job is
 // as it was.
+constexpr int kMsgAddTooLarge = 471;
+
 struct OpenProjectOutcome {
     bool opened = false;
     int message = 0;  // the language text of the refusal, 0 otherwise
+    int notice = 0;   // opened: a language text to show after (texts were shortened), 0 otherwise
     std::string error;
     ProjectKind kind = ProjectKind::Unknown;
     bool xmlRead = false;    // the project-file reader, which clears the report also when adding
@@ -63,5 +66,7 @@ struct OpenProjectOutcome {
 // when appending. The rows read are converted from the file's unit, the
 // totals rebuilt, and only then the copy becomes the job. A whole project
 // opened becomes the project file and saved work; rows added join the
-// project being worked on, which keeps its name.
+// project being worked on, which keeps its name. The texts read take the
+// entry limits (notice kTextTextsShortened when any was cut); an Add that
+// would take a table past its rows is refused with kMsgAddTooLarge.
 OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool append);

@@ -7,6 +7,7 @@
 #include "core/convert.h"
 #include "core/filereader.h"
 #include "core/filewriter.h"
+#include "core/limits.h"
 #include "core/textcodec.h"
 
 const char* const kLabelFieldNames[kLabelFieldCount] = {
@@ -178,7 +179,17 @@ std::string LabelDocument::Text() const
 
 bool LabelDocument::Save(const std::string& path, std::string* error) const
 {
-    return WriteFileReplacing(path, Text(), error);
+    // A file past the reader's ceiling would lose every style, the shipped
+    // ones too: it is refused before the old file is touched.
+    const std::string text = Text();
+    if (text.size() > kMaxLabelFileBytes) {
+        if (error)
+            *error = "The label file \"" + path + "\" was not written: it would take " +
+                     IntToStr(int64_t(text.size())) + " bytes, more than the " +
+                     IntToStr(int64_t(kMaxLabelFileBytes)) + " a label file may hold.";
+        return false;
+    }
+    return WriteFileReplacing(path, text, error);
 }
 
 TXMLbnvk_label GetLabelRoot(LabelDocument& document)
@@ -274,11 +285,17 @@ int AddLabelStyle(const LabelFilePaths& paths, const std::string& name, std::str
         LabelDocument doc;
         doc.Open(paths.read);
         const TXMLLabels labels = GetLabelRoot(doc).Get_Labels();
+        // The list offers no more: a style past them would be chosen unseen.
+        if (labels.ElementCount() >= kMaxLabelStyles) {
+            SetError(error, "The label file holds " + IntToStr(kMaxLabelStyles) +
+                                " styles, as many as the list offers.");
+            return -1;
+        }
         const TXMLLabelType style = labels.Add();
         const int index = labels.ElementCount() - 1;
         labels.Set_count(IntToStr(index + 1));
         labels.Set_active(IntToStr(index));
-        style.Set_Name(name);
+        style.Set_Name(EntryText(name, kMaxLabelNameChars));
         for (int v = 0; v < kLabelStyleValueCount; ++v)
             style.Set_Value(LabelStyleValue(v), IsCountValue(LabelStyleValue(v)) ? "1" : "0");
         if (!SaveDocument(doc, paths.write, error))
@@ -385,7 +402,7 @@ bool SaveItemSection(const LabelFilePaths& paths, int kind, const LabelItemSecti
         for (int i = 0; i < kLabelFieldCount; ++i)
             item.Get_Field(LabelField(i)).Set_fontsize(f[size_t(i)].fontsize);
         for (int i = 0; i < kLabelFieldCount; ++i)
-            item.Get_Field(LabelField(i)).Set_text(f[size_t(i)].text);
+            item.Get_Field(LabelField(i)).Set_text(EntryText(f[size_t(i)].text, kMaxLabelTextChars));
         return SaveDocument(doc, paths.write, error);
     } catch (const std::exception& e) {
         SetError(error, e.what());

@@ -251,6 +251,8 @@ struct LabelStyleList {
 // (kTextTooManyLabelStyles says so).
 inline constexpr int kMaxLabelStyles = 1000;
 inline constexpr int kTextTooManyLabelStyles = 424;
+// A style is added only while the list offers fewer (AddLabelStyle refuses).
+inline constexpr int kTextLabelStylesFull = 472;
 
 // LoadLabelStyle: the values read, in file order; each absent one was not reached.
 struct LabelStyleRead {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/convert.h"
+#include "core/limits.h"
 #include "core/prepare.h"
 #include "core/tables.h"
 #include "exchange/importexcel.h"
@@ -213,6 +214,47 @@ TEST(ImportRows, SheetsIntoAnEmptyTableAndNothingPastRow499)
     EXPECT_EQ(job.SheetTable.cell(1, 499), before.SheetTable.cell(1, 499));
     EXPECT_EQ(ImportPreviewRows(job, ImportTarget::Sheets, preview, 1, 498), 0);
     EXPECT_EQ(job.SheetRowCount, 499);
+}
+
+// Imported cells take the entry rules of typed ones: initials cut to 6
+// characters (Serbian letters count as one), a description to its limit,
+// control characters and line breaks left out; the count of texts cut is
+// given for the notice.
+TEST(ImportRows, CellsTakeTheEntryLimitsOfTypedOnes)
+{
+    struct Case {
+        ImportTarget target;
+        std::string fourth;
+        std::string stored;
+    };
+    const std::string longName(131000, 'n');
+    const Case cases[] = {
+        {ImportTarget::Parts, "ABCDEFGH", "ABCDEF"},
+        {ImportTarget::Parts, "čćđšžČĆ", "čćđšžČ"},
+        {ImportTarget::Parts, "A\tB\r\nC", "ABC"},
+        {ImportTarget::Parts, "AB  ", "AB  "},
+        {ImportTarget::Sheets, longName, longName.substr(0, kMaxSheetDescriptionChars)},
+        {ImportTarget::Sheets, "Hrast \"18\" <&>", "Hrast \"18\" <&>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fourth.substr(0, 20));
+        Job job = JobWithTexts();
+        const TextGrid preview = PreviewOf({{"600", "400", "2", c.fourth.c_str()}});
+        int shortened = -1;
+        ASSERT_EQ(ImportPreviewRows(job, c.target, preview, 1, 0, &shortened), 0);
+        const TextGrid& table = c.target == ImportTarget::Parts ? job.PartTable : job.SheetTable;
+        EXPECT_EQ(table.cell(4, 1), c.stored);
+        EXPECT_EQ(shortened, c.stored == c.fourth ? 0 : 1);
+    }
+    // A length cell past its limit is cut like a typed one.
+    Job job = JobWithTexts();
+    int shortened = 0;
+    const std::string longLength(40, '1');
+    ASSERT_EQ(ImportPreviewRows(job, ImportTarget::Sheets, PreviewOf({{longLength.c_str(), "400", "2", "x"}}), 1, 0,
+                                &shortened),
+              0);
+    EXPECT_EQ(job.SheetTable.cell(1, 1), std::string(kMaxNumberChars, '1'));
+    EXPECT_EQ(shortened, 1);
 }
 
 TEST(QuantityReading, EntryCheckImportTotalsAndRunAgreeOnEveryText)

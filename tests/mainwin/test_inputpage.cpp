@@ -16,6 +16,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 
+#include "core/limits.h"
 #include "core/prepare.h"
 #include "core/tables.h"
 #include "mainwin/Progress.h"
@@ -682,6 +683,39 @@ TEST_F(InputPage, ClickOnAnEmptyRowAndTheDeleteKey)
     f->StringGrid1->FocusCell(1, 1);
     QTest::keyClick(f->StringGrid1, Qt::Key_Delete);
     EXPECT_EQ(f->job.SheetRowCount, 0);
+}
+
+// A cell's editor takes no more than the column's entry limit, pasted or
+// typed, and what it commits holds no control character.
+TEST_F(InputPage, CellEditorsTakeTheEntryLimits)
+{
+    enterJob("30");
+    struct Case {
+        const char* name;
+        TStringGrid* grid;
+        int col;
+        QString pasted;
+        std::string stored;
+    } const cases[] = {
+        {"sheet description", f->StringGrid1, scDescription, QString(300, 'D'), std::string(kMaxSheetDescriptionChars, 'D')},
+        {"description with a tab", f->StringGrid1, scDescription, "Oak\tbirch\x01", "Oakbirch"},
+        {"initials", f->StringGrid2, pcInitials, "ABCDEFGH", "ABCDEF"},
+        {"Serbian initials", f->StringGrid2, pcInitials, QString::fromUtf8("čćđšžČĆ"), "čćđšžČ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.grid->FocusCell(c.col, 1);
+        c.grid->OpenEditor();
+        ASSERT_TRUE(c.grid->EditorOpen());
+        QCoreApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(c.pasted);  // as a paste puts it in
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.grid->Grid()->cell(c.col, 1), c.stored);
+    }
 }
 
 // Enter in a cell's editor of the band dialog ends the edit, not the dialog.

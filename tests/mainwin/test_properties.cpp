@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "core/limits.h"
 #include "mainwin/Progress.h"
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgProperties.h"
@@ -87,7 +88,7 @@ TEST_F(Properties, EnterOnTheThirdAddressLineMovesToThePhone)
     EXPECT_TRUE(dlg->cl_phone->hasFocus());
 }
 
-TEST_F(Properties, TypingLimitsLeaveLongerStoredTextsWhole)
+TEST_F(Properties, EveryBoxTakesItsEntryLimit)
 {
     struct Limit {
         QLineEdit* box;
@@ -96,7 +97,7 @@ TEST_F(Properties, TypingLimitsLeaveLongerStoredTextsWhole)
     dlg->show();
     for (auto [box, max] : {Limit{dlg->cover_title, 60}, Limit{dlg->author, 60},
                             Limit{dlg->cl_name, 25}, Limit{dlg->cl_surname, 35},
-                            Limit{dlg->cl_phone, 30}, Limit{dlg->cl_note, 100}}) {
+                            Limit{dlg->cl_phone, 30}, Limit{dlg->cl_note, kMaxNoteChars}}) {
         SCOPED_TRACE(box->objectName().toStdString());
         box->clear();
         QTest::keyClicks(box, QString(max + 5, 'k'));
@@ -104,16 +105,30 @@ TEST_F(Properties, TypingLimitsLeaveLongerStoredTextsWhole)
     }
     dlg->close();
 
-    // A note read from a project file is longer than the limit: O.K. keeps it.
-    details.clientNote = std::string(150, 'x');
+    // A longer text already there can still be shortened by hand.
+    details.clientNote = std::string(kMaxNoteChars + 1, 'x');
     dlg->FormActivate();
-    EXPECT_EQ(dlg->cl_note->text().size(), 150);
     dlg->cl_note->setFocus();
     dlg->cl_note->end(false);
     QTest::keyClick(dlg->cl_note, Qt::Key_Backspace);
-    EXPECT_EQ(dlg->cl_note->text().size(), 149);
+    EXPECT_EQ(dlg->cl_note->text().size(), kMaxNoteChars);
+
+    // A pasted address of any length: O.K. keeps what a line takes and says
+    // it cut the rest; blanks at a line's end stay.
+    std::vector<std::string> shown;
+    const MessageHandler before = SetMessageHandler([&](const MessageRequest& r) {
+        shown.push_back(r.text);
+        return int(mrOk);
+    });
+    dlg->cl_address->setPlainText(QString(1 << 20, 'a') + "\nLine 2  \n\tLine 3");
     dlg->Button1Click();
-    EXPECT_EQ(details.clientNote, std::string(149, 'x'));
+    SetMessageHandler(before);
+    EXPECT_EQ(details.address1, std::string(kMaxAddressLineChars, 'a'));
+    EXPECT_EQ(details.address2, "Line 2  ");
+    EXPECT_EQ(details.address3, "Line 3");
+    EXPECT_EQ(details.clientNote, std::string(kMaxNoteChars, 'x'));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], CurrentLanguageTable()[size_t(kTextTextsShortened)]);
 }
 
 TEST(SmallForms, ProgressWindowAndAboutBox)

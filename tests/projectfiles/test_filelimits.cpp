@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/limits.h"
 #include "core/prepare.h"
 #include "core/units.h"
 #include "projectfiles/oldformats.h"
@@ -22,42 +23,63 @@ namespace {
 
 const std::string kTemplate = std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr";
 
-// Every table row and result record the job holds, each text as long as its
-// entry box takes it, job details at the length of a one-line edit.
+// Every table row and result record the readers take, each text at its
+// entry limit and made of the character that costs the most bytes where it
+// is written: a quote in an attribute ("&quot;"), an ampersand in element
+// text ("&amp;"); every number at its widest.
 Job LargestJob()
 {
     Job job;
     job.settings.JedMere = luMillimetre;
-    const std::string len20 = "12345.6789012345678";  // 19 characters, a length
-    const std::string text20(20, 'W');
-    const std::string detail(32767, 'D');
-    job.Details = {detail, detail, detail, detail, detail, detail, detail, detail, detail};
+    job.settings.CompanyName = std::string(kMaxCompanyChars, '&');
+    auto element = [](int chars) { return std::string(size_t(chars), '&'); };
+    auto attribute = [](int chars) { return std::string(size_t(chars), '"'); };
+    const int32_t widest = INT32_MIN;
+    job.Details = {element(kMaxCoverTitleChars),     element(kMaxCoverTitleChars), element(kMaxClientNameChars),
+                   element(kMaxClientSurnameChars), element(kMaxNoteChars),       element(kMaxAddressLineChars),
+                   element(kMaxAddressLineChars),   element(kMaxAddressLineChars), element(kMaxPhoneChars)};
+    for (std::string& s : job.Statistics)
+        s = element(kMaxStatisticChars);
+    // Quantities are integers (a cell takes no other text); sheet rows of
+    // none give no sheets, so the result's own are written.
+    const std::string noQuantity(size_t(kMaxNumberChars), '0');
+    const std::string oneQuantity = noQuantity.substr(1) + "1";
     for (int r = 1; r <= kMaxTableDataRows; ++r) {
-        job.SheetTable.cell(scLength, r) = len20;
-        job.SheetTable.cell(scWidth, r) = len20;
-        job.SheetTable.cell(scQuantity, r) = r <= 500 ? "10" : "0";
-        job.SheetTable.cell(scDescription, r) = text20;
-        job.PartTable.cell(pcLength, r) = len20;
-        job.PartTable.cell(pcWidth, r) = len20;
-        job.PartTable.cell(pcQuantity, r) = "9999";
-        job.PartTable.cell(pcInitials, r) = "WWWWWW";
-        job.PartTable.cell(pcRotationLock, r) = "1";
+        TextGrid& s = job.SheetTable;
+        s.cell(scLength, r) = element(kMaxNumberChars);
+        s.cell(scWidth, r) = element(kMaxNumberChars);
+        s.cell(scQuantity, r) = noQuantity;
+        s.cell(scDescription, r) = element(kMaxSheetDescriptionChars);
+        s.SetExact(scLength, r, widest);
+        s.SetExact(scWidth, r, widest);
+        TextGrid& p = job.PartTable;
+        p.cell(pcLength, r) = element(kMaxNumberChars);
+        p.cell(pcWidth, r) = element(kMaxNumberChars);
+        p.cell(pcQuantity, r) = oneQuantity;
+        p.cell(pcInitials, r) = element(kMaxInitialsChars);
+        p.cell(pcRotationLock, r) = element(kMaxRotationLockChars);
+        p.SetExact(pcLength, r, widest);
+        p.SetExact(pcWidth, r, widest);
         for (int e = 0; e < 4; ++e) {
-            job.PartTable.cell(pcBandCode1 + e, r) = text20;
-            job.PartTable.cell(pcBandThick1 + e, r) = len20;
-            job.PartTable.cell(pcBandMark1 + e, r) = text20;
+            p.cell(pcBandCode1 + e, r) = attribute(kMaxBandCodeChars);
+            p.cell(pcBandThick1 + e, r) = attribute(kMaxNumberChars);
+            p.cell(pcBandMark1 + e, r) = attribute(kMaxBandMarkChars);
+            p.SetExact(pcBandThick1 + e, r, widest);
         }
     }
     job.SheetRowCount = kMaxTableDataRows;
     job.PartRowCount = kMaxTableDataRows;
-    // The largest result a run can leave, every sheet taken out of stock
-    // afterwards, so that the file carries each sheet's own record.
-    for (int32_t n = 1; n <= int32_t(kMaxResultSheets); ++n)
-        job.SheetInstances.push_back({1234567 - n, 1234567, 1, n, 0, text20});
-    for (int32_t i = 0; i < int32_t(kMaxResultPieces); ++i)
-        job.PlacedParts.push_back({1 + i, 1234567, 1234567, 1234567, 1234567, 1, 1 + i % kMaxTableDataRows});
-    for (int32_t i = 0; i < int32_t(kMaxResultOffcuts); ++i)
-        job.Offcuts.push_back({1 + i % int32_t(kMaxResultSheets), 1234567, 1234567, 1234567, 1234567});
+    // As many sheets and runs of sheets as the readers take, each run with
+    // a description at its limit.
+    for (int32_t n = 1; n <= kMaxReadSheets; ++n) {
+        const int32_t run = int32_t(int64_t(n - 1) * kMaxResultSheetRuns / kMaxReadSheets);
+        job.SheetInstances.push_back(
+            {widest + run, widest, widest, n, 1 + run % kMaxTableDataRows, attribute(kMaxSheetDescriptionChars)});
+    }
+    for (int32_t i = 0; i < kMaxReadPieces; ++i)
+        job.PlacedParts.push_back({1 + i, widest, widest, widest, widest, widest, 1 + i % kMaxTableDataRows});
+    for (int32_t i = 0; i < kMaxReadOffcuts; ++i)
+        job.Offcuts.push_back({1 + i % kMaxReadSheets, widest, widest, widest, widest});
     job.OffcutsBooked = job.SheetsBooked = true;
     return job;
 }
@@ -82,12 +104,41 @@ TEST_F(ProjectFileLimits, TheLargestFileTheProgramWritesIsReadBack)
     const auto size = fs::file_size(file);
     RecordProperty("bytes", std::to_string(size));
     std::cout << "largest project file: " << size << " bytes\n";
-    EXPECT_LT(size * 2, kMaxProjectFileBytes);
+    std::cout << "ceiling derived from the entry limits: " << kMaxProjectFileBytes << " bytes\n";
+    // The ceiling follows the limits closely: it is no guess far above them.
+    EXPECT_LE(size, kMaxProjectFileBytes);
+    EXPECT_GT(size, kMaxProjectFileBytes / 4 * 3);
     Job job;
     EXPECT_EQ(LoadFromFileBNVK(job, false, file), luMillimetre);
-    EXPECT_EQ(job.PlacedCount(), kMaxResultPieces);
-    EXPECT_EQ(job.OffcutCount(), kMaxResultOffcuts);
-    EXPECT_EQ(job.SheetInstanceCount(), kMaxResultSheets);
+    EXPECT_EQ(job.PlacedCount(), kMaxReadPieces);
+    EXPECT_EQ(job.OffcutCount(), kMaxReadOffcuts);
+    EXPECT_EQ(job.SheetInstanceCount(), kMaxReadSheets);
+    EXPECT_EQ(job.Details.address2, big.Details.address2);
+    EXPECT_EQ(job.SheetInstances.back().description, big.SheetInstances.back().description);
+}
+
+// A document past the ceiling (texts put in past every entry) is refused
+// before the file is touched, with a message naming the file.
+TEST_F(ProjectFileLimits, TheWriterRefusesADocumentItsReaderWouldRefuse)
+{
+    const std::string file = (dir.path() / "kept.bvr").string();
+    Job small;
+    small.settings.JedMere = luMillimetre;
+    small.Details.author = "Ana";
+    std::tm now{};
+    SaveToFileBNVK(small, kTemplate, file, now);
+    const std::string before = ReadAll(file);
+
+    Job huge = small;
+    huge.Details.address1.assign(size_t(kMaxProjectFileBytes), 'x');
+    try {
+        SaveToFileBNVK(huge, kTemplate, file, now);
+        ADD_FAILURE() << "saved past the ceiling";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 // Files that are not projects of a readable size: each reader refuses them
 // without reading them, so memory stays where it was.

@@ -224,7 +224,7 @@ TEST_F(ProjectFileTest, AddressLinesAndEmptyTextsReadBack)
         std::string r1, r2, r3;
     } const cases[] = {
         {"one line", "", "", "one line", "", ""},
-        {"first  ", "second \t", "third  ", "first", "second", "third  "},
+        {"first  ", "second \t", "third  ", "first  ", "second \t", "third  "},  // blanks are the user's
         {"", "", "", "", "", ""},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 
 #include "core/autorun.h"
 #include "core/convert.h"
+#include "core/limits.h"
 #include "core/prepare.h"
 #include "core/report.h"
 #include "core/stock.h"
@@ -56,10 +57,71 @@ Job MillimetreJob()
 
 bool HasResult(const Job& job) { return job.PlacedCount() > 0 || job.OffcutCount() > 0; }
 
+// A text as it may be typed, pasted or imported: empty, short, at its limit
+// or far past it; letters (Serbian ones too), markup characters, blanks
+// (at the end too), and the control characters and line breaks an entry
+// leaves out.
+std::string DrawRawText(std::mt19937& rng, int limit)
+{
+    static const char* const pieces[] = {"a", "Z", "7", " ", "  ", "č", "Ć", "đ", "Š", "ž", "<", ">", "&", "\"",
+                                         "'", "]]>", "\t", "\r", "\n", "\r\n", "\x01", "\x7f", "€", "\xF0\x9D\x84\x9E"};
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int count = 0;
+    switch (pick(0, 4)) {
+    case 0: return "";
+    case 1: count = pick(1, 8); break;
+    case 2: count = limit + limit / 4 + 4; break;   // at the limit once the entry has cut it
+    case 3: count = 3 * limit + 100; break;          // a paste far past it
+    default: count = pick(1, 8); break;
+    }
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += pieces[pick(0, int(std::size(pieces)) - 1)];
+    if (pick(0, 3) == 0)
+        text += "   ";
+    return text;
+}
+
+// The same as the entry takes it.
+std::string DrawText(std::mt19937& rng, int limit) { return EntryText(DrawRawText(rng, limit), limit); }
+
+// Job details as the properties dialog takes them: the address pasted as one
+// text, its first three lines kept.
+void DrawDetails(std::mt19937& rng, JobDetails& d)
+{
+    d.coverTitle = DrawRawText(rng, kMaxCoverTitleChars);
+    d.author = DrawRawText(rng, kMaxCoverTitleChars);
+    d.clientName = DrawRawText(rng, kMaxClientNameChars);
+    d.clientSurname = DrawRawText(rng, kMaxClientSurnameChars);
+    d.phone = DrawRawText(rng, kMaxPhoneChars);
+    d.clientNote = DrawRawText(rng, kMaxNoteChars);
+    std::string address;
+    for (int i = 0; i < 4; ++i)
+        address += DrawRawText(rng, kMaxAddressLineChars) + "\n";
+    std::string* lines[] = {&d.address1, &d.address2, &d.address3};
+    size_t start = 0;
+    for (std::string* line : lines) {
+        const size_t lf = address.find('\n', start);
+        *line = address.substr(start, lf - start);
+        start = lf + 1;
+    }
+    LimitDetails(d);
+}
+
 // What a job is after a save and an open: a result that no longer fits the
 // tables is left out, and sheets matter only under a result.
 void ExpectSameJob(const Job& want, const Job& got)
 {
+    const JobDetails &d = want.Details, &e = got.Details;
+    ASSERT_EQ(d.coverTitle, e.coverTitle);
+    ASSERT_EQ(d.author, e.author);
+    ASSERT_EQ(d.clientName, e.clientName);
+    ASSERT_EQ(d.clientSurname, e.clientSurname);
+    ASSERT_EQ(d.address1, e.address1);
+    ASSERT_EQ(d.address2, e.address2);
+    ASSERT_EQ(d.address3, e.address3);
+    ASSERT_EQ(d.phone, e.phone);
+    ASSERT_EQ(d.clientNote, e.clientNote);
     ASSERT_EQ(want.SheetRowCount, got.SheetRowCount);
     ASSERT_EQ(want.PartRowCount, got.PartRowCount);
     const int lengthCols[] = {pcLength, pcWidth, pcBandThick1, pcBandThick1 + 1, pcBandThick1 + 2, pcBandThick1 + 3};
@@ -262,10 +324,10 @@ TEST(ProjectRoundTrip, RandomJobsOpenAsTheyWereSaved)
 {
     std::mt19937 rng(20261217);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const char* descriptions[] = {"", "Ply", "MDF <18> & co", "Hrast Č"};
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         Job job;
+        DrawDetails(rng, job.Details);
         const int unit = pick(luMillimetre, luFeetInchFraction);
         job.settings.JedMere = unit;
         auto length = [&](TextGrid& grid, int col, int row, int lo, int hi) {
@@ -279,19 +341,19 @@ TEST(ProjectRoundTrip, RandomJobsOpenAsTheyWereSaved)
             length(job.SheetTable, scLength, r, 3000, 30000);
             length(job.SheetTable, scWidth, r, 2000, 20000);
             job.SheetTable.cell(scQuantity, r) = IntToStr(pick(0, 4));
-            job.SheetTable.cell(scDescription, r) = descriptions[pick(0, 3)];
+            job.SheetTable.cell(scDescription, r) = DrawText(rng, kMaxSheetDescriptionChars);
         }
         job.PartRowCount = pick(0, 4);
         for (int r = 1; r <= job.PartRowCount; ++r) {
             length(job.PartTable, pcLength, r, 100, 2000);
             length(job.PartTable, pcWidth, r, 100, 2000);
             job.PartTable.cell(pcQuantity, r) = IntToStr(pick(1, 3));
-            job.PartTable.cell(pcInitials, r) = descriptions[pick(0, 3)];
+            job.PartTable.cell(pcInitials, r) = DrawText(rng, kMaxInitialsChars);
             job.PartTable.cell(pcRotationLock, r) = IntToStr(pick(0, 1));
             for (int e = 0; e < 4; ++e) {
-                job.PartTable.cell(pcBandCode1 + e, r) = pick(0, 1) ? "-" : "PVC2";
+                job.PartTable.cell(pcBandCode1 + e, r) = DrawText(rng, kMaxBandCodeChars);
                 length(job.PartTable, pcBandThick1 + e, r, 0, 20);
-                job.PartTable.cell(pcBandMark1 + e, r) = pick(0, 1) ? "" : "#";
+                job.PartTable.cell(pcBandMark1 + e, r) = DrawText(rng, kMaxBandMarkChars);
             }
         }
         if (job.SheetRowCount > 0 && job.PartRowCount > 0 && PrepareOptimizerInput(job) == 0) {
@@ -321,6 +383,105 @@ TEST(ProjectRoundTrip, RandomJobsOpenAsTheyWereSaved)
         if (::testing::Test::HasFailure())
             break;
     }
+}
+
+// A large project: many rows, every text drawn up to its limit.
+Job LargeJob(std::mt19937& rng, int sheetRows, int partRows)
+{
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Job job = MillimetreJob();
+    DrawDetails(rng, job.Details);
+    job.SheetRowCount = sheetRows;
+    for (int r = 1; r <= sheetRows; ++r) {
+        job.SheetTable.cell(scLength, r) = IntToStr(pick(1000, 3000));
+        job.SheetTable.cell(scWidth, r) = IntToStr(pick(500, 2000));
+        job.SheetTable.cell(scQuantity, r) = IntToStr(pick(0, 9));
+        job.SheetTable.cell(scDescription, r) = DrawText(rng, kMaxSheetDescriptionChars);
+    }
+    job.PartRowCount = partRows;
+    for (int r = 1; r <= partRows; ++r) {
+        job.PartTable.cell(pcLength, r) = IntToStr(pick(10, 900));
+        job.PartTable.cell(pcWidth, r) = IntToStr(pick(10, 400));
+        job.PartTable.cell(pcQuantity, r) = IntToStr(pick(1, 9));
+        job.PartTable.cell(pcInitials, r) = DrawText(rng, kMaxInitialsChars);
+        job.PartTable.cell(pcRotationLock, r) = IntToStr(pick(0, 1));
+        for (int e = 0; e < 4; ++e) {
+            job.PartTable.cell(pcBandCode1 + e, r) = DrawText(rng, kMaxBandCodeChars);
+            job.PartTable.cell(pcBandThick1 + e, r) = IntToStr(pick(0, 2));
+            job.PartTable.cell(pcBandMark1 + e, r) = DrawText(rng, kMaxBandMarkChars);
+        }
+    }
+    return job;
+}
+
+// Two large projects, one added to the other, then rows imported at the
+// limits and the whole saved over the first file: every file written opens
+// to the same job, or the save was refused and the old file is as it was.
+// An Add past the tables is refused and leaves the job as it was.
+TEST(ProjectRoundTrip, LargeProjectsAddedAndImportedSaveAndOpenAlike)
+{
+    std::mt19937 rng(20261218);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    TempFolder dir("bnvk_addlimits_");
+    const std::string file = (dir.path() / "first.bvr").string();
+    const std::string templatePath = std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr";
+    int added = 0, refusedAdds = 0, refusedSaves = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const Job first = LargeJob(rng, pick(0, kMaxTableDataRows), pick(150, kMaxTableDataRows));
+        const Job second = LargeJob(rng, pick(0, kMaxTableDataRows), pick(0, 300));
+        SaveToFileBNVK(first, templatePath, file, Clock());
+        const std::string firstBytes = ReadAll(file);
+
+        Job job = Open(first, firstBytes);
+        ExpectSameJob(first, job);
+        const std::string before = JobContent(job);
+        const int unit = LoadFromBytesBNVK(job, true, Save(second));
+        const bool fits = first.SheetRowCount + second.SheetRowCount <= kMaxTableDataRows &&
+                          first.PartRowCount + second.PartRowCount <= kMaxTableDataRows;
+        if (!fits) {
+            EXPECT_EQ(unit, -1);
+            EXPECT_EQ(JobContent(job), before);
+            ++refusedAdds;
+        } else {
+            ASSERT_EQ(unit, luMillimetre);
+            EXPECT_EQ(LimitJobTexts(job), 0);  // both within the limits: nothing to cut
+            ++added;
+        }
+
+        // Imported rows: what the spreadsheet cells hold, as the import takes it.
+        for (int k = pick(0, 20); k > 0 && job.PartRowCount < kMaxTableDataRows; --k) {
+            const int r = ++job.PartRowCount;
+            job.PartTable.cell(pcLength, r) = "100";
+            job.PartTable.cell(pcWidth, r) = "50";
+            job.PartTable.cell(pcQuantity, r) = "1";
+            job.PartTable.cell(pcInitials, r) = DrawRawText(rng, kMaxInitialsChars);
+            LimitText(job.PartTable.cell(pcInitials, r), PartColumnLimit(pcInitials));
+            job.PartTable.cell(pcRotationLock, r) = "0";
+            for (int c = pcBandCode1; c < kPartCols; ++c)
+                job.PartTable.cell(c, r) = c >= pcBandThick1 && c < pcBandMark1 ? "0" : "-";
+        }
+
+        try {
+            SaveToFileBNVK(job, templatePath, file, Clock());
+        } catch (const std::runtime_error& e) {
+            ++refusedSaves;
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos);
+            EXPECT_EQ(ReadAll(file), firstBytes);
+            continue;
+        }
+        Job back;
+        back.settings = job.settings;
+        ASSERT_EQ(LoadFromFileBNVK(back, false, file), luMillimetre);
+        ExpectSameJob(job, back);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    // Within the entry limits no save is ever refused; the draw tried both
+    // kinds of Add.
+    EXPECT_EQ(refusedSaves, 0);
+    EXPECT_GT(added, 0);
+    EXPECT_GT(refusedAdds, 0);
 }
 
 // Older files whose result names sheets or rows that are not there are

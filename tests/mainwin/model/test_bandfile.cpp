@@ -243,6 +243,59 @@ TEST_F(BandFile, AFailedSaveKeepsTheOldFile)
     EXPECT_TRUE(SaveBands(path, many, error));
 }
 
+// What the reader would refuse is refused before the file is touched, so
+// the user's band types stay in force: the shipped table never takes over.
+TEST_F(BandFile, ASaveTheReaderWouldRefuseKeepsTheUsersBands)
+{
+    const std::string shipped = (dir / "shipped.bvh").string();
+    WriteAll(shipped, "-\r\n0\r\n\r\n0\r\n0\r\n");
+    const std::string old = "-\r\n0\r\n\r\n0\r\n0\r\nMine\r\n0.2\r\n\r\n2\r\n1\r\n";
+    WriteAll(path, old);
+    auto band = [](std::string code, std::string thickness, std::string mark) {
+        return BandType{std::move(code), std::move(thickness), std::move(mark), "2", "1"};
+    };
+    std::string serbianMark;
+    for (int i = 0; i <= kMaxBandMarkChars; ++i)
+        serbianMark += "š";
+    struct Case {
+        const char* name;
+        std::vector<BandType> bands;
+    } const cases[] = {
+        {"no band", {}},
+        {"code past its limit", {band(std::string(kMaxBandCodeChars + 1, 'C'), "0.2", "")}},
+        {"mark past its limit", {band("A", "0.2", serbianMark)}},
+        {"thickness no length", {band("A", "abc", "")}},
+        {"price past its limit", {BandType{"A", "0.2", "", "2", std::string(kMaxNumberChars + 1, '9')}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(SaveBands(path, c.bands, error, luCentimetre));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(ReadAll(path), old);
+        std::vector<BandType> bands;
+        std::string readError, userError;
+        ASSERT_TRUE(ReadBandFiles(path, shipped, luCentimetre, bands, readError, userError));
+        EXPECT_TRUE(userError.empty()) << userError;
+        ASSERT_EQ(bands.size(), 2u);
+        EXPECT_EQ(bands[1].code, "Mine");
+    }
+    // Every text at its limit, in Serbian letters: written and read back whole.
+    std::vector<BandType> full(kBandTypes, band(std::string(kMaxBandCodeChars, 'C'), "0.2",
+                                                serbianMark.substr(0, serbianMark.size() - 2)));
+    std::string error;
+    ASSERT_TRUE(SaveBands(path, full, error, luCentimetre)) << error;
+    std::vector<BandType> back;
+    ASSERT_TRUE(ReadBandFile(path, luCentimetre, back, error)) << error;
+    ASSERT_EQ(back.size(), full.size());
+    EXPECT_EQ(back.back().mark, full.back().mark);
+    EXPECT_EQ(back.back().code, full.back().code);
+    // A file written elsewhere with longer texts is read cut to the limits.
+    WriteAll(path, std::string(40, 'L') + "\r\n0.2\r\n\r\n2\r\n1\r\n");
+    ASSERT_TRUE(ReadBandFile(path, luCentimetre, back, error)) << error;
+    EXPECT_EQ(back[0].code, std::string(kMaxBandCodeChars, 'L'));
+}
+
 TEST_F(BandFile, RowsWithoutThicknessOrExtraLengthAreLeftOut)
 {
     const std::vector<BandType> rows = {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "core/limits.h"
 #include "core/tables.h"
 #include "core/unitchange.h"
 #include "core/units.h"
@@ -195,6 +196,121 @@ TEST_F(OpenProject, OldTextProjectBringsItsResultStatisticsAndReport)
     EXPECT_TRUE(o.oldTexts.reportRead);
     EXPECT_EQ(o.oldTexts.report, std::vector<std::string>{"<b>report</b>"});
     EXPECT_EQ(o.oldTexts.bill, std::vector<std::string>{"bill"});
+}
+
+// Texts past the entry limits (a file written elsewhere, an older program)
+// come in cut to the limits, as typed ones would, with a notice; texts
+// within them come in unchanged.
+TEST_F(OpenProject, TextsFromAFileTakeTheEntryLimits)
+{
+    const std::string longName(300, 'N');
+    const std::string serbian = "Hrast čćđšž ČĆĐŠŽ";
+    Job writer;
+    writer.settings.JedMere = luMillimetre;
+    writer.SheetRowCount = 1;
+    writer.SheetTable.cell(scLength, 1) = "1000";
+    writer.SheetTable.cell(scWidth, 1) = "500";
+    writer.SheetTable.cell(scQuantity, 1) = "1";
+    writer.SheetTable.cell(scDescription, 1) = longName;
+    writer.PartRowCount = 1;
+    writer.PartTable.cell(pcLength, 1) = "400";
+    writer.PartTable.cell(pcWidth, 1) = "200";
+    writer.PartTable.cell(pcQuantity, 1) = "1";
+    writer.PartTable.cell(pcInitials, 1) = serbian;
+    writer.Details.address2 = std::string(5000, 'A');
+    writer.Details.clientNote = "kept as typed  ";
+    {
+        std::tm now{};
+        SaveToFileBNVK(writer, std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr", path("long.bvr"), now);
+    }
+    put("long-old.bvr", "BRENVIK 1.6\r\nJEDMERE\r\n0\r\nTABLA1\r\n1\r\nTABLA2\r\n1\r\ntab_1\r\n\r\n1000\r\n500\r\n1\r\n" +
+                            longName + "\r\n\r\ntab_2a\r\n\r\n400\r\n200\r\n1\r\n" + serbian +
+                            "\r\n0\r\n-\r\n-\r\n-\r\n-\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\n\r\n");
+    for (const char* name : {"long.bvr", "long-old.bvr"}) {
+        for (bool append : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (append ? " added" : " opened"));
+            job = Job{};
+            job.settings.JedMere = luMillimetre;
+            const OpenProjectOutcome o = OpenProjectFile(job, path(name), append);
+            ASSERT_TRUE(o.opened) << o.message << o.error;
+            EXPECT_EQ(o.notice, kTextTextsShortened);
+            EXPECT_EQ(job.SheetTable.cell(scDescription, 1), longName.substr(0, kMaxSheetDescriptionChars));
+            EXPECT_EQ(job.PartTable.cell(pcInitials, 1), "Hrast ");
+            if (std::string(name) == "long.bvr") {
+                EXPECT_EQ(job.Details.address2, std::string(kMaxAddressLineChars, 'A'));
+                EXPECT_EQ(job.Details.clientNote, "kept as typed  ");
+            }
+        }
+    }
+    // Within the limits: no notice, nothing changed.
+    job = Job{};
+    job.settings.JedMere = luMillimetre;
+    ASSERT_EQ(AppendSheetRow(job, {serbian, "1000", "500", "1"}), 0);
+    job.Details.address1 = "Ulica 1  ";
+    save("fits.bvr");
+    const std::vector<std::string> saved = tables();
+    job = Job{};
+    job.settings.JedMere = luMillimetre;
+    const OpenProjectOutcome o = OpenProjectFile(job, path("fits.bvr"), false);
+    ASSERT_TRUE(o.opened);
+    EXPECT_EQ(o.notice, 0);
+    EXPECT_EQ(tables(), saved);
+    EXPECT_EQ(job.Details.address1, "Ulica 1  ");
+}
+
+// An Add that would take a table past its 499 rows is refused as such, and
+// the job stays as it was.
+TEST_F(OpenProject, AnAddPastTheTablesIsRefusedWhole)
+{
+    job.settings.JedMere = luMillimetre;
+    for (int r = 0; r < 300; ++r)
+        ASSERT_EQ(AppendPartRow(job, {"A", "400", "200", "1", "0", "0", 0}), 0);
+    ASSERT_EQ(AppendSheetRow(job, {"", "1000", "500", "1"}), 0);
+    save("big.bvr");
+    put("big-old.bvr", [] {
+        std::string s = "BRENVIK 1.6\r\nJEDMERE\r\n0\r\nTABLA1\r\n300\r\n";
+        for (int r = 0; r < 300; ++r)
+            s += "tab_1\r\n\r\n1000\r\n500\r\n1\r\nOak\r\n\r\n";
+        return s;
+    }());
+    for (const char* name : {"big.bvr", "big-old.bvr"}) {
+        SCOPED_TRACE(name);
+        // Added to itself, the part table (or the sheet table) would need 600 rows.
+        if (std::string(name) == "big-old.bvr")
+            for (int r = 0; r < 299; ++r)
+                ASSERT_EQ(AppendSheetRow(job, {"", "1000", "500", "1"}), 0);
+        const Job held = job;
+        const OpenProjectOutcome o = OpenProjectFile(job, path(name), true);
+        EXPECT_FALSE(o.opened);
+        EXPECT_EQ(o.message, kMsgAddTooLarge);
+        EXPECT_EQ(JobContent(job), JobContent(held));
+        // Opened alone it fits.
+        Job alone;
+        alone.settings.JedMere = luMillimetre;
+        EXPECT_TRUE(OpenProjectFile(alone, path(name), false).opened);
+    }
+
+    // The result kept through the Add would no longer fit a project file:
+    // its sheets (each of a row since taken out of stock) and the added
+    // rows' sheets make more runs than a file keeps.
+    job = Job{};
+    job.settings.JedMere = luMillimetre;
+    ASSERT_EQ(AppendPartRow(job, {"A", "400", "200", "1", "0", "0", 0}), 0);
+    for (int32_t n = 1; n <= kMaxResultSheetRuns; ++n)
+        job.SheetInstances.push_back({1000 + n, 500, 1, n, 0, ""});
+    job.PlacedParts.push_back({1, 0, 0, 4000, 2000, 0, 1});
+    ASSERT_TRUE(ResultFitsJob(job));
+    Job rows;
+    rows.settings.JedMere = luMillimetre;
+    ASSERT_EQ(AppendSheetRow(rows, {"", "1000", "500", "1"}), 0);
+    std::swap(job, rows);
+    save("one-row.bvr");
+    std::swap(job, rows);
+    const std::string held = JobContent(job);
+    const OpenProjectOutcome o = OpenProjectFile(job, path("one-row.bvr"), true);
+    EXPECT_FALSE(o.opened);
+    EXPECT_EQ(o.message, kMsgAddTooLarge);
+    EXPECT_EQ(JobContent(job), held);
 }
 
 }  // namespace

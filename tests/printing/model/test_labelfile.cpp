@@ -6,6 +6,7 @@
 
 #include "core/convert.h"
 #include "core/filewriter.h"
+#include "core/limits.h"
 #include "printing/model/labelfile.h"
 #include "support/temp_folder.h"
 
@@ -374,6 +375,40 @@ TEST_F(LabelFile, StyleListsStopAtTheirLimit)
         EXPECT_TRUE(s.ok);
         EXPECT_EQ(s.list.capped, c.capped);
     }
+}
+
+// The designer adds a style only while the list offers one more, and no
+// write grows the file past what its reader takes: either is refused with
+// the file left as it was.
+TEST_F(LabelFile, NoWriteGoesPastWhatTheReaderAndTheListTake)
+{
+    {
+        const LabelFilePaths p = Copy(ManyStyles(base, kMaxLabelStyles - 1));
+        const std::string longName(kMaxLabelNameChars + 20, 'N');
+        EXPECT_EQ(AddLabelStyle(p, longName), kMaxLabelStyles - 1);
+        const LabelSettingsRead r = LoadLabelSettings(p.read);
+        ASSERT_EQ(r.list.names.size(), size_t(kMaxLabelStyles));
+        EXPECT_FALSE(r.list.capped);
+        EXPECT_EQ(r.list.names.back(), longName.substr(0, kMaxLabelNameChars));
+        EXPECT_EQ(*r.active, kMaxLabelStyles - 1);
+        const std::string full = ReadAll(p.write);
+        std::string error;
+        EXPECT_EQ(AddLabelStyle(p, "one more", &error), -1);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(ReadAll(p.write), full);
+    }
+    // A file just under the ceiling (a long comment) that a new style would
+    // take past it.
+    const std::string padded = Replaced(
+        base, "<bnvk_label>",
+        "<bnvk_label><!-- " + std::string(kMaxLabelFileBytes - base.size() - 100, 'x') + " -->");
+    ASSERT_LE(padded.size(), kMaxLabelFileBytes);
+    const LabelFilePaths p = Copy(padded);
+    std::string error;
+    EXPECT_EQ(AddLabelStyle(p, "grows", &error), -1);
+    EXPECT_NE(error.find(p.write), std::string::npos) << error;
+    EXPECT_EQ(ReadAll(p.write), padded);
+    EXPECT_TRUE(LoadLabelSettings(p.read).ok);
 }
 
 TEST(LabelUnits, ConvertLabelUnit)
