@@ -4,6 +4,7 @@
 // ceilings follow from them: whatever the program writes, it reads again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -98,13 +99,16 @@ inline constexpr int64_t kMaxResultBytes =
     int64_t(kMaxReadOffcuts) * (kOffcutMarkupBytes + 5 * kMaxIntegerBytes) +
     kMaxResultSheetRuns * (kSheetRunMarkupBytes + 6 * kMaxIntegerBytes + TextBytes(kMaxSheetDescriptionChars));
 
-// The largest project file the program can write, rounded up to 64 KiB: the
-// ceiling of every project reader. The writer refuses a larger document
-// before it touches the file.
+// The largest project file the program can write. The readers' ceiling is
+// that, rounded up to 64 KiB, but never below the 16 MiB that earlier versions
+// read: their files, whose texts are cut to the limits as they open, keep
+// opening. The writer refuses a larger document before it touches the file.
 inline constexpr int64_t kLargestProjectFileBytes = kProjectFrameBytes + kMaxDetailsBytes +
                                                     kMaxTableDataRows * (kMaxSheetRowBytes + kMaxPartRowBytes) +
                                                     kMaxResultBytes;
-inline constexpr uint64_t kMaxProjectFileBytes = uint64_t((kLargestProjectFileBytes + 0xFFFF) & ~int64_t(0xFFFF));
+inline constexpr uint64_t kEarlierProjectFileBytes = 16u << 20;
+inline constexpr uint64_t kMaxProjectFileBytes =
+    std::max(uint64_t((kLargestProjectFileBytes + 0xFFFF) & ~int64_t(0xFFFF)), kEarlierProjectFileBytes);
 
 // The band file: fifty types of five texts, each a line of at most four
 // bytes a character and its CR LF.
