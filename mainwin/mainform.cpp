@@ -306,10 +306,12 @@ void TMainForm::ShowResultAgain(bool keepDiagramPage)
 
 void TMainForm::ShowResultInUnits()
 {
-    if (ReportHasResult(*this))
+    if (ReportHasResult(*this)) {
         ShowResultAgain(true);
-    else
+    } else {
         UpdateStatisticsCaptions();
+        ShowStatistics();
+    }
 }
 
 void TMainForm::ShowLengthUnit(int oldUnit, int newUnit)
