@@ -2,6 +2,11 @@
 #include <QTextBlock>
 #include <QAction>
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QXmlStreamReader>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -19,7 +24,9 @@
 #include "core/convert.h"
 #include "core/filewriter.h"
 #include "core/tables.h"
+#include "core/units.h"
 #include "mainwin/application.h"
+#include "mainwin/dlgSettings.h"
 #include "mainwin/stringgrid.h"
 #include "support/program_fixture.h"
 
@@ -321,6 +328,23 @@ TEST_F(FileCommands, StoredStatisticLengthsAreShownInTheWindowsUnit)
     EXPECT_EQ(label("Label41"), FormatLength(length, luMillimetre, 2));
     EXPECT_EQ(label("Label55"), "0");
     EXPECT_EQ(label("Label40"), text(56) + " (mm)");
+
+    // With the diagrams not loaded, every later unit change still converts
+    // the figures shown, and a save keeps what is shown.
+    ASSERT_FALSE(visible(f->pag3));
+    for (int unit : {int(luInch), int(luCentimetre)}) {
+        SCOPED_TRACE(unit);
+        FSettings->FormActivate();
+        FSettings->RadioGroup2Buttons->button(unit)->click();
+        EXPECT_EQ(label("Label41"), FormatLength(ParseLength(unit, label("Label41")), unit, 2));
+        EXPECT_EQ(ParseLength(unit, label("Label41")), length) << label("Label41");
+        EXPECT_EQ(label("Label40"), text(56) + " (" + LengthUnitSuffix(unit, false) + ")");
+        EXPECT_EQ(f->job.Statistic(Stat::CutLength), label("Label41"));
+    }
+    chosen = path("cm2.bvr");
+    f->SacuvajKao1Click();
+    f->Ucitaj1Click();
+    EXPECT_EQ(ParseLength(luCentimetre, label("Label41")), length);
 }
 
 // The diagrams of the job on screen leave with it: a project opened without
