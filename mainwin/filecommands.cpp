@@ -134,6 +134,10 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     }
 
     const OpenProjectOutcome o = OpenProjectFile(job, file, append);
+    if (o.message == kMsgXmlProjectUnreadable) {
+        MessageDlgAtPointer(job.Text(o.message), MsgType::Error, mbOK);
+        return false;
+    }
     if (o.message) {
         MessageDlg(job.Text(o.message), MsgType::Information, mbOK);
         return false;

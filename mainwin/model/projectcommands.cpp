@@ -177,8 +177,9 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
         out.xmlRead = true;
     }
     if (unit == -1) {
+        const bool xml = out.xmlRead;
         out = OpenProjectOutcome{};
-        out.message = kMsgCannotOpen;
+        out.message = xml ? kMsgXmlProjectUnreadable : kMsgCannotOpen;
         return out;
     }
     ConvertNewRows(staging, oldSheets, oldParts, unit);

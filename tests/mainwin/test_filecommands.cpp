@@ -439,10 +439,14 @@ TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
         const char* name;
         std::string bytes;
         int message;
+        MsgType type;
     };
     const Case cases[] = {
-        {"broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n", 31},  // a count past the end
-        {"plan.txt", "x", 394},
+        {"broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n", 31, MsgType::Information},  // a count past the end
+        {"plan.txt", "x", 394, MsgType::Information},
+        // XML that cannot be read is an error, told at the pointer.
+        {"cut.bvr", "<?xml version=\"1.0\"?>\r\n<bnvk_root><job><tab", 288, MsgType::Error},
+        {"cut.xml", "<bnvk_root>", 288, MsgType::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,7 +61,8 @@ TEST_F(OpenProject, FailedAndUnknownFilesChangeNothing)
         big += "tab_1\r\n\r\n10\r\n10\r\n1\r\n\r\n\r\n";
     const Case cases[] = {
         {"broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n", 31},  // a count past the end
-        {"broken.xml", "<bnvk_root><job>", 31},
+        {"broken.xml", "<bnvk_root><job>", 288},  // the XML reader's own message
+        {"broken-xml.bvr", "<?xml version=\"1.0\"?><bnvk_root><job>", 288},
         {"big.tlv", big, 31},  // more rows than the table takes
         {"plan.txt", "x", 394},
         {"notes.md", "x", 394},
