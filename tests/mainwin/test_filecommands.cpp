@@ -811,14 +811,91 @@ TEST_F(FileCommands, RecentCaptions)
 
 }  // namespace
 
-// The save dialog starts in the per-user Projects folder (made when missing)
+// Every text of a window: labels, buttons, tips, list items and its title.
+static QStringList TextsOf(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* l = qobject_cast<QLabel*>(w))
+            texts << l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            texts << b->text();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() && v->objectName() == "sidebar")
+            for (int r = 0; r < v->model()->rowCount(); ++r)
+                texts << v->model()->index(r, 0).data().toString();
+        texts << w->toolTip();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The translations of Qt's own texts that the program brings.
+static QStringList SerbianQtTexts()
+{
+    QFile file(QString(BRENVIK_SOURCE_DIR) + "/mainwin/translations/qt_Srpski.ts");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList texts;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == u"source")
+            source = xml.readElementText();
+        else if (xml.name() == u"translation") {
+            const QString t = xml.readElementText();
+            if (!t.isEmpty() && t != source)
+                texts << t;
+        }
+    }
+    return texts;
+}
+
+// After Srpski -> English nothing Serbian is left in the file dialogs, Qt's
+// own texts (the places of the side panel) included, also in dialogs built
+// before the switch; and back again.
+TEST_F(FileCommands, FileDialogsFollowALanguageSwitch)
+{
+    const QStringList serbian = SerbianQtTexts();
+    ASSERT_TRUE(serbian.contains(QString::fromUtf8("Računar")));
+    f->ShowLanguage("Srpski");
+    f->BuildFileDialogs();
+    f->SaveDialog1->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(TextsOf(f->SaveDialog1).contains(QString::fromUtf8("Računar")));
+    EXPECT_EQ(f->SaveDialog1->windowTitle().toStdString(), text(168));
+    f->SaveDialog1->hide();
+
+    f->ShowLanguage("English");
+    f->BuildFileDialogs();
+    for (QFileDialog* d : {f->OpenDialog1, f->SaveDialog1}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->show();
+        QCoreApplication::processEvents();
+        const QStringList texts = TextsOf(d);
+        EXPECT_TRUE(texts.contains("Computer")) << texts.join(" | ").toStdString();
+        for (const QString& t : texts)
+            EXPECT_FALSE(serbian.contains(t)) << t.toStdString();
+        d->hide();
+    }
+    EXPECT_EQ(f->OpenDialog1->windowTitle().toStdString(), text(167));
+
+    f->ShowLanguage("Srpski");
+    f->BuildFileDialogs();
+    EXPECT_TRUE(TextsOf(f->OpenDialog1).contains(QString::fromUtf8("Računar")));
+}
+
+// The save dialog starts in the projects folder of the user's documents (made when missing)
 // or beside the current project, with the project's name filled in; no file
 // dialog exists before one is needed.
 TEST_F(FileCommands, SaveDialogStartsInTheProjectsFolderWithTheNameSuggested)
 {
     EXPECT_EQ(f->OpenDialog1, nullptr);
     EXPECT_EQ(f->SaveDialog1, nullptr);
-    const std::string projects = user.path().toStdString() + "/Projects/";
+    const std::string projects = home.Documents().toStdString() + "/Brenvik/";
     QDir(QString::fromStdString(projects)).removeRecursively();
     typeSheet("100", "50", "1");
 
