@@ -537,6 +537,7 @@ void TMainForm::BuildInputPages()
             // The window's frame corner plus the box's place in the window.
             const QPoint at = pos() + Edit4->mapTo(this, QPoint(0, 0));
             MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x() - 90, at.y() + 120);
+            FocusEntryAtFault(Edit2, Edit3, Edit4);
             return;
         }
         StringGrid1->RefreshCell(1, job.SheetRowCount);
@@ -584,6 +585,7 @@ void TMainForm::BuildInputPages()
                               ComboBox2->currentIndex(), Edit6Exact, Edit7Exact};
         if (int k = AppendPartRow(job, entry)) {
             MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK, -200);
+            FocusEntryAtFault(Edit6, Edit7, Edit8);
             return;
         }
         StringGrid2->Refresh();
@@ -600,10 +602,12 @@ void TMainForm::BuildInputPages()
     });
     // Tab follows the controls as they stand, left to right and top to
     // bottom; Qt passes over the band boxes while they are hidden.
-    const std::initializer_list<QWidget*> tabChain = {Edit1,   Edit2,       Edit3,  Edit4,  BitBtn3,
-                                                      StringGrid1, BitBtn1, Edit5,  Edit6,  Edit16,
-                                                      Edit7,   Edit17,      Edit8,  ComboBox2, BitBtn16,
-                                                      BitBtn4, StringGrid2, BitBtn2};
+    // The entry boxes come first, one row after the other: a quantity box is
+    // followed by the next box to type in, not by the button that clears a table.
+    const std::initializer_list<QWidget*> tabChain = {Edit1,   Edit2,       Edit3,       Edit4,   Edit5,
+                                                      Edit6,   Edit16,      Edit7,       Edit17,  Edit8,
+                                                      ComboBox2, StringGrid1, BitBtn1,   BitBtn3, StringGrid2,
+                                                      BitBtn16, BitBtn4,    BitBtn2};
     for (auto it = tabChain.begin(); it + 1 != tabChain.end(); ++it)
         setTabOrder(*it, *(it + 1));
     // A box reached by Enter or the Down key comes with its text selected, so
@@ -634,6 +638,7 @@ void TMainForm::BuildInputPages()
                 QTimer::singleShot(0, this, [this, box, k, at] {
                     MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x(), at.y());
                     box->setFocus();
+                    box->selectAll();
                 });
             }
             return false;
@@ -738,6 +743,23 @@ void TMainForm::BuildInputPages()
             HideBandEditor(ComboBox1, StringGrid2);
         return false;
     });
+}
+
+void TMainForm::FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity)
+{
+    // The checks of an entry row, in their order: a length first, then the quantity.
+    QLineEdit* fault = quantity;
+    std::string canonical;
+    for (QLineEdit* box : {length, width}) {
+        const std::string text = S(box->text());
+        if (text.empty() || CheckTableLength(text, canonical, job.settings.JedMere) != 0) {
+            fault = box;
+            break;
+        }
+    }
+    // What is typed next replaces the text at fault instead of being lost.
+    fault->setFocus(Qt::OtherFocusReason);
+    fault->selectAll();
 }
 
 // --- tables --------------------------------------------------------------

@@ -215,6 +215,8 @@ public:
     // directly (project readers, imports, unit changes).
     void RefreshTables();
     void UpdateTableCaptions();
+    // After a refused entry row: the focus to its box at fault, text selected.
+    void FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity);
     // The statistics captions with the current length and area units.
     void UpdateStatisticsCaptions();
     // The value labels show the job's statistics texts; called wherever
