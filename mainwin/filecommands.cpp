@@ -15,6 +15,7 @@
 #include "mainwin/dialogplaces.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
+#include "mainwin/dlgExportDXF.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/projectcommands.h"
 #include "mainwin/pagehooks.h"
@@ -84,6 +85,18 @@ void TMainForm::BuildFileDialogs()
         d->setOption(QFileDialog::DontConfirmOverwrite);
         d->setOption(QFileDialog::ReadOnly);
         d->setFilter(d->filter() & ~QDir::CaseSensitive);
+    }
+}
+
+void TMainForm::ForgetFileDialogs()
+{
+    for (QFileDialog** d : {&OpenDialog1, &SaveDialog1}) {
+        delete *d;
+        *d = nullptr;
+    }
+    if (ExportDXF) {
+        delete ExportDXF->SaveDialog1;
+        ExportDXF->SaveDialog1 = nullptr;
     }
 }
 

@@ -346,6 +346,9 @@ void TMainForm::ShowLanguage(const std::string& languageName)
     // The caption of a new project names it in the language shown.
     const QString newProjectTitle = QString::fromStdString("Brenvik - " + job.Text(248));
     LoadLanguage(languageName, 1, this);
+    // Qt's file dialogs keep texts of the language they were built in (their
+    // side panel's places, their titles): they are built again when next used.
+    ForgetFileDialogs();
     if (windowTitle() == newProjectTitle)
         setWindowTitle(QString::fromStdString("Brenvik - " + job.Text(248)));
     UpdateStatisticsCaptions();

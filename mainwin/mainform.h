@@ -327,6 +327,9 @@ public:
     std::function<std::string(const FileDialogRequest&)> ExecFileDialog;
     // Builds the open and save dialogs the first time one is needed.
     void BuildFileDialogs();
+    // Drops the file dialogs built so far (the export's too): built again in
+    // the language then shown.
+    void ForgetFileDialogs();
     void Pocninovo1Click();
     void Ucitaj1Click();
     void Dodaj1Click();
