@@ -456,6 +456,8 @@ TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
         f->Ucitaj1Click();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, text(c.message));
+        EXPECT_EQ(messages[0].type, c.type);
+        EXPECT_EQ(messages[0].positioned, c.type == MsgType::Error);
         EXPECT_EQ(f->job.SheetRowCount, 1);
         EXPECT_EQ(f->StringGrid1->model()->index(0, 1).data().toString(), "100");
         EXPECT_EQ(f->job.CurrentProjectFile, path("current.bvr"));
