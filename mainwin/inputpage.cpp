@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAbstractItemView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrintDialog>
@@ -739,9 +741,46 @@ void TMainForm::BuildInputPages()
             StringGrid2->horizontalScrollBar()->setValue(0);
     };
     new EventHook(ComboBox1, [this](QEvent* e) {
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-            HideBandEditor(ComboBox1, StringGrid2);
+        // Its own list taking the focus does not close it (the list is made
+        // when it first opens, and the focus then moves without a popup reason).
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+            const QWidget* now = QApplication::focusWidget();
+            if (!now || now->window() != ComboBox1->view()->window())
+                HideBandEditor(ComboBox1, StringGrid2);
+        }
+        // The first click of a double-click shows the editor over the cell,
+        // and the second one may reach it: it opens the list, not closes it.
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            if (!ComboBox1->view()->isVisible())
+                ComboBox1->showPopup();
+            return true;
+        }
         return false;
+    });
+    // A double-click on a band cell opens the band list at once: not the text
+    // editor, nor an editor that needs another double-click to open.
+    new EventHook(StringGrid2->viewport(), [this](QEvent* e) {
+        if (e->type() != QEvent::MouseButtonDblClick || !job.settings.Kantiranje)
+            return false;
+        const auto* m = static_cast<QMouseEvent*>(e);
+        int col = 0, row = 0;
+        if (m->button() != Qt::LeftButton || !StringGrid2->MouseToCell(m->position().toPoint(), col, row) ||
+            col < pcBandCode1 || row < 1 || row > job.PartRowCount)
+            return false;
+        if ((StringGrid2->Col() != col || StringGrid2->Row() != row) && !StringGrid2->SelectCell(col, row))
+            return true;
+        // After the editor the selection placed (queued before this).
+        QTimer::singleShot(0, this, [this, col, row] {
+            if (StringGrid2->Col() != col || StringGrid2->Row() != row)
+                return;
+            StringGrid2->PlaceOverCell(ComboBox1, col, row);
+            ComboBox1->setCurrentIndex(ComboBox1->findText(Q(job.PartTable.cell(col, row))));
+            ComboBox1->show();
+            ComboBox1->raise();
+            ComboBox1->setFocus();
+            ComboBox1->showPopup();
+        });
+        return true;
     });
 }
 

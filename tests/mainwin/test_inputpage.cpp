@@ -15,6 +15,8 @@
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QAbstractItemView>
+#include <QWindow>
 
 #include "core/prepare.h"
 #include "core/tables.h"
@@ -710,6 +712,45 @@ TEST_F(InputPage, ARefusedEntryRowKeepsTheKeysTypedNext)
     type(f->Edit8, "2", Qt::Key_Tab);
     EXPECT_EQ(f->job.PartRowCount, 1);
     EXPECT_EQ(QApplication::focusWidget(), f->Edit6);
+}
+
+// One double-click on a band cell, wherever the current cell was, opens the
+// band list; a later click on another band cell shows its editor at once.
+TEST_F(InputPage, OneDoubleClickOpensTheBandList)
+{
+    f->job.settings.Kantiranje = true;
+    f->ApplyBandingEnabled();
+    f->LayoutPartPanel();
+    enterJob("30");
+    activate();
+    TStringGrid* grid = f->StringGrid2;
+    QWindow* window = f->windowHandle();
+    auto at = [&](int col, int row) { return grid->viewport()->mapTo(f, cellCentre(grid, col, row)); };
+    for (auto [col, row] : {std::pair<int, int>{pcBandCode1, 1}, {pcBandCode1 + 2, 2}}) {
+        SCOPED_TRACE(col);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(1, 1));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(f->ComboBox1->isVisible());
+        ASSERT_EQ(grid->Col(), 1);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at(col, row));
+        const bool open = QTest::qWaitFor([&] { return f->ComboBox1->view()->isVisible(); }, 1000);
+        EXPECT_TRUE(open);
+        EXPECT_TRUE(f->ComboBox1->isVisible());
+        EXPECT_EQ(grid->Col(), col);
+        EXPECT_EQ(grid->Row(), row);
+        EXPECT_FALSE(grid->EditorOpen());
+        f->ComboBox1->hidePopup();
+        QCoreApplication::processEvents();
+    }
+    // Chosen from the list, the band goes into the cell.
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at(pcBandCode1, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->ComboBox1->view()->isVisible(); }, 1000));
+    const int pvc2 = f->ComboBox1->findText(QString::fromStdString(f->job.BandTable[1].code));
+    ASSERT_GE(pvc2, 0);
+    f->ComboBox1->view()->setCurrentIndex(f->ComboBox1->model()->index(pvc2, 0));
+    QTest::keyClick(f->ComboBox1->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->job.PartTable.cell(pcBandCode1, 2), f->job.BandTable[1].code);
 }
 
 // A click below the used rows selects nothing and says nothing; the Delete
