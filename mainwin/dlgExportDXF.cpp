@@ -284,6 +284,7 @@ void TExportDXF::BuildSaveDialog()
     SaveDialog1->setNameFilter("AutoCAD DXF (*.dxf)");
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
+    SaveDialog1->resize(860, 520);
 }
 
 void TExportDXF::btnExportClick()

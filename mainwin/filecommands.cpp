@@ -85,6 +85,8 @@ void TMainForm::BuildFileDialogs()
         d->setOption(QFileDialog::DontConfirmOverwrite);
         d->setOption(QFileDialog::ReadOnly);
         d->setFilter(d->filter() & ~QDir::CaseSensitive);
+        // Room for the names, sizes and dates of a folder of projects.
+        d->resize(860, 520);
     }
 }
 
