@@ -130,8 +130,11 @@ void TMainForm::BuildArchivePage()
                     SetArchiveFolder(S(DirectoryModel->filePath(current)));
             });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
-        if (PageControl1->currentWidget() == Arhiva)
+        if (PageControl1->currentWidget() == Arhiva) {
+            // The projects folder may have been made since the start: show it.
+            SetArchiveFolder(ArchiveFolder, false);
             BitBtn17Click();
+        }
     });
     connect(BitBtn18, &QPushButton::clicked, this, [this] { BitBtn18Click(); });
 }

@@ -14,7 +14,7 @@ std::string ProjectDialogFolder(const Job& job)
         if (!folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir())
             return folder;
     }
-    const std::string projects = UserFolder() + "Projects/";
+    const std::string projects = ProjectsFolder();
     QDir().mkpath(QString::fromStdString(projects));
     return projects;
 }

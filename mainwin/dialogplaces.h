@@ -6,8 +6,8 @@
 
 class Job;
 
-// The folder of the current project when it still exists, else the Projects
-// folder of the per-user data folder (created when missing). Ends with "/".
+// The folder of the current project when it still exists, else the default
+// projects folder in the user's documents (created when missing). Ends with "/".
 std::string ProjectDialogFolder(const Job& job);
 
 // The project's name without extension: that of its file, or before the

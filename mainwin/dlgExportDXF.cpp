@@ -19,6 +19,7 @@
 #include "exchange/dxf/dxfwriter.h"
 #include "mainwin/dialogplaces.h"
 #include "mainwin/folders.h"
+#include "mainwin/keeponscreen.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
 #include "mainwin/widgets.h"
@@ -229,6 +230,7 @@ void TExportDXF::FormActivate()
 void TExportDXF::spdCustomizeClick()
 {
     setFixedHeight(height() == kShortHeight ? kTallHeight : kShortHeight);
+    MoveIntoScreen(this);  // the colour rows may take it past the screen's edge
 }
 
 void TExportDXF::btnCancelClick()
@@ -282,6 +284,7 @@ void TExportDXF::BuildSaveDialog()
     SaveDialog1->setNameFilter("AutoCAD DXF (*.dxf)");
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
+    SaveDialog1->resize(860, 520);
 }
 
 void TExportDXF::btnExportClick()

@@ -22,6 +22,7 @@
 #include "core/convert.h"
 #include "core/limits.h"
 #include "core/tables.h"
+#include "core/units.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
@@ -34,6 +35,12 @@ namespace {
 const char* const kSheetNames[6] = {"wbtable", "wstable", "tablecol1", "tablecol2", "tablecol3", "tablecol4"};
 const char* const kPartNames[6] = {"wbelem", "wselem", "elemcol1", "elemcol2", "elemcol3", "elemcol4"};
 constexpr int kTextSpreadsheets = 457;
+constexpr int kTextLengthsReadIn = 510;
+constexpr int kTextNotNumberInCell = 511;
+constexpr int kTextNotWholeNumberInCell = 512;
+constexpr int kTextNothingImported = 513;
+constexpr int kTextChooseRange = 514;
+constexpr int kTextFirstUnitName = 297;  // millimetres .. feet and inches
 constexpr int kTextAllFiles = 458;
 const char* const kNoWorkbook = " ";
 // The bytes of a cell's text the worksheet view shows.
@@ -241,7 +248,18 @@ TImportExcel::TImportExcel(Job& job, QWidget* parent) : QDialog(parent), job_(jo
     connect(RangeEdit, &QLineEdit::returnPressed, this,
             [this] { Guard([this] { SelectRangeText(RangeEdit->text().trimmed().toStdString()); }); });
 
+    UnitHint = new QLabel(this);
+    UnitHint->setObjectName("UnitHint");
+    UnitHint->setTextFormat(Qt::PlainText);
+    {
+        QFont f = UnitHint->font();
+        f.setBold(true);
+        UnitHint->setFont(f);
+    }
+
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(UnitHint);
+    bottom->addSpacing(16);
     bottom->addWidget(SheetCaption, 1);
     bottom->addWidget(RangeEdit);
     bottom->addWidget(BitBtn8);
@@ -274,6 +292,37 @@ TImportExcel::TImportExcel(Job& job, QWidget* parent) : QDialog(parent), job_(jo
     OpenWorkbook = [](const std::string& path) { return workbook::Workbook::Open(path); };
 
     LoadLanguage(CurrentLanguageName(), 5, this);
+    ShowUnitHint();
+}
+
+void TImportExcel::ShowUnitHint()
+{
+    const int unit = job_.settings.JedMere;
+    if (unit < luMillimetre || unit > luFeetInchFraction)
+        return;
+    UnitHint->setText(Q(Text(kTextLengthsReadIn) + " " + Text(kTextFirstUnitName + unit)));
+}
+
+std::string TImportExcel::RefusedCellText(int h, const PreviewCheck& check) const
+{
+    // The column's range tells where its first row came from; rows typed or
+    // changed in the preview have no such place and keep the preview's count.
+    workbook::CellRange range;
+    const std::string& source = halves[h].preview.cell(check.col, 0);
+    if (source.empty() || !workbook::ParseRange(source, range))
+        return PreviewCheckText(job_, check);
+    const std::string cell = workbook::ColumnName(range.firstCol) + IntToStr(int64_t(range.firstRow) + check.row - 1);
+    const std::string field = ColumnLabels[h * 4 + check.col - 1]->text().toStdString();
+    std::string found = halves[h].preview.cell(check.col, check.row);
+    constexpr size_t kShownBytes = 40;
+    if (found.size() > kShownBytes) {
+        size_t cut = kShownBytes;
+        while (cut > 0 && (uint8_t(found[cut]) & 0xC0) == 0x80)
+            --cut;  // not inside a character
+        found = found.substr(0, cut) + "...";
+    }
+    const int message = check.message == kMsgNotWholeNumber ? kTextNotWholeNumberInCell : kTextNotNumberInCell;
+    return Text(message) + " " + cell + " (" + field + "): \"" + found + "\". " + Text(kTextNothingImported);
 }
 
 TImportExcel::~TImportExcel()
@@ -396,6 +445,7 @@ bool TImportExcel::SelectRangeText(const std::string& text)
 
 void TImportExcel::FormShow()
 {
+    ShowUnitHint();  // the unit may have changed since the last opening
     SettingsStore& store = importSettingsStore();
     storeOpened_ = true;
     const int mode = job_.settings.XlAutoPref;
@@ -535,8 +585,13 @@ void TImportExcel::LinkClick(int h)
 
 void TImportExcel::PreviewClick(int h)
 {
-    if (!activeSheet || !hasSelection) {
+    if (!activeSheet) {
         MessageDlg(Text(kMsgRangeUnreadable), MsgType::Error, mbOK);
+        return;
+    }
+    if (!hasSelection) {
+        MessageDlg(Text(kTextChooseRange), MsgType::Information, mbOK);
+        RangeEdit->setFocus();
         return;
     }
     Half& half = halves[h];
@@ -567,7 +622,7 @@ void TImportExcel::ImportClick(int h)
     Job& job = job_;
     const PreviewCheck check = CheckPreview(preview, n);
     if (check.message) {
-        MessageDlg(PreviewCheckText(job, check), MsgType::Error, mbOK);
+        MessageDlg(RefusedCellText(h, check), MsgType::Error, mbOK);
         return;
     }
     const ImportTarget target = h ? ImportTarget::Parts : ImportTarget::Sheets;

@@ -66,6 +66,7 @@ public:
     bool hasSelection = false;
     workbook::CellRange selection;
     QLabel* SheetCaption = nullptr;
+    QLabel* UnitHint = nullptr;  // the length unit the numbers are read in
     QLineEdit* RangeEdit = nullptr;
     QTableView* SheetView = nullptr;
 
@@ -109,6 +110,9 @@ private:
     void RereadHalf(int h);
     void SetPreviewRows(int h, int rows);
     void ShowLink(int h, int width);
+    void ShowUnitHint();
+    // The refused cell named as the worksheet names it, with its field and text.
+    std::string RefusedCellText(int h, const PreviewCheck& check) const;
     // Runs a handler; any failure ends it in the error box with the
     // program's own message (running out of memory included).
     void Guard(const std::function<void()>& handler);

@@ -78,6 +78,8 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
     cl_address = new QPlainTextEdit(Summary);
     cl_address->setObjectName("cl_address");
     cl_address->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab goes on to the phone box, as in every other box of the form.
+    cl_address->setTabChangesFocus(true);
     cl_address->setFixedHeight(cl_address->fontMetrics().lineSpacing() * 3 + 14);
     grid->addWidget(label(cl3, "cl3"), row, 0, Qt::AlignTop);
     grid->addWidget(cl_address, row, 1);

@@ -15,6 +15,7 @@
 #include "mainwin/dialogplaces.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
+#include "mainwin/dlgExportDXF.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/projectcommands.h"
 #include "mainwin/pagehooks.h"
@@ -84,6 +85,20 @@ void TMainForm::BuildFileDialogs()
         d->setOption(QFileDialog::DontConfirmOverwrite);
         d->setOption(QFileDialog::ReadOnly);
         d->setFilter(d->filter() & ~QDir::CaseSensitive);
+        // Room for the names, sizes and dates of a folder of projects.
+        d->resize(860, 520);
+    }
+}
+
+void TMainForm::ForgetFileDialogs()
+{
+    for (QFileDialog** d : {&OpenDialog1, &SaveDialog1}) {
+        delete *d;
+        *d = nullptr;
+    }
+    if (ExportDXF) {
+        delete ExportDXF->SaveDialog1;
+        ExportDXF->SaveDialog1 = nullptr;
     }
 }
 
@@ -134,6 +149,10 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     }
 
     const OpenProjectOutcome o = OpenProjectFile(job, file, append);
+    if (o.message == kMsgXmlProjectUnreadable) {
+        MessageDlgAtPointer(job.Text(o.message), MsgType::Error, mbOK);
+        return false;
+    }
     if (o.message) {
         MessageDlg(job.Text(o.message), MsgType::Information, mbOK);
         return false;

@@ -46,6 +46,19 @@ std::string UserFolder()
                      "/QUENDIX/Brenvik");
 }
 
+std::string ProjectsFolder()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return withSlash(QDir::cleanPath(documents + "/Brenvik"));
+}
+
+std::string FormerProjectsFolder()
+{
+    return UserFolder() + "Projects/";
+}
+
 std::string DataFileForReading(const std::string& relativePath)
 {
     const std::string user = UserFolder() + relativePath;

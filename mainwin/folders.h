@@ -12,6 +12,14 @@ std::string ProgramFolder();
 // ~/.local/share/QUENDIX/Brenvik/. Files the program writes live here.
 std::string UserFolder();
 
+// The default folder of the user's projects: "Brenvik" in the user's
+// documents folder (which follows the desktop's XDG setting), where a file
+// manager shows it. Not created here: whoever first needs it makes it.
+std::string ProjectsFolder();
+
+// Where the per-user folder of earlier versions kept projects by default.
+std::string FormerProjectsFolder();
+
 // A data file by its path relative to the folders above ("Config/bands.bvh"):
 // the per-user copy when it exists, else the shipped one.
 std::string DataFileForReading(const std::string& relativePath);

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAbstractItemView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrintDialog>
@@ -540,6 +542,7 @@ void TMainForm::BuildInputPages()
             // The window's frame corner plus the box's place in the window.
             const QPoint at = pos() + Edit4->mapTo(this, QPoint(0, 0));
             MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x() - 90, at.y() + 120);
+            FocusEntryAtFault(Edit2, Edit3, Edit4);
             return;
         }
         StringGrid1->RefreshCell(1, job.SheetRowCount);
@@ -587,6 +590,7 @@ void TMainForm::BuildInputPages()
                               ComboBox2->currentIndex(), Edit6Exact, Edit7Exact};
         if (int k = AppendPartRow(job, entry)) {
             MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK, -200);
+            FocusEntryAtFault(Edit6, Edit7, Edit8);
             return;
         }
         StringGrid2->Refresh();
@@ -603,10 +607,12 @@ void TMainForm::BuildInputPages()
     });
     // Tab follows the controls as they stand, left to right and top to
     // bottom; Qt passes over the band boxes while they are hidden.
-    const std::initializer_list<QWidget*> tabChain = {Edit1,   Edit2,       Edit3,  Edit4,  BitBtn3,
-                                                      StringGrid1, BitBtn1, Edit5,  Edit6,  Edit16,
-                                                      Edit7,   Edit17,      Edit8,  ComboBox2, BitBtn16,
-                                                      BitBtn4, StringGrid2, BitBtn2};
+    // The entry boxes come first, one row after the other: a quantity box is
+    // followed by the next box to type in, not by the button that clears a table.
+    const std::initializer_list<QWidget*> tabChain = {Edit1,   Edit2,       Edit3,       Edit4,   Edit5,
+                                                      Edit6,   Edit16,      Edit7,       Edit17,  Edit8,
+                                                      ComboBox2, StringGrid1, BitBtn1,   BitBtn3, StringGrid2,
+                                                      BitBtn16, BitBtn4,    BitBtn2};
     for (auto it = tabChain.begin(); it + 1 != tabChain.end(); ++it)
         setTabOrder(*it, *(it + 1));
     // A box reached by Enter or the Down key comes with its text selected, so
@@ -637,6 +643,7 @@ void TMainForm::BuildInputPages()
                 QTimer::singleShot(0, this, [this, box, k, at] {
                     MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x(), at.y());
                     box->setFocus();
+                    box->selectAll();
                 });
             }
             return false;
@@ -737,10 +744,64 @@ void TMainForm::BuildInputPages()
             StringGrid2->horizontalScrollBar()->setValue(0);
     };
     new EventHook(ComboBox1, [this](QEvent* e) {
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-            HideBandEditor(ComboBox1, StringGrid2);
+        // Its own list taking the focus does not close it (the list is made
+        // when it first opens, and the focus then moves without a popup reason).
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+            const QWidget* now = QApplication::focusWidget();
+            if (!now || now->window() != ComboBox1->view()->window())
+                HideBandEditor(ComboBox1, StringGrid2);
+        }
+        // The first click of a double-click shows the editor over the cell,
+        // and the second one may reach it: it opens the list, not closes it.
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            if (!ComboBox1->view()->isVisible())
+                ComboBox1->showPopup();
+            return true;
+        }
         return false;
     });
+    // A double-click on a band cell opens the band list at once: not the text
+    // editor, nor an editor that needs another double-click to open.
+    new EventHook(StringGrid2->viewport(), [this](QEvent* e) {
+        if (e->type() != QEvent::MouseButtonDblClick || !job.settings.Kantiranje)
+            return false;
+        const auto* m = static_cast<QMouseEvent*>(e);
+        int col = 0, row = 0;
+        if (m->button() != Qt::LeftButton || !StringGrid2->MouseToCell(m->position().toPoint(), col, row) ||
+            col < pcBandCode1 || row < 1 || row > job.PartRowCount)
+            return false;
+        if ((StringGrid2->Col() != col || StringGrid2->Row() != row) && !StringGrid2->SelectCell(col, row))
+            return true;
+        // After the editor the selection placed (queued before this).
+        QTimer::singleShot(0, this, [this, col, row] {
+            if (StringGrid2->Col() != col || StringGrid2->Row() != row)
+                return;
+            StringGrid2->PlaceOverCell(ComboBox1, col, row);
+            ComboBox1->setCurrentIndex(ComboBox1->findText(Q(job.PartTable.cell(col, row))));
+            ComboBox1->show();
+            ComboBox1->raise();
+            ComboBox1->setFocus();
+            ComboBox1->showPopup();
+        });
+        return true;
+    });
+}
+
+void TMainForm::FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity)
+{
+    // The checks of an entry row, in their order: a length first, then the quantity.
+    QLineEdit* fault = quantity;
+    std::string canonical;
+    for (QLineEdit* box : {length, width}) {
+        const std::string text = S(box->text());
+        if (text.empty() || CheckTableLength(text, canonical, job.settings.JedMere) != 0) {
+            fault = box;
+            break;
+        }
+    }
+    // What is typed next replaces the text at fault instead of being lost.
+    fault->setFocus(Qt::OtherFocusReason);
+    fault->selectAll();
 }
 
 // --- tables --------------------------------------------------------------

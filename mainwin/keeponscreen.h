@@ -1,5 +1,6 @@
-// Dialogs stay inside the screen's available area: a dialog shown or grown
-// near an edge moves in just far enough (its size stays as designed).
+// Dialogs stay whole inside the screen's available area, frame included: a
+// dialog shown, grown or moved near an edge moves in just far enough, and one
+// larger than the screen shrinks to it as far as its minimum size allows.
 #pragma once
 
 class QWidget;
@@ -7,5 +8,5 @@ class QWidget;
 // Installs the watch on the application once; CreateForms calls it.
 void KeepDialogsOnScreen();
 
-// Moves one window into the available area of its screen.
+// Moves (and if need be shrinks) one window into the available area of its screen.
 void MoveIntoScreen(QWidget* window);

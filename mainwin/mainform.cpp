@@ -130,7 +130,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // 6. Every other setting, with the side effects that follow some of them.
     SettingsFolderDefaults folders;
     folders.soundPath = ShippedSoundFile();
-    folders.projectPath = UserFolder() + "Projects/";
+    folders.projectPath = ProjectsFolder();
     folders.holzherPath = QDir::homePath().toStdString() + "/Holzher-BNVK/";
     ReadSettings(store, job.settings, folders, [this](const std::string& name) {
         if (name == "StatFontSize") {
@@ -141,6 +141,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
             ApplyWindowPlacement();
         }
     });
+    // The hidden default folder of earlier versions was nobody's choice; it
+    // stays only where projects were kept in it.
+    if (job.settings.ProjectPath == FormerProjectsFolder() &&
+        QDir(QString::fromStdString(FormerProjectsFolder())).isEmpty())
+        job.settings.ProjectPath = ProjectsFolder();
     job.CurrentProjectFile = job.settings.ProjectPath;
     if (!store.ResetBackup().empty())
         MessageDlg(job.Text(kMsgSettingsReset) + " " + store.ResetBackup(), MsgType::Warning, mbOK);
@@ -193,7 +198,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // 16. Part entry panel and the archive grid; the archive lists the
     //     project folder until the user picks another.
     LayoutPartPanel();
-    SetArchiveFolder(UserFolder() + "Projects/", false);
+    SetArchiveFolder(ProjectsFolder(), false);
     LayoutArchiveGrid();
 
     // The printer queue chosen in an earlier run.
@@ -306,10 +311,12 @@ void TMainForm::ShowResultAgain(bool keepDiagramPage)
 
 void TMainForm::ShowResultInUnits()
 {
-    if (ReportHasResult(*this))
+    if (ReportHasResult(*this)) {
         ShowResultAgain(true);
-    else
+    } else {
         UpdateStatisticsCaptions();
+        ShowStatistics();
+    }
 }
 
 void TMainForm::ShowLengthUnit(int oldUnit, int newUnit)
@@ -339,6 +346,9 @@ void TMainForm::ShowLanguage(const std::string& languageName)
     // The caption of a new project names it in the language shown.
     const QString newProjectTitle = QString::fromStdString("Brenvik - " + job.Text(248));
     LoadLanguage(languageName, 1, this);
+    // Qt's file dialogs keep texts of the language they were built in (their
+    // side panel's places, their titles): they are built again when next used.
+    ForgetFileDialogs();
     if (windowTitle() == newProjectTitle)
         setWindowTitle(QString::fromStdString("Brenvik - " + job.Text(248)));
     UpdateStatisticsCaptions();

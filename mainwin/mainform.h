@@ -215,6 +215,8 @@ public:
     // directly (project readers, imports, unit changes).
     void RefreshTables();
     void UpdateTableCaptions();
+    // After a refused entry row: the focus to its box at fault, text selected.
+    void FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity);
     // The statistics captions with the current length and area units.
     void UpdateStatisticsCaptions();
     // The value labels show the job's statistics texts; called wherever
@@ -325,6 +327,9 @@ public:
     std::function<std::string(const FileDialogRequest&)> ExecFileDialog;
     // Builds the open and save dialogs the first time one is needed.
     void BuildFileDialogs();
+    // Drops the file dialogs built so far (the export's too): built again in
+    // the language then shown.
+    void ForgetFileDialogs();
     void Pocninovo1Click();
     void Ucitaj1Click();
     void Dodaj1Click();

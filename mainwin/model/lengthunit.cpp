@@ -5,6 +5,7 @@
 
 #include "core/units.h"
 #include "mainwin/model/bandfile.h"
+#include "mainwin/model/projectcommands.h"
 
 LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFile, TextGrid* bandGrid,
                                    int bandGridRows, const std::function<void(const UnitChangeResult&)>& beforeWrite)
@@ -19,12 +20,16 @@ LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFi
     // the tables and the file must always agree.
     const TextGrid sheets = job.SheetTable, parts = job.PartTable;
     const auto bandTable = job.BandTable;
+    const StatTexts statistics = job.Statistics;
     const int bandCount = job.BandCount;
     std::optional<TextGrid> gridBefore;
     if (bandGrid)
         gridBefore = *bandGrid;
 
     out.conversion = ConvertStoredLengths(job, old, unit, bandGrid, bandGrid ? bandGridRows : 0);
+    // The statistics a project brought along follow too, whether or not its
+    // result is shown (a shown result writes them anew).
+    ConvertStatLengths(job.Statistics, old, unit);
     // The band file is read back at once, and its lengths are checked in the
     // unit they were just written in; a band cell still being edited is
     // checked in that unit too.
@@ -44,6 +49,7 @@ LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFi
     job.PartTable = parts;
     job.BandTable = bandTable;
     job.BandCount = bandCount;
+    job.Statistics = statistics;
     if (bandGrid)
         *bandGrid = *gridBefore;
     out.written.clear();

@@ -18,7 +18,8 @@ struct LengthUnitOutcome {
 };
 
 // Converts every stored length from the job's unit into `unit` (see
-// ConvertStoredLengths), makes `unit` the job's unit and writes the band file
+// ConvertStoredLengths) and the cut and banding lengths among the job's
+// statistics, makes `unit` the job's unit and writes the band file
 // `bandFile` in it, so the file is read back in the unit it was written in.
 // The bands written are those of the band dialog's grid when one is given
 // (rows 1 .. bandGridRows - 1), else the job's BandCount bands. When the file

@@ -180,20 +180,21 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
     if (unit == -1) {
         // A file that opens on its own but not below the rows there are
         // makes the tables too long: said so, rather than "cannot be opened".
-        int message = kMsgCannotOpen;
+        int message = out.xmlRead ? kMsgXmlProjectUnreadable : kMsgCannotOpen;
         if (append) {
             Job alone;
             alone.settings = job.settings;
             OldTextTexts texts;
+            int aloneUnit = -1;
             if (out.kind == ProjectKind::Tolvane)
-                message = ReadTolvaneProject(alone, path) != -1 ? kMsgAddTooLarge : message;
+                aloneUnit = ReadTolvaneProject(alone, path);
             else if (oldText)
-                message = ReadOldTextProject(alone, texts, false, path) != -1 ? kMsgAddTooLarge : message;
+                aloneUnit = ReadOldTextProject(alone, texts, false, path);
             else
-                message = LoadFromFileBNVK(alone, false, path) != -1 ? kMsgAddTooLarge : message;
-            if (message == kMsgAddTooLarge && alone.SheetRowCount + oldSheets <= kMaxTableDataRows &&
-                alone.PartRowCount + oldParts <= kMaxTableDataRows)
-                message = kMsgCannotOpen;
+                aloneUnit = LoadFromFileBNVK(alone, false, path);
+            if (aloneUnit != -1 && (alone.SheetRowCount + oldSheets > kMaxTableDataRows ||
+                                    alone.PartRowCount + oldParts > kMaxTableDataRows))
+                message = kMsgAddTooLarge;
         }
         out = OpenProjectOutcome{};
         out.message = message;

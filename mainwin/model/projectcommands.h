@@ -48,7 +48,11 @@ void ConvertStatLengths(StatTexts& stats, int fileUnit, int unit);
 // What opening or adding a project file did. When it is refused, `message`
 // (an information box) or `error` (the error box) tells why and the job is
 // as it was.
+// An Add that would take a table past its rows.
 constexpr int kMsgAddTooLarge = 471;
+// A project file whose XML cannot be read: told in an error box, unlike the
+// other refusals, which are notices.
+constexpr int kMsgXmlProjectUnreadable = 288;
 
 struct OpenProjectOutcome {
     bool opened = false;

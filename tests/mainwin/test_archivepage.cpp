@@ -1,4 +1,7 @@
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -124,3 +127,22 @@ TEST_F(ArchivePage, PrintsTheListAsText)
 }
 
 }  // namespace
+
+// The archive starts in the projects folder of the user's documents, which
+// is only made when first needed: once made, the page shows it and its files.
+TEST_F(ArchivePage, ThePageShowsTheProjectsFolderOnceItIsMade)
+{
+    const QString projects = home.Documents() + "/Brenvik";
+    ASSERT_EQ(f->ArchiveFolder, projects.toStdString() + "/");
+    ASSERT_FALSE(QFileInfo::exists(projects));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    QFile file(projects + "/kitchen.bvr");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kXmlProject);
+    file.close();
+    f->PageControl1->setCurrentWidget(f->Arhiva);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->DirectoryModel->filePath(f->DirectoryListBox1->currentIndex()), projects);
+    ASSERT_EQ(f->ArchiveRowCount, 1);
+    EXPECT_EQ(cell(0, 1), "kitchen.bvr");
+}

@@ -2,6 +2,11 @@
 #include <QTextBlock>
 #include <QAction>
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QXmlStreamReader>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -19,7 +24,9 @@
 #include "core/convert.h"
 #include "core/filewriter.h"
 #include "core/tables.h"
+#include "core/units.h"
 #include "mainwin/application.h"
+#include "mainwin/dlgSettings.h"
 #include "mainwin/stringgrid.h"
 #include "support/program_fixture.h"
 
@@ -321,6 +328,23 @@ TEST_F(FileCommands, StoredStatisticLengthsAreShownInTheWindowsUnit)
     EXPECT_EQ(label("Label41"), FormatLength(length, luMillimetre, 2));
     EXPECT_EQ(label("Label55"), "0");
     EXPECT_EQ(label("Label40"), text(56) + " (mm)");
+
+    // With the diagrams not loaded, every later unit change still converts
+    // the figures shown, and a save keeps what is shown.
+    ASSERT_FALSE(visible(f->pag3));
+    for (int unit : {int(luInch), int(luCentimetre)}) {
+        SCOPED_TRACE(unit);
+        FSettings->FormActivate();
+        FSettings->RadioGroup2Buttons->button(unit)->click();
+        EXPECT_EQ(label("Label41"), FormatLength(ParseLength(unit, label("Label41")), unit, 2));
+        EXPECT_EQ(ParseLength(unit, label("Label41")), length) << label("Label41");
+        EXPECT_EQ(label("Label40"), text(56) + " (" + LengthUnitSuffix(unit, false) + ")");
+        EXPECT_EQ(f->job.Statistic(Stat::CutLength), label("Label41"));
+    }
+    chosen = path("cm2.bvr");
+    f->SacuvajKao1Click();
+    f->Ucitaj1Click();
+    EXPECT_EQ(ParseLength(luCentimetre, label("Label41")), length);
 }
 
 // The diagrams of the job on screen leave with it: a project opened without
@@ -415,10 +439,14 @@ TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
         const char* name;
         std::string bytes;
         int message;
+        MsgType type;
     };
     const Case cases[] = {
-        {"broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n", 31},  // a count past the end
-        {"plan.txt", "x", 394},
+        {"broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n", 31, MsgType::Information},  // a count past the end
+        {"plan.txt", "x", 394, MsgType::Information},
+        // XML that cannot be read is an error, told at the pointer.
+        {"cut.bvr", "<?xml version=\"1.0\"?>\r\n<bnvk_root><job><tab", 288, MsgType::Error},
+        {"cut.xml", "<bnvk_root>", 288, MsgType::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,6 +456,8 @@ TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
         f->Ucitaj1Click();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, text(c.message));
+        EXPECT_EQ(messages[0].type, c.type);
+        EXPECT_EQ(messages[0].positioned, c.type == MsgType::Error);
         EXPECT_EQ(f->job.SheetRowCount, 1);
         EXPECT_EQ(f->StringGrid1->model()->index(0, 1).data().toString(), "100");
         EXPECT_EQ(f->job.CurrentProjectFile, path("current.bvr"));
@@ -783,14 +813,91 @@ TEST_F(FileCommands, RecentCaptions)
 
 }  // namespace
 
-// The save dialog starts in the per-user Projects folder (made when missing)
+// Every text of a window: labels, buttons, tips, list items and its title.
+static QStringList TextsOf(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* l = qobject_cast<QLabel*>(w))
+            texts << l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            texts << b->text();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() && v->objectName() == "sidebar")
+            for (int r = 0; r < v->model()->rowCount(); ++r)
+                texts << v->model()->index(r, 0).data().toString();
+        texts << w->toolTip();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The translations of Qt's own texts that the program brings.
+static QStringList SerbianQtTexts()
+{
+    QFile file(QString(BRENVIK_SOURCE_DIR) + "/mainwin/translations/qt_Srpski.ts");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList texts;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == u"source")
+            source = xml.readElementText();
+        else if (xml.name() == u"translation") {
+            const QString t = xml.readElementText();
+            if (!t.isEmpty() && t != source)
+                texts << t;
+        }
+    }
+    return texts;
+}
+
+// After Srpski -> English nothing Serbian is left in the file dialogs, Qt's
+// own texts (the places of the side panel) included, also in dialogs built
+// before the switch; and back again.
+TEST_F(FileCommands, FileDialogsFollowALanguageSwitch)
+{
+    const QStringList serbian = SerbianQtTexts();
+    ASSERT_TRUE(serbian.contains(QString::fromUtf8("Računar")));
+    f->ShowLanguage("Srpski");
+    f->BuildFileDialogs();
+    f->SaveDialog1->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(TextsOf(f->SaveDialog1).contains(QString::fromUtf8("Računar")));
+    EXPECT_EQ(f->SaveDialog1->windowTitle().toStdString(), text(168));
+    f->SaveDialog1->hide();
+
+    f->ShowLanguage("English");
+    f->BuildFileDialogs();
+    for (QFileDialog* d : {f->OpenDialog1, f->SaveDialog1}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->show();
+        QCoreApplication::processEvents();
+        const QStringList texts = TextsOf(d);
+        EXPECT_TRUE(texts.contains("Computer")) << texts.join(" | ").toStdString();
+        for (const QString& t : texts)
+            EXPECT_FALSE(serbian.contains(t)) << t.toStdString();
+        d->hide();
+    }
+    EXPECT_EQ(f->OpenDialog1->windowTitle().toStdString(), text(167));
+
+    f->ShowLanguage("Srpski");
+    f->BuildFileDialogs();
+    EXPECT_TRUE(TextsOf(f->OpenDialog1).contains(QString::fromUtf8("Računar")));
+}
+
+// The save dialog starts in the projects folder of the user's documents (made when missing)
 // or beside the current project, with the project's name filled in; no file
 // dialog exists before one is needed.
 TEST_F(FileCommands, SaveDialogStartsInTheProjectsFolderWithTheNameSuggested)
 {
     EXPECT_EQ(f->OpenDialog1, nullptr);
     EXPECT_EQ(f->SaveDialog1, nullptr);
-    const std::string projects = user.path().toStdString() + "/Projects/";
+    const std::string projects = home.Documents().toStdString() + "/Brenvik/";
     QDir(QString::fromStdString(projects)).removeRecursively();
     typeSheet("100", "50", "1");
 

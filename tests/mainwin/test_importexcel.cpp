@@ -8,6 +8,7 @@
 
 #include "core/limits.h"
 #include "core/tables.h"
+#include "core/units.h"
 #include "mainwin/dlgImportExcel.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/stringgrid.h"
@@ -293,13 +294,36 @@ TEST_F(ImportDialog, RefusedPreviewsAndImportsChangeNothing)
     click(d->PreviewBtn2);
     EXPECT_EQ(messages.back().text, text(kMsgTableRowsExceeded));
 
-    // A quantity that is no whole number: the first bad cell is named.
+    // The first bad cell is named as the worksheet names it, with its field
+    // and the text found; nothing is imported.
     typeRange("A2:D4");
     click(d->PreviewBtn2);
-    d->halves[1].preview.cell(3, 3) = "2.5";
-    click(d->ImportBtn2);
-    EXPECT_EQ(messages.back().text, text(kMsgNotWholeNumber) + "3,3");
-    EXPECT_EQ(f->job.PartRowCount, 0);
+    struct Bad {
+        int col, row;
+        const char* found;
+        const char* cell;
+        int message;
+        const char* shown;
+    };
+    const Bad bads[] = {
+        {3, 3, "2.5", "C4", 512, "2.5"},
+        {1, 1, "abc", "A2", 511, "abc"},
+        {2, 2, "", "B3", 511, ""},
+        // A long text is cut, never inside a character.
+        {3, 1, "aščšččššččššččššččššččš", "C2", 512, "aščšččššččššččššččšš..."},
+    };
+    for (const Bad& b : bads) {
+        SCOPED_TRACE(b.cell);
+        const std::string kept = d->halves[1].preview.cell(b.col, b.row);
+        d->halves[1].preview.cell(b.col, b.row) = b.found;
+        click(d->ImportBtn2);
+        const std::string field = d->ColumnLabels[4 + b.col - 1]->text().toStdString();
+        EXPECT_FALSE(field.empty());
+        EXPECT_EQ(messages.back().text, text(b.message) + " " + b.cell + " (" + field + "): \"" + b.shown + "\". " + text(513));
+        EXPECT_EQ(messages.back().type, MsgType::Error);
+        EXPECT_EQ(f->job.PartRowCount, 0);
+        d->halves[1].preview.cell(b.col, b.row) = kept;
+    }
 
     // Three rows do not fit after 497.
     d->halves[1].preview.cell(3, 3) = "2";
@@ -322,6 +346,32 @@ TEST_F(ImportDialog, RefusedPreviewsAndImportsChangeNothing)
     EXPECT_EQ(messages.back().text, text(kMsgWorkbookUnreadable) + " (" + xls + ")");
     EXPECT_FALSE(d->PreviewBtn1->isEnabled());
     QFile::remove(QString::fromStdString(xls));
+}
+
+// The dialog says in which unit the numbers are read, and Preview with no
+// range chosen asks for one.
+TEST_F(ImportDialog, TheUnitIsShownAndAPreviewWithoutARangeAsksForOne)
+{
+    for (int unit : {int(luMillimetre), int(luInch), int(luFeetInchFraction)}) {
+        f->job.settings.JedMere = unit;
+        open();
+        EXPECT_EQ(d->UnitHint->text().toStdString(), text(510) + " " + text(297 + unit)) << unit;
+        EXPECT_TRUE(d->UnitHint->isVisible());
+        d->reject();
+    }
+    open();
+    link(d->LinkBtn1, "openpyxl.xlsx", "Parts");
+    messages.clear();
+    click(d->PreviewBtn1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.back().text, text(514));
+    EXPECT_NE(messages.back().text, text(kMsgRangeUnreadable));
+    EXPECT_FALSE(d->ImportBtn1->isEnabled());
+    // A range chosen afterwards previews as usual.
+    typeRange("A2:D4");
+    click(d->PreviewBtn1);
+    EXPECT_EQ(messages.size(), 1u) << lastMessage();
+    EXPECT_TRUE(d->ImportBtn1->isEnabled());
 }
 
 TEST_F(ImportDialog, DraggedPreviewColumnsAreImportedWhereTheyStand)

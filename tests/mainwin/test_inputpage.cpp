@@ -15,6 +15,8 @@
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QAbstractItemView>
+#include <QWindow>
 
 #include "core/limits.h"
 #include "core/prepare.h"
@@ -630,7 +632,8 @@ TEST_F(InputPage, TabAndCapsLockFollowTheBoxes)
         return names;
     };
     using Names = std::vector<std::string>;
-    EXPECT_EQ(chain(f->Edit1, f->StringGrid1), Names({"Edit1", "Edit2", "Edit3", "Edit4", "BitBtn3", "StringGrid1"}));
+    // From the sheet quantity on to the part row, not to the clear-table button.
+    EXPECT_EQ(chain(f->Edit1, f->Edit6), Names({"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6"}));
     for (bool banding : {false, true}) {
         SCOPED_TRACE(banding);
         f->job.settings.Kantiranje = banding;
@@ -652,6 +655,103 @@ TEST_F(InputPage, TabAndCapsLockFollowTheBoxes)
     type(f->Edit4, "1");
     ASSERT_EQ(f->job.SheetRowCount, 1);
     EXPECT_EQ(f->job.SheetTable.cell(4, 1), "Oak");
+}
+
+// A refused entry row gives the focus back to the box at fault with its text
+// selected: what is typed next replaces it, nothing typed is lost. Tab from
+// the part quantity appends the row as Enter does.
+TEST_F(InputPage, ARefusedEntryRowKeepsTheKeysTypedNext)
+{
+    activate();
+    struct Case {
+        const char* length;
+        const char* width;
+        const char* quantity;
+        Qt::Key finish;
+        const char* fault;  // the box that takes the focus
+        int message;
+    };
+    const Case cases[] = {
+        {"", "50", "1", Qt::Key_Return, "Edit6", 2},
+        {"40", "", "1", Qt::Key_Tab, "Edit7", 2},
+        {"40", "20", "0", Qt::Key_Return, "Edit8", 2},
+        {"40", "20", "x", Qt::Key_Tab, "Edit8", 207},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.length) + " x " + c.width + " x " + c.quantity);
+        messages.clear();
+        f->Edit6->setText(c.length);
+        f->Edit7->setText(c.width);
+        f->Edit8->setText(c.quantity);
+        f->Edit8->setFocus();
+        QTest::keyClick(f->Edit8, c.finish);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(lastMessage(), text(c.message));
+        EXPECT_EQ(f->job.PartRowCount, 0);
+        QWidget* box = QApplication::focusWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName().toStdString(), c.fault);
+        QTest::keyClicks(box, "3");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(box)->text(), "3");
+    }
+    // The same for the sheet row.
+    messages.clear();
+    f->Edit2->setText("100");
+    f->Edit3->setText("50");
+    f->Edit4->setText("-1");
+    f->Edit4->setFocus();
+    QTest::keyClick(f->Edit4, Qt::Key_Return);
+    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(QApplication::focusWidget(), f->Edit4);
+    QTest::keyClicks(f->Edit4, "2");
+    EXPECT_EQ(f->Edit4->text(), "2");
+
+    // A good part row goes in on Tab and the length box is next.
+    type(f->Edit6, "40", Qt::Key_Tab);
+    type(f->Edit7, "20", Qt::Key_Tab);
+    type(f->Edit8, "2", Qt::Key_Tab);
+    EXPECT_EQ(f->job.PartRowCount, 1);
+    EXPECT_EQ(QApplication::focusWidget(), f->Edit6);
+}
+
+// One double-click on a band cell, wherever the current cell was, opens the
+// band list; a later click on another band cell shows its editor at once.
+TEST_F(InputPage, OneDoubleClickOpensTheBandList)
+{
+    f->job.settings.Kantiranje = true;
+    f->ApplyBandingEnabled();
+    f->LayoutPartPanel();
+    enterJob("30");
+    activate();
+    TStringGrid* grid = f->StringGrid2;
+    QWindow* window = f->windowHandle();
+    auto at = [&](int col, int row) { return grid->viewport()->mapTo(f, cellCentre(grid, col, row)); };
+    for (auto [col, row] : {std::pair<int, int>{pcBandCode1, 1}, {pcBandCode1 + 2, 2}}) {
+        SCOPED_TRACE(col);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(1, 1));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(f->ComboBox1->isVisible());
+        ASSERT_EQ(grid->Col(), 1);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at(col, row));
+        const bool open = QTest::qWaitFor([&] { return f->ComboBox1->view()->isVisible(); }, 1000);
+        EXPECT_TRUE(open);
+        EXPECT_TRUE(f->ComboBox1->isVisible());
+        EXPECT_EQ(grid->Col(), col);
+        EXPECT_EQ(grid->Row(), row);
+        EXPECT_FALSE(grid->EditorOpen());
+        f->ComboBox1->hidePopup();
+        QCoreApplication::processEvents();
+    }
+    // Chosen from the list, the band goes into the cell.
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at(pcBandCode1, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->ComboBox1->view()->isVisible(); }, 1000));
+    const int pvc2 = f->ComboBox1->findText(QString::fromStdString(f->job.BandTable[1].code));
+    ASSERT_GE(pvc2, 0);
+    f->ComboBox1->view()->setCurrentIndex(f->ComboBox1->model()->index(pvc2, 0));
+    QTest::keyClick(f->ComboBox1->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->job.PartTable.cell(pcBandCode1, 2), f->job.BandTable[1].code);
 }
 
 // A click below the used rows selects nothing and says nothing; the Delete

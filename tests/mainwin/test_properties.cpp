@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -86,6 +87,40 @@ TEST_F(Properties, EnterOnTheThirdAddressLineMovesToThePhone)
     QTest::keyClick(dlg->cl_address, Qt::Key_Return);
     EXPECT_EQ(addressLines(), (QStringList{"a", "b", "c"}));
     EXPECT_TRUE(dlg->cl_phone->hasFocus());
+}
+
+// Tab walks the form's boxes: what is typed after it goes into the next box,
+// never into the address as a tab character.
+TEST_F(Properties, TabGoesFromBoxToBoxThroughTheAddress)
+{
+    dlg->show();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    dlg->FormActivate();
+    dlg->cl_surname->setFocus();
+    dlg->cl_surname->clear();
+    QTest::keyClicks(dlg->cl_surname, "Jovic");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(dlg->cl_address->hasFocus());
+    dlg->cl_address->selectAll();
+    QTest::keyClicks(dlg->cl_address, "Main street 1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(dlg->cl_phone->hasFocus());
+    dlg->cl_phone->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "021 555");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(dlg->cl_note->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "glass doors");
+    // Back again with Shift+Tab.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(dlg->cl_address->hasFocus());
+    EXPECT_EQ(addressLines(), QStringList{"Main street 1"});
+    dlg->Button1Click();
+    EXPECT_EQ(details.clientSurname, "Jovic");
+    EXPECT_EQ(details.address1, "Main street 1");
+    EXPECT_EQ(details.phone, "021 555");
+    EXPECT_EQ(details.clientNote, "glass doors");
 }
 
 TEST_F(Properties, EveryBoxTakesItsEntryLimit)

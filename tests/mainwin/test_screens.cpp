@@ -1,6 +1,7 @@
 // Pictures of every page and form in Serbian, for looking at by eye: set
 // BRENVIK_SCREENSHOTS to a folder.
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 
 #include "mainwin/dlgAbout.h"
@@ -52,5 +53,38 @@ TEST_F(ProgramFixture, SerbianScreenshots)
         w->show();
         save(w, name);
         w->hide();
+    }
+}
+
+// Every dialog is whole on the screen, frame included: one placed near an
+// edge moves in, one larger than the screen shrinks to it.
+TEST_F(ProgramFixture, EveryDialogIsWholeOnTheScreen)
+{
+    const QRect area = f->screen()->availableGeometry();
+    const std::pair<QWidget*, const char*> forms[] = {
+        {FSettings, "settings"}, {AboutBox, "about"},   {Bands, "bands"},           {ImportExcel, "import"},
+        {PrProp, "properties"}, {PrnEx, "printpanel"}, {cstLabel, "labelstyle"}, {LabelNew, "labelnew"},
+        {frmLabelPrint, "labelprint"}, {frmLabelItemSetup, "labelcontent"}, {ExportDXF, "exportdxf"},
+    };
+    for (const auto& [w, name] : forms) {
+        SCOPED_TRACE(name);
+        for (const QPoint corner : {area.topLeft() + QPoint(30, 30), area.bottomRight() - QPoint(40, 40)}) {
+            w->show();
+            w->move(corner);
+            const QSize frame = w->frameGeometry().size() - w->size();
+            // The smallest a dialog can be fits the smallest screen it is made for.
+            const QSize smallest = w->minimumSizeHint().expandedTo(w->minimumSize()) + frame;
+            EXPECT_TRUE(smallest.width() <= 1366 && smallest.height() <= 768)
+                << smallest.width() << " x " << smallest.height();
+            // On this screen it is whole, or, smaller than it can be, as small as
+            // it can be with its top-left corner on the screen.
+            const QRect fits = area.adjusted(0, 0, std::max(0, smallest.width() - area.width()),
+                                             std::max(0, smallest.height() - area.height()));
+            const bool whole = QTest::qWaitFor([&] { return fits.contains(w->frameGeometry()); }, 2000);
+            EXPECT_TRUE(whole) << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+                               << w->frameGeometry().width() << " x " << w->frameGeometry().height() << " in "
+                               << area.width() << " x " << area.height();
+            w->hide();
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -30,6 +31,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
+#include "support/test_home.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ public:
             QFile::copy(bands, data.path() + "/Config/bands.bvh");
         setenv("BRENVIK_DATA_DIR", data.path().toLocal8Bit().constData(), 1);
         setenv("BRENVIK_USER_DIR", user.path().toLocal8Bit().constData(), 1);
+        home.Redirect(user.path() + "/home");
         SetSettingsStore(&store);
         SetMessageHandler([this](const MessageRequest& r) {
             messages.push_back(r);
@@ -61,6 +64,7 @@ public:
         SetSettingsStore(nullptr);
         unsetenv("BRENVIK_DATA_DIR");
         unsetenv("BRENVIK_USER_DIR");
+        home.Restore();
     }
     void copyLanguage(const char* name)
     {
@@ -76,6 +80,7 @@ public:
     std::string text(int i) { return MainForm->job.Text(i); }
 
     QTemporaryDir data, user;
+    TestHome home;
     MemorySettingsStore store;
     std::vector<MessageRequest> messages;
 };
@@ -104,7 +109,7 @@ TEST_F(Startup, FreshStartIsSerbianWithDefaultSheetSize)
     EXPECT_EQ(MainForm->PageControl1->currentWidget(), MainForm->pag1);
     EXPECT_GE(MainForm->width(), 795);
     EXPECT_GE(MainForm->height(), 590);
-    EXPECT_EQ(MainForm->job.CurrentProjectFile, user.path().toStdString() + "/Projects/");
+    EXPECT_EQ(MainForm->job.CurrentProjectFile, home.Documents().toStdString() + "/Brenvik/");
     EXPECT_FALSE(store.Contains("Jezik"));
     EXPECT_EQ(store.values.size(), 47u);
     EXPECT_EQ(store.Read("HolzherPath").toString(), QDir::homePath() + "/Holzher-BNVK/");
@@ -123,6 +128,44 @@ TEST_F(Startup, FreshStartIsSerbianWithDefaultSheetSize)
         GTEST_SKIP() << "the sheet entry boxes are not built yet";
     EXPECT_EQ(edit2->text(), "2.7");
     EXPECT_EQ(edit3->text(), "1.9");
+}
+
+// Projects go where a file manager shows them: the documents folder, made by
+// the first dialog that needs it. A folder the user saved in still wins; the
+// hidden default of earlier versions does only while it holds projects.
+TEST_F(Startup, ProjectsStartInTheDocumentsFolder)
+{
+    const std::string projects = home.Documents().toStdString() + "/Brenvik/";
+    const std::string former = user.path().toStdString() + "/Projects/";
+    const std::string own = user.path().toStdString() + "/work/kitchen.bvr";
+    struct Case {
+        const char* name;
+        std::string stored;
+        bool formerHoldsAProject;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nothing stored", "", false, projects},
+        {"former default, empty", former, false, projects},
+        {"former default with a project", former, true, former},
+        {"the user's own file", own, false, own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QString::fromStdString(former)).removeRecursively();
+        if (c.formerHoldsAProject) {
+            QDir().mkpath(QString::fromStdString(former));
+            std::ofstream(former + "old.bvr") << "x";
+        }
+        store.values.clear();
+        if (!c.stored.empty())
+            store.values["ProjectPath"] = QString::fromStdString(c.stored);
+        ASSERT_NO_THROW(CreateForms());
+        EXPECT_EQ(MainForm->job.CurrentProjectFile, c.expected);
+        EXPECT_EQ(MainForm->ArchiveFolder, projects);
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(projects)));  // not before it is needed
+        DestroyForms();
+    }
 }
 
 TEST_F(Startup, InstallerEnglishHandOff)

@@ -24,6 +24,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
+#include "support/test_home.h"
 
 // Two offcuts of a sheet that reach its far edge: the upper right one and the
 // one along the bottom from the left (-1 where there is none).
@@ -54,6 +55,7 @@ protected:
             QFile::copy(QString(BRENVIK_SOURCE_DIR) + file, data.path() + file);
         setenv("BRENVIK_DATA_DIR", data.path().toLocal8Bit().constData(), 1);
         setenv("BRENVIK_USER_DIR", user.path().toLocal8Bit().constData(), 1);
+        home.Redirect(user.path() + "/home");
         store.values["iLang"] = "Finished";
         store.values["Jezik"] = "English";
         SetSettingsStore(&store);
@@ -76,6 +78,7 @@ protected:
         SetSettingsStore(nullptr);
         unsetenv("BRENVIK_DATA_DIR");
         unsetenv("BRENVIK_USER_DIR");
+        home.Restore();
     }
 
     // Types into a box the way a user does: focus, replace the text, keys.
@@ -131,6 +134,7 @@ protected:
     std::string lastMessage() const { return messages.empty() ? "" : messages.back().text; }
 
     QTemporaryDir data, user;
+    TestHome home;
     MemorySettingsStore store;
     std::vector<MessageRequest> messages;
     int answer = mrOk;

@@ -8,6 +8,7 @@
 #include "core/tables.h"
 #include "core/unitchange.h"
 #include "core/units.h"
+#include "mainwin/model/lengthunit.h"
 #include "mainwin/model/projectcommands.h"
 #include "projectfiles/projectfile.h"
 #include "support/temp_folder.h"
@@ -61,7 +62,8 @@ TEST_F(OpenProject, FailedAndUnknownFilesChangeNothing)
         big += "tab_1\r\n\r\n10\r\n10\r\n1\r\n\r\n\r\n";
     const Case cases[] = {
         {"broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n", 31},  // a count past the end
-        {"broken.xml", "<bnvk_root><job>", 31},
+        {"broken.xml", "<bnvk_root><job>", 288},  // the XML reader's own message
+        {"broken-xml.bvr", "<?xml version=\"1.0\"?><bnvk_root><job>", 288},
         {"big.tlv", big, 31},  // more rows than the table takes
         {"plan.txt", "x", 394},
         {"notes.md", "x", 394},
@@ -311,6 +313,49 @@ TEST_F(OpenProject, AnAddPastTheTablesIsRefusedWhole)
     EXPECT_FALSE(o.opened);
     EXPECT_EQ(o.message, kMsgAddTooLarge);
     EXPECT_EQ(JobContent(job), held);
+}
+
+// Opened without its diagrams (the default), a project's statistics are
+// still the job's: every unit change converts them with the tables, and
+// what is saved in the new unit reads back the same.
+TEST_F(OpenProject, StatisticsFollowEveryUnitChangeAfterAnOpen)
+{
+    job.settings.JedMere = luMillimetre;
+    ASSERT_EQ(AppendSheetRow(job, {"Ply", "2800", "2070", "1"}), 0);
+    ASSERT_EQ(AppendPartRow(job, {"A", "720", "560", "4", "0", "0", 0}), 0);
+    job.Statistics = {"4", "4", "1", "1.613", "27.8", "27.8", "46013.2", "38804"};
+    save("mm.bvr");
+
+    Job opened;
+    opened.settings.JedMere = luMillimetre;
+    ASSERT_TRUE(opened.settings.LoadSema && opened.settings.LoadReport);
+    ASSERT_TRUE(OpenProjectFile(opened, path("mm.bvr"), false).opened);
+    const std::string bands = path("bands.bvh");
+
+    ASSERT_TRUE(ChangeLengthUnit(opened, luInch, bands).saved);
+    EXPECT_EQ(opened.Statistic(Stat::CutLength), "1811.543");
+    EXPECT_EQ(opened.Statistic(Stat::BandLength), "1527.717");
+    EXPECT_EQ(opened.PartTable.cell(pcLength, 1), "28.346");
+
+    ASSERT_TRUE(ChangeLengthUnit(opened, luCentimetre, bands).saved);
+    EXPECT_EQ(opened.Statistic(Stat::CutLength), "4601.32");
+    EXPECT_EQ(opened.Statistic(Stat::BandLength), "3880.4");
+    EXPECT_EQ(opened.PartTable.cell(pcLength, 1), "72");
+    EXPECT_EQ(opened.Statistic(Stat::PartsEntered), "4");  // counts are no lengths
+    EXPECT_EQ(opened.Statistic(Stat::AverageYield), "27.8");
+
+    job = opened;
+    save("cm.bvr");
+    for (int unit : {int(luCentimetre), int(luMillimetre)}) {
+        Job again;
+        again.settings.JedMere = unit;
+        ASSERT_TRUE(OpenProjectFile(again, path("cm.bvr"), false).opened);
+        const bool cm = unit == luCentimetre;
+        EXPECT_EQ(again.Statistic(Stat::CutLength), cm ? "4601.32" : "46013.2") << unit;
+        EXPECT_EQ(again.Statistic(Stat::BandLength), cm ? "3880.4" : "38804") << unit;
+        EXPECT_EQ(again.PartTable.cell(pcLength, 1), cm ? "72" : "720") << unit;
+        EXPECT_EQ(again.SheetTable.cell(scLength, 1), cm ? "280" : "2800") << unit;
+    }
 }
 
 }  // namespace
