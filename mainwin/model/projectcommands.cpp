@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/filereader.h"
 #include "core/tables.h"
 #include "core/textcodec.h"
 #include "core/unitchange.h"
 #include "core/units.h"
 #include "projectfiles/projectfile.h"
+#include "projectfiles/xmldocument.h"
 
 namespace {
 
@@ -31,22 +33,16 @@ std::string Convert(const std::string& cell, int from, int to)
 constexpr int kMsgCannotOpen = 31;
 constexpr int kMsgUnknownFileKind = 394;
 
-// Opening never creates the file.
-bool IsReadableFile(const std::string& path)
+// Whether the file can be read, and its first byte (0 for an empty file):
+// one open that never waits on a FIFO, checked on the opened file, so that
+// a file swapped after the check cannot hold the open.
+bool ReadableWithFirstByte(const std::string& path, char& first)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    return std::ifstream(path, std::ios::binary).is_open();
-}
-
-char FirstByte(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    char c = 0;
-    if (file)
-        file.get(c);
-    return file ? c : 0;
+    std::string head;
+    const FileReadFault fault =
+        ReadFileHead(path, kMaxProjectFileBytes, head, [](std::string_view read) { return read.empty() ? 0 : 1; });
+    first = head.empty() ? 0 : head[0];
+    return fault == FileReadFault::None;
 }
 
 }  // namespace
@@ -144,7 +140,8 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
         out.message = kMsgUnknownFileKind;
         return out;
     }
-    if (!IsReadableFile(path)) {
+    char first = 0;
+    if (!ReadableWithFirstByte(path, first)) {
         out.message = kMsgCannotOpen;
         return out;
     }
@@ -168,7 +165,7 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
     int unit = -1;
     if (out.kind == ProjectKind::Tolvane) {
         unit = ReadTolvaneProject(staging, path);
-    } else if (out.kind == ProjectKind::Bvr && FirstByte(path) == kOldTextBannerLetter) {
+    } else if (out.kind == ProjectKind::Bvr && first == kOldTextBannerLetter) {
         unit = ReadOldTextProject(staging, out.oldTexts, append, path);
         out.statsRead = true;
     } else {

@@ -9,6 +9,7 @@
 #include "core/units.h"
 #include "mainwin/model/projectcommands.h"
 #include "projectfiles/projectfile.h"
+#include "support/fifo_swap.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +97,27 @@ TEST_F(OpenProject, FailedAndUnknownFilesChangeNothing)
     EXPECT_EQ(job.SheetRowCount, 1);
     EXPECT_EQ(job.SheetTable.cell(1, 1), "10");
     EXPECT_EQ(job.CurrentProjectFile, path("ro.tlv"));
+}
+
+TEST_F(OpenProject, AFileSwappedForAFifoNeverHoldsTheOpen)
+{
+    // A FIFO from the start is refused at once.
+    ASSERT_EQ(::mkfifo(path("pipe.bvr").c_str(), 0600), 0);
+    EXPECT_EQ(OpenProjectFile(job, path("pipe.bvr"), false).message, 31);
+    // One swapped in at any moment: each open reads the file or refuses.
+    for (const std::string& bytes : {std::string("BRENVIK 1.6\r\nJEDMERE\r\n1\r\n"),
+                                     std::string("T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n1\r\n\r\n\r\n")}) {
+        const char* name = bytes[0] == 'T' ? "swap.tlv" : "swap.bvr";
+        SCOPED_TRACE(name);
+        FifoSwap swap(temp.path(), name, bytes);
+        const int held = swap.HeldRuns(200, [&] {
+            Job j;
+            const OpenProjectOutcome o = OpenProjectFile(j, swap.path(), false);
+            if (!o.opened && o.message != 31)
+                ADD_FAILURE() << "neither opened nor refused";
+        });
+        EXPECT_EQ(held, 0);
+    }
 }
 
 TEST_F(OpenProject, AddingACentimetreFileToAMillimetreJob)
