@@ -135,7 +135,8 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
 
     const OpenProjectOutcome o = OpenProjectFile(job, file, append);
     if (o.message) {
-        MessageDlg(job.Text(o.message), MsgType::Information, mbOK);
+        MessageDlg(o.reason.empty() ? job.Text(o.message) : job.Text(o.message) + "\n" + o.reason,
+                   MsgType::Information, mbOK);
         return false;
     }
     if (!o.opened) {

@@ -1,8 +1,11 @@
 #include "mainwin/model/projectcommands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "core/convert.h"
 #include "core/filereader.h"
 #include "core/tables.h"
 #include "core/textcodec.h"
@@ -35,14 +38,26 @@ constexpr int kMsgUnknownFileKind = 394;
 
 // Whether the file can be read, and its first byte (0 for an empty file):
 // one open that never waits on a FIFO, checked on the opened file, so that
-// a file swapped after the check cannot hold the open.
-bool ReadableWithFirstByte(const std::string& path, char& first)
+// a file swapped after the check cannot hold the open. `reason` names the
+// file and what kept it from being read.
+bool ReadableWithFirstByte(const std::string& path, char& first, std::string& reason)
 {
     std::string head;
     const FileReadFault fault =
-        ReadFileHead(path, kMaxProjectFileBytes, head, [](std::string_view read) { return read.empty() ? 0 : 1; });
+        ReadFileHead(path, kMaxProjectFileBytes, head, [](std::string_view) { return size_t(1); });
+    const int openError = errno;
     first = head.empty() ? 0 : head[0];
-    return fault == FileReadFault::None;
+    const std::string named = "\"" + path + "\"";
+    switch (fault) {
+    case FileReadFault::None: return true;
+    case FileReadFault::CannotOpen: reason = named + ": " + std::strerror(openError); break;
+    case FileReadFault::NotAFile: reason = named + " is not a regular file (a folder, a pipe or a device)."; break;
+    case FileReadFault::TooLarge:
+        reason = named + " is larger than " + IntToStr(int64_t(kMaxProjectFileBytes)) + " bytes.";
+        break;
+    case FileReadFault::ReadFailed: reason = named + " cannot be read."; break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -141,7 +156,7 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
         return out;
     }
     char first = 0;
-    if (!ReadableWithFirstByte(path, first)) {
+    if (!ReadableWithFirstByte(path, first, out.reason)) {
         out.message = kMsgCannotOpen;
         return out;
     }
@@ -176,6 +191,7 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
     if (unit == -1) {
         out = OpenProjectOutcome{};
         out.message = kMsgCannotOpen;
+        out.reason = "\"" + path + "\" is not a project file read here, or it is damaged.";
         return out;
     }
     ConvertNewRows(staging, oldSheets, oldParts, unit);

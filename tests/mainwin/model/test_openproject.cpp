@@ -81,9 +81,14 @@ TEST_F(OpenProject, FailedAndUnknownFilesChangeNothing)
     }
     // Opening never creates a file: a missing one, or a folder, is refused.
     fs::create_directory(temp.path() / "folder.bvr");
-    for (const char* name : {"missing.bvr", "folder.bvr"}) {
+    for (const auto& [name, reason] : {std::pair{"missing.bvr", "No such file"}, {"folder.bvr", "not a regular file"},
+                                       {"broken.bvr", "not a project file"}}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(OpenProjectFile(job, path(name), false).message, 31);
+        const OpenProjectOutcome refused = OpenProjectFile(job, path(name), false);
+        EXPECT_EQ(refused.message, 31);
+        // The refusal names the file and what is wrong with it.
+        EXPECT_NE(refused.reason.find("\"" + path(name) + "\""), std::string::npos) << refused.reason;
+        EXPECT_NE(refused.reason.find(reason), std::string::npos) << refused.reason;
         EXPECT_EQ(JobContent(job), JobContent(before));
     }
     EXPECT_FALSE(fs::exists(temp.path() / "missing.bvr"));
