@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -398,6 +401,28 @@ TEST_F(Startup, LanguageFileCaptionRules)
 
     // A name reaching outside Lang/ is refused.
     EXPECT_THROW(LoadLanguage("../Lang/Srpski", 1), std::runtime_error);
+}
+
+// Started where there is no display, the program says in one line what it
+// needs instead of Qt's abort.
+TEST(StartWithoutDisplay, SaysWhatItNeedsInOneLine)
+{
+    const QString program = QString(BRENVIK_BUILD_DIR) + "/brenvik";
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "the program is not built";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("desktop session")) << err.toStdString();
+    EXPECT_TRUE(err.contains("QT_QPA_PLATFORM=offscreen")) << err.toStdString();
 }
 
 TEST_F(Startup, WindowPlacementFromTheSettings)
