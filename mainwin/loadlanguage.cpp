@@ -335,6 +335,8 @@ void setItem(QObject* obj, int pos, const QString& text)
     }
 }
 
+std::string lastDamagedReported;
+
 std::string DamagedLanguageText(const std::string& path, int line)
 {
     return std::string(kLanguageFileError) + ": " + path + " (line " + std::to_string(line) + ")";
@@ -392,14 +394,15 @@ bool LoadLanguageInto(LanguageTexts& table, Job* job, const std::string& languag
     const std::string text = DecodeLegacyText(ReadWholeFile(path));
     const LanguageParseResult parsed = ParseLanguageText(text, table);
     if (!parsed.ok) {
-        // Every form built reads the file: one message is enough.
-        static std::string reported;
+        // Every form built reads the file: one message is enough, until a
+        // sound file was read.
         const std::string message = DamagedLanguageText(path, parsed.errorLine);
-        if (message != reported)
+        if (message != lastDamagedReported)
             MessageDlg(message, MsgType::Error, mbOK);
-        reported = message;
+        lastDamagedReported = message;
         return false;
     }
+    lastDamagedReported.clear();
     if (!form)
         form = formByNumber(formNumber);
     if (form)
