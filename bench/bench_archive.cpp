@@ -21,6 +21,8 @@
 #include "core/units.h"
 #include "projectfiles/projectfile.h"
 #include "projectfiles/archive.h"
+#include "projectfiles/oldformats.h"
+#include "projectfiles/xmldocument.h"
 
 namespace {
 
@@ -152,5 +154,82 @@ void BM_ArchiveScan1000Results(benchmark::State& state)
     state.counters["peak_rss_MB"] = double(u.ru_maxrss) / 1024;
 }
 BENCHMARK(BM_ArchiveScan1000Results)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The older text format at the size ceiling, built to cost the most per
+// byte: 16 MiB of line breaks, of "tab_1" lines, and of "tab_1" lines each
+// followed by a sheet record that the scan counts 499 times. Written in
+// pieces so that the peak memory measured is the scan's. Run it alone
+// (--benchmark_filter=OldText) for the peak to be its own.
+void FillOldTextAtCeiling(Folder& f)
+{
+    f.dir = fs::temp_directory_path() / ("bench_archive_oldtext_" + std::to_string(::getpid()));
+    fs::create_directories(f.dir);
+    const uint64_t ceiling = kMaxProjectFileBytes;
+    const std::string head = "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nCENA1\r\n2\r\nTABLA1\r\n499\r\n";
+    const std::string sheet = "tab_1\r\nx\r\n100\r\n50\r\n1\r\nd\r\n";
+    const std::string noSheet = "-\r\nx\r\n100\r\n50\r\n1\r\nd\r\n";
+    std::string tail;
+    for (int i = 0; i < 499; ++i)
+        tail += noSheet;
+    const struct {
+        const char* name;
+        std::string fill, tail;
+    } files[] = {{"breaks.bvr", "\n", ""}, {"tab1.bvr", "tab_1\r\n", ""}, {"records.bvr", sheet, tail}};
+    for (const auto& file : files) {
+        std::ofstream out(f.dir / file.name, std::ios::binary);
+        uint64_t size = head.size();
+        out << head;
+        std::string piece;
+        while (size + file.fill.size() + file.tail.size() <= ceiling) {
+            piece += file.fill;
+            size += file.fill.size();
+            if (piece.size() > 65536) {
+                out << piece;
+                piece.clear();
+            }
+        }
+        out << piece << file.tail;
+    }
+}
+
+void BM_ArchiveScanOldTextAtCeiling(benchmark::State& state)
+{
+    Folder f;
+    FillOldTextAtCeiling(f);
+    const std::string folder = f.dir.string() + "/";
+    for (auto _ : state) {
+        std::vector<std::string> totals;
+        for (const std::string& name : ListArchiveFiles(folder, ""))
+            totals.push_back(ScanArchiveFile(folder, name, auSquareMetre).total);
+        if (totals.size() != 3) {
+            state.SkipWithError("the folder does not list its 3 files");
+            return;
+        }
+        benchmark::DoNotOptimize(ArchiveGrandTotal(totals));
+    }
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    state.counters["file_bytes"] = double(kMaxProjectFileBytes);
+    state.counters["peak_rss_MB"] = double(u.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_ArchiveScanOldTextAtCeiling)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening the same files as projects.
+void BM_OpenOldTextAtCeiling(benchmark::State& state)
+{
+    Folder f;
+    FillOldTextAtCeiling(f);
+    for (auto _ : state) {
+        for (const char* name : {"breaks.bvr", "tab1.bvr", "records.bvr"}) {
+            Job job;
+            OldTextTexts texts;
+            benchmark::DoNotOptimize(ReadOldTextProject(job, texts, false, (f.dir / name).string()));
+        }
+    }
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_rss_MB"] = double(u.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_OpenOldTextAtCeiling)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

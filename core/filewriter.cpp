@@ -94,6 +94,19 @@ void removeStaleTemps(const fs::path& folder, const std::string& targetName)
     }
 }
 
+std::string NotAFileReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "it is a pipe (FIFO), not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a regular file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
 mode_t defaultMode()
 {
     const mode_t mask = ::umask(0);
@@ -155,8 +168,11 @@ bool WriteFileReplacing(const std::string& path, std::string_view data, std::str
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
-        errno = EISDIR;
-        return fail(error, "Cannot write", path);
+        // Say what is there: a pipe or a device is no folder.
+        if (error)
+            *error = "Cannot write \"" + path + "\": " + NotAFileReason(old.st_mode);
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
     }
 
     const WriteRefusal refusal = CheckWriteTarget(path);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -17,6 +18,7 @@
 
 #include "core/clock.h"
 #include "core/convert.h"
+#include "mainwin/archivepage_scan.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
@@ -98,6 +100,12 @@ void TMainForm::BuildArchivePage()
     StringGrid3->horizontalHeader()->hide();
     main->addWidget(StringGrid3, 1);
     auto* totalRow = new QHBoxLayout;
+    ArchiveProgress = new QProgressBar(panArchiveMain);
+    ArchiveProgress->setObjectName("ArchiveProgress");
+    ArchiveProgress->setMaximumWidth(240);
+    ArchiveProgress->setFormat("%v / %m");
+    ArchiveProgress->hide();
+    totalRow->addWidget(ArchiveProgress);
     totalRow->addStretch(1);
     Label16 = NamedLabel("Label16", panArchiveMain, "Total:");
     Label17 = NamedLabel("Label17", panArchiveMain, "0");
@@ -134,8 +142,14 @@ void TMainForm::BuildArchivePage()
             // The projects folder may have been made since the start: show it.
             SetArchiveFolder(ArchiveFolder, false);
             BitBtn17Click();
+        } else if (archiveScan->Running()) {
+            archiveScan->Cancel();
+            ArchiveProgress->hide();
         }
     });
+    archiveScan = new ArchiveScan(
+        this, [this](int first, std::vector<ArchiveRow>& rows, int listed) { TakeArchiveRows(first, rows, listed); },
+        [this] { ArchiveProgress->hide(); });
     connect(BitBtn18, &QPushButton::clicked, this, [this] { BitBtn18Click(); });
 }
 
@@ -177,24 +191,39 @@ void TMainForm::SetArchiveFolder(const std::string& folder, bool scan)
 void TMainForm::BitBtn17Click()
 {
     LayoutArchiveGrid();
-    std::vector<std::string> names = ListArchiveFiles(ArchiveFolder, S(Edit18->text()));
-    if (names.size() > size_t(kArchiveRows))
-        names.resize(size_t(kArchiveRows));
-    const int areaStyle = job.settings.AreaStyle;
-    const int oldCount = ArchiveRowCount;
-    int r = 0;
-    for (const std::string& name : names) {
-        const ArchiveRow row = ScanArchiveFile(ArchiveFolder, name, areaStyle);
+    // The list fills as the files are read; rows of an earlier list would
+    // read as files of this folder.
+    for (int i = 1; i <= ArchiveRowCount; ++i)
+        ArchiveGrid.ClearRow(i);
+    ArchiveRowCount = 0;
+    Label17->setText(Q(ArchiveGrandTotal({})));
+    StringGrid3->Refresh();
+    ArchiveProgress->setRange(0, 0);
+    ArchiveProgress->show();
+    archiveScan->Start(ArchiveFolder, S(Edit18->text()), job.settings.AreaStyle, kArchiveRows);
+}
+
+bool TMainForm::ArchiveScanRunning() const
+{
+    return archiveScan->Running();
+}
+
+void TMainForm::TakeArchiveRows(int first, std::vector<ArchiveRow>& rows, int listed)
+{
+    if (listed > 0)
+        ArchiveProgress->setRange(0, listed);
+    int r = first - 1;
+    for (const ArchiveRow& row : rows) {
         ++r;
         ArchiveGrid.cell(0, r) = row.name;
         ArchiveGrid.cell(1, r) = row.unreadable ? job.Text(kMsgUnreadableMark) : row.area;
         ArchiveGrid.cell(2, r) = row.price;
         ArchiveGrid.cell(3, r) = row.total;
     }
+    ArchiveProgress->setValue(r);
+    if (rows.empty())
+        return;
     ArchiveRowCount = r;
-    // Rows of an earlier, longer list would read as files of this folder.
-    for (int i = r + 1; i <= oldCount; ++i)
-        ArchiveGrid.ClearRow(i);
     std::vector<std::string> totals;
     for (int i = 1; i <= ArchiveRowCount; ++i)
         totals.push_back(ArchiveGrid.cell(3, i));

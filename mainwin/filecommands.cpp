@@ -149,12 +149,12 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     }
 
     const OpenProjectOutcome o = OpenProjectFile(job, file, append);
-    if (o.message == kMsgXmlProjectUnreadable) {
-        MessageDlgAtPointer(job.Text(o.message), MsgType::Error, mbOK);
-        return false;
-    }
     if (o.message) {
-        MessageDlg(job.Text(o.message), MsgType::Information, mbOK);
+        const std::string text = o.reason.empty() ? job.Text(o.message) : job.Text(o.message) + "\n" + o.reason;
+        if (o.message == kMsgXmlProjectUnreadable)
+            MessageDlgAtPointer(text, MsgType::Error, mbOK);
+        else
+            MessageDlg(text, MsgType::Information, mbOK);
         return false;
     }
     if (!o.opened) {

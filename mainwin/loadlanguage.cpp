@@ -335,6 +335,13 @@ void setItem(QObject* obj, int pos, const QString& text)
     }
 }
 
+std::string lastDamagedReported;
+
+std::string DamagedLanguageText(const std::string& path, int line)
+{
+    return std::string(kLanguageFileError) + ": " + path + " (line " + std::to_string(line) + ")";
+}
+
 LanguageTexts& fallbackTable()
 {
     static LanguageTexts table;
@@ -361,14 +368,41 @@ const std::string& CurrentLanguageName()
     return MainForm ? MainForm->job.LanguageName : fallback;
 }
 
+LanguageFileState CheckLanguageFile(const std::string& languageName, std::string* why)
+{
+    std::string path = languageName;
+    try {
+        path = LanguageFilePath(languageName);
+        LanguageTexts table;
+        const LanguageParseResult parsed = ParseLanguageText(DecodeLegacyText(ReadWholeFile(path)), table);
+        if (parsed.ok)
+            return LanguageFileState::Sound;
+        if (why)
+            *why = DamagedLanguageText(path, parsed.errorLine);
+        return LanguageFileState::Damaged;
+    } catch (const std::exception& e) {
+        if (why)
+            *why = e.what();
+        return LanguageFileState::Missing;
+    }
+}
+
 bool LoadLanguageInto(LanguageTexts& table, Job* job, const std::string& languageName,
                       int formNumber, QWidget* form)
 {
-    const std::string text = DecodeLegacyText(ReadWholeFile(LanguageFilePath(languageName)));
-    if (!ParseLanguageText(text, table).ok) {
-        MessageDlg(kLanguageFileError, MsgType::Error, mbOK);
+    const std::string path = LanguageFilePath(languageName);
+    const std::string text = DecodeLegacyText(ReadWholeFile(path));
+    const LanguageParseResult parsed = ParseLanguageText(text, table);
+    if (!parsed.ok) {
+        // Every form built reads the file: one message is enough, until a
+        // sound file was read.
+        const std::string message = DamagedLanguageText(path, parsed.errorLine);
+        if (message != lastDamagedReported)
+            MessageDlg(message, MsgType::Error, mbOK);
+        lastDamagedReported = message;
         return false;
     }
+    lastDamagedReported.clear();
     if (!form)
         form = formByNumber(formNumber);
     if (form)

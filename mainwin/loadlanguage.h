@@ -31,10 +31,17 @@ std::string LanguageFilePath(const std::string& languageName);
 LanguageTexts& CurrentLanguageTable();
 const std::string& CurrentLanguageName();
 
+// Whether a language's file can be read and holds no malformed line; when
+// not, `why` says what is wrong with it, naming the file (in English: the
+// table may be the file's own).
+enum class LanguageFileState { Sound, Missing, Damaged };
+LanguageFileState CheckLanguageFile(const std::string& languageName, std::string* why = nullptr);
+
 // Reads the language file into the current table, then sets the captions of
 // form `formNumber` in `form` (nullptr: the form of that number that exists).
 // A file that cannot be read throws std::runtime_error; a malformed line shows
-// "Language file has error" and sets no caption.
+// "Language file has error" with the file's name, once for a file however
+// many forms read it, and sets no caption.
 void LoadLanguage(const std::string& languageName, int formNumber, QWidget* form = nullptr);
 
 // Qt's own texts (dialog buttons, file and print dialogs) in the language of

@@ -37,17 +37,8 @@ constexpr int kMinHeight = 590;
 constexpr int kMsgSettingsNotKept = 415;
 constexpr int kMsgSettingsReset = 416;
 constexpr int kMsgLanguageMissing = 417;
+constexpr int kMsgLanguageDamaged = 490;
 constexpr const char* kFallbackLanguage = "English";
-
-// The file of a language, when it is one the loader would read.
-bool LanguageFileUsable(const std::string& language)
-{
-    try {
-        return IsRegularFileWithin(LanguageFilePath(language), kMaxLanguageFileBytes);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 // The stock buttons as they were, whatever happens in between.
 class StockButtonsKept {
@@ -115,15 +106,28 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     job.LanguageName = ReadLanguageHandOff(store, job.settings);
     // A language whose file is gone must not stop every start: the shipped
     // English file stands in (and is stored as the language at close).
+    // A damaged one does the same, said once; a damaged English file ends
+    // the start with one message.
     std::string missingLanguageFile;
-    if (job.LanguageName != kFallbackLanguage && !LanguageFileUsable(job.LanguageName)) {
-        try {
-            missingLanguageFile = LanguageFilePath(job.LanguageName);
-        } catch (const std::exception&) {
-            missingLanguageFile = job.LanguageName;
+    int languageMessage = kMsgLanguageMissing;
+    if (job.LanguageName != kFallbackLanguage) {
+        const LanguageFileState state = CheckLanguageFile(job.LanguageName);
+        if (state != LanguageFileState::Sound) {
+            try {
+                missingLanguageFile = LanguageFilePath(job.LanguageName);
+            } catch (const std::exception&) {
+                missingLanguageFile = job.LanguageName;
+            }
+            if (state == LanguageFileState::Damaged)
+                languageMessage = kMsgLanguageDamaged;
+            job.LanguageName = kFallbackLanguage;
+            job.settings.Jezik = kFallbackLanguage;
         }
-        job.LanguageName = kFallbackLanguage;
-        job.settings.Jezik = kFallbackLanguage;
+    }
+    if (job.LanguageName == kFallbackLanguage) {
+        std::string why;
+        if (CheckLanguageFile(kFallbackLanguage, &why) == LanguageFileState::Damaged)
+            throw std::runtime_error(why);
     }
     LoadLanguage(job.LanguageName, 1, this);
 
@@ -152,7 +156,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     if (!store.Writable())
         MessageDlg(job.Text(kMsgSettingsNotKept), MsgType::Warning, mbOK);
     if (!missingLanguageFile.empty())
-        MessageDlg(job.Text(kMsgLanguageMissing) + " " + missingLanguageFile, MsgType::Warning, mbOK);
+        MessageDlg(job.Text(languageMessage) + " " + missingLanguageFile, MsgType::Warning, mbOK);
 
     // 7. Empty tables.
     job.SheetRowCount = 0;

@@ -40,6 +40,9 @@ struct SurfaceFont;
 class QTreeView;
 class QFileDialog;
 class QFileSystemModel;
+class QProgressBar;
+class ArchiveScan;
+struct ArchiveRow;
 
 // The main window: the user's workspace and the owner of the job.
 class TMainForm : public QMainWindow {
@@ -372,10 +375,15 @@ public:
     TStringGrid* StringGrid3 = nullptr;
     int ArchiveRowCount = 0;              // rows the last scan filled
     std::string ArchiveFolder;            // the folder listed, ending with "/"
+    QProgressBar* ArchiveProgress = nullptr;  // shown while a folder is scanned
+    ArchiveScan* archiveScan = nullptr;
+    bool ArchiveScanRunning() const;
     void BuildArchivePage();
     void LayoutArchiveGrid();
-    // The scan of the folder into the list.
+    // The scan of the folder into the list, on a thread of its own; leaving
+    // the page or another folder cancels it.
     void BitBtn17Click();
+    void TakeArchiveRows(int first, std::vector<ArchiveRow>& rows, int listed);
     // A folder chosen in the folder tree (DirectoryListBox1Change): scans it.
     void SetArchiveFolder(const std::string& folder, bool scan = true);
     void StringGrid3SetEditText(int col, int row);

@@ -43,17 +43,19 @@ struct Unreadable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Adds length × width × quantity to the area, refusing what is no length or overflows.
-void AddSheetArea(AreaHundredths& area, int unit, const std::string& len, const std::string& wid,
-                  const std::string& qty)
+// Adds length × width × quantity, `times` over, to the area, refusing what
+// is no length or overflows.
+void AddSheetArea(AreaHundredths& area, int unit, std::string_view len, std::string_view wid, std::string_view qty,
+                  int64_t times = 1)
 {
-    const int64_t l = ParseLength(unit, len);
-    const int64_t w = ParseLength(unit, wid);
-    const int64_t q = StrToInt(qty);
+    const int64_t l = ParseLength(unit, std::string(len));
+    const int64_t w = ParseLength(unit, std::string(wid));
+    const int64_t q = StrToInt(std::string(qty));
     if (l < 0 || w < 0)
         throw Unreadable("length");
     int64_t product = 0;
-    if (__builtin_mul_overflow(l * w, q, &product) || __builtin_add_overflow(area, product, &area))
+    if (__builtin_mul_overflow(l, w, &product) || __builtin_mul_overflow(product, q, &product) ||
+        __builtin_mul_overflow(product, times, &product) || __builtin_add_overflow(area, product, &area))
         throw Unreadable("area");
 }
 
@@ -63,26 +65,72 @@ void CheckUnit(int unit)
         throw Unreadable("unit");
 }
 
-// The old text project: TABLA1 sheet records after every "tab_1" line.
+std::string LineValue(const TextLines& lines, size_t at)
+{
+    std::string_view line;
+    size_t next = 0;
+    if (at == std::string::npos)
+        return "0";
+    if (!lines.LineAt(at, line, next))
+        throw Unreadable("key without value");
+    return std::string(line);
+}
+
+// The old text project: TABLA1 sheet records after every "tab_1" line. A
+// record that follows several such lines within their reach counts once for
+// each of them; it is read once, in one pass over the file.
 void ScanOldText(const std::string& bytes, AreaHundredths& area, float& price, int& unit)
 {
-    const std::vector<std::string> lines = SplitTextLines(DecodeLegacyText(bytes));
-    const int n = StrToInt(ReadOldTextSection(lines, "TABLA1"));
-    unit = StrToInt(ReadOldTextSection(lines, "JEDMERE"));
-    price = float(StrToFloat(ReadOldTextSection(lines, "CENA1")));
+    const TextLines lines(DecodeLegacyText(bytes));
+    const std::vector<size_t> at = lines.AfterKeys({"TABLA1", "JEDMERE", "CENA1"});
+    const int n = StrToInt(LineValue(lines, at[0]));
+    unit = StrToInt(LineValue(lines, at[1]));
+    price = float(StrToFloat(LineValue(lines, at[2])));
     CheckUnit(unit);
     if (n < 0 || n > kMaxTableDataRows)
         throw Unreadable("count");
-    for (size_t j = 0; j < lines.size(); ++j) {
-        if (lines[j] != "tab_1")
-            continue;
-        for (int k = 0; k < n; ++k) {
-            const size_t r = j + 6 * size_t(k);
-            if (r + 4 >= lines.size())
-                throw Unreadable("section cut short");
-            AddSheetArea(area, unit, lines[r + 2], lines[r + 3], lines[r + 4]);
+    if (n == 0)
+        return;
+    // The "tab_1" lines by their index modulo the record length, and the
+    // number of lines.
+    constexpr size_t kRecord = 6;
+    std::vector<uint32_t> tabs[kRecord];
+    size_t count = 0, last = 0;
+    bool any = false;
+    lines.ForEach([&](size_t i, std::string_view line, size_t) {
+        if (line == "tab_1") {
+            tabs[i % kRecord].push_back(uint32_t(i));
+            last = i;
+            any = true;
         }
-    }
+        count = i + 1;
+        return true;
+    });
+    if (!any)
+        return;
+    // Every record of the last "tab_1" line must be in the file.
+    if (last + kRecord * size_t(n - 1) + 4 >= count)
+        throw Unreadable("section cut short");
+    // A record at line r belongs to the "tab_1" lines j of its class with
+    // r - 6(n - 1) <= j <= r: [lo, hi) of that class's list.
+    const size_t reach = kRecord * size_t(n - 1);
+    size_t lo[kRecord] = {}, hi[kRecord] = {};
+    std::string_view window[5];
+    lines.ForEach([&](size_t i, std::string_view line, size_t) {
+        window[i % 5] = line;
+        if (i < 4)
+            return true;
+        const size_t r = i - 4, c = r % kRecord;
+        const std::vector<uint32_t>& t = tabs[c];
+        while (hi[c] < t.size() && t[hi[c]] <= r)
+            ++hi[c];
+        while (lo[c] < hi[c] && t[lo[c]] + reach < r)
+            ++lo[c];
+        if (hi[c] > lo[c])
+            AddSheetArea(area, unit, window[(r + 2) % 5], window[(r + 3) % 5], window[(r + 4) % 5],
+                         int64_t(hi[c] - lo[c]));
+        return true;
+    });
 }
 
 std::string ChildText(const pugi::xml_node& node, const char* name)

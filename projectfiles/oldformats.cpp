@@ -1,8 +1,10 @@
 #include "projectfiles/oldformats.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <limits>
 #include <stdexcept>
 
@@ -36,28 +38,34 @@ void ClearPartRowKeepingMarks(TextGrid& t, int row)
         t.cell(pcBandMark1 + e, row) = marks[e];
 }
 
-// Index of the first line equal to `key`, -1 when none is.
-int FindKey(const std::vector<std::string>& lines, std::string_view key)
-{
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i] == key)
-            return int(i);
-    return -1;
-}
+const char* const kDetailKeys[] = {"[cover_title]", "[author]",    "[cl_name]",  "[cl_surname]", "[cl_adress1]",
+                                   "[cl_adress2]",  "[cl_adress3]", "[cl_phone]", "[cl_note]"};
 
 // The old text project's reader over one staging job.
 class OldTextReader {
 public:
-    OldTextReader(Job& job, OldTextTexts& texts, const std::vector<std::string>& lines)
-        : job_(job), texts_(texts), lines_(lines)
+    OldTextReader(Job& job, OldTextTexts& texts, const TextLines& lines) : job_(job), texts_(texts), lines_(lines)
     {
+        // Every key is found in one pass over the file.
+        std::vector<std::string_view> keys = {"JEDMERE", "TABLA1", "TABLA2", "tab_1", "tab_2", "tab_2a",
+                                              "DUZ_ELEM", "DUZ_VISKOVI", "DUZ_TABLE", "elem", "viskovi", "table",
+                                              "xxStat1", "xxStat2"};
+        keys.insert(keys.end(), std::begin(kDetailKeys), std::end(kDetailKeys));
+        for (size_t i = 0; i < job_.Statistics.size(); ++i)
+            statKeys_.push_back("STAT" + IntToStr(int64_t(i) + 1));
+        keys.insert(keys.end(), statKeys_.begin(), statKeys_.end());
+        const std::vector<size_t> at = lines_.AfterKeys(keys);
+        for (size_t i = 0; i < keys.size(); ++i)
+            after_.emplace(keys[i], at[i]);
     }
 
     int Read(bool append)
     {
         const int unit = StrToInt(Value("JEDMERE"));
         Require(unit >= luMillimetre && unit <= luFeetInchFraction, "length unit");
-        const std::string banner = lines_.empty() ? std::string() : lines_[0];
+        std::string_view first;
+        size_t next = 0;
+        const std::string banner(lines_.LineAt(0, first, next) ? first : std::string_view());
 
         const int sheets = Count("TABLA1", kMaxTableDataRows - job_.SheetRowCount);
         const int parts = Count("TABLA2", kMaxTableDataRows - job_.PartRowCount);
@@ -65,29 +73,27 @@ public:
         JobDetails& d = job_.Details;
         std::string* details[] = {&d.coverTitle, &d.author,   &d.clientName, &d.clientSurname, &d.address1,
                                   &d.address2,   &d.address3, &d.phone,      &d.clientNote};
-        const char* keys[] = {"[cover_title]", "[author]",     "[cl_name]",  "[cl_surname]", "[cl_adress1]",
-                              "[cl_adress2]",  "[cl_adress3]", "[cl_phone]", "[cl_note]"};
-        for (size_t i = 0; i < std::size(keys); ++i) {
-            const std::string v = Value(keys[i]);
+        for (size_t i = 0; i < std::size(kDetailKeys); ++i) {
+            const std::string v = Value(kDetailKeys[i]);
             *details[i] = v == "0" ? std::string() : v;
         }
         // STAT1 ... STAT8 in the order of the statistics.
         for (size_t i = 0; i < job_.Statistics.size(); ++i)
-            job_.Statistics[i] = Value("STAT" + IntToStr(int64_t(i) + 1));
+            job_.Statistics[i] = Value(statKeys_[i]);
 
         // Sheet rows: five cells and a sixth value the table has no column for.
         const int firstSheet = job_.SheetRowCount + 1;
-        ForRecords("tab_1", sheets, 6, [&](int r, size_t at) {
+        ForRecords("tab_1", sheets, 6, [&](int r, const std::string_view* at) {
             const int row = firstSheet + r;
             job_.SheetTable.ClearRow(row);
             for (int c = 0; c < kSheetCols; ++c)
-                job_.SheetTable.cell(c, row) = lines_[at + size_t(c)];
+                job_.SheetTable.cell(c, row) = at[c];
         });
 
         const bool oldParts = banner == "BRENVIK 1.5";
         const int firstPart = job_.PartRowCount + 1;
         int64_t qtySum = 0;
-        ForRecords(oldParts ? "tab_2" : "tab_2a", parts, oldParts ? 8 : kPartCols, [&](int r, size_t at) {
+        ForRecords(oldParts ? "tab_2" : "tab_2a", parts, oldParts ? 8 : kPartCols, [&](int r, const std::string_view* at) {
             const int row = firstPart + r;
             TextGrid& t = job_.PartTable;
             if (oldParts)
@@ -96,14 +102,14 @@ public:
                 t.ClearRow(row);
             if (oldParts) {
                 for (int c = 0; c <= pcRotationLock; ++c)
-                    t.cell(c, row) = lines_[at + size_t(c)];
+                    t.cell(c, row) = at[c];
                 for (int e = 0; e < 4; ++e) {
                     t.cell(pcBandCode1 + e, row) = "-";
                     t.cell(pcBandThick1 + e, row) = "0";
                 }
             } else {
                 for (int c = 0; c < kPartCols; ++c)
-                    t.cell(c, row) = lines_[at + size_t(c)];
+                    t.cell(c, row) = at[c];
             }
             qtySum += StrToInt(t.cell(pcQuantity, row));
         });
@@ -129,7 +135,23 @@ public:
     }
 
 private:
-    std::string Value(std::string_view key) const { return ReadOldTextSection(lines_, key); }
+    // Where the line after `key` begins, npos when no line is the key.
+    size_t After(std::string_view key) const
+    {
+        const auto it = after_.find(key);
+        return it != after_.end() ? it->second : lines_.AfterKey(key);
+    }
+
+    std::string Value(std::string_view key) const
+    {
+        const size_t at = After(key);
+        if (at == std::string::npos)
+            return "0";
+        std::string_view line;
+        size_t next = 0;
+        Require(lines_.LineAt(at, line, next), "key without value");
+        return std::string(line);
+    }
 
     // A count of records: an integer from 0 to `limit`.
     int Count(std::string_view key, int limit) const
@@ -139,24 +161,26 @@ private:
         return n;
     }
 
-    // Calls `fill(record, first line)` for `count` records of `length` lines
+    // Calls `fill(record, its lines)` for `count` records of `length` lines
     // that follow the key line; every line must be in the file.
     template <class Fill>
     void ForRecords(std::string_view key, int count, int length, Fill fill)
     {
         if (count == 0)
             return;
-        const int at = FindKey(lines_, key);
-        Require(at >= 0, "section missing");
-        const size_t first = size_t(at) + 1;
-        Require(first + size_t(count) * size_t(length) <= lines_.size(), "section cut short");
-        for (int r = 0; r < count; ++r)
-            fill(r, first + size_t(r) * size_t(length));
+        size_t at = After(key);
+        Require(at != std::string::npos, "section missing");
+        std::vector<std::string_view> record(static_cast<size_t>(length));
+        for (int r = 0; r < count; ++r) {
+            for (std::string_view& line : record)
+                Require(lines_.LineAt(at, line, at), "section cut short");
+            fill(r, record.data());
+        }
     }
 
-    int32_t Int(size_t line) const { return StrToInt(lines_[line]); }
+    static int32_t Int(std::string_view line) { return StrToInt(std::string(line)); }
     // Whole millimetres to tenths.
-    int32_t Tenths(size_t line) const
+    static int32_t Tenths(std::string_view line)
     {
         const int32_t v = Int(line);
         Require(v <= std::numeric_limits<int32_t>::max() / 10 && v >= std::numeric_limits<int32_t>::min() / 10,
@@ -170,35 +194,35 @@ private:
         const int offcuts = Count("DUZ_VISKOVI", kMaxReadOffcuts);
         const int instances = Count("DUZ_TABLE", kMaxReadSheets);
         std::vector<PlacedPart> p(static_cast<size_t>(placed));
-        ForRecords("elem", placed, 9, [&](int r, size_t at) {
+        ForRecords("elem", placed, 9, [&](int r, const std::string_view* at) {
             PlacedPart& e = p[size_t(r)];
-            e.sheet = Int(at);
-            e.x0 = Tenths(at + 1);
-            e.y0 = Tenths(at + 2);
-            e.x1 = Tenths(at + 3);
-            e.y1 = Tenths(at + 4);
-            e.rotated = Int(at + 5);
-            e.gridRow = Int(at + 6);
-            Int(at + 7);
-            Int(at + 8);
+            e.sheet = Int(at[0]);
+            e.x0 = Tenths(at[1]);
+            e.y0 = Tenths(at[2]);
+            e.x1 = Tenths(at[3]);
+            e.y1 = Tenths(at[4]);
+            e.rotated = Int(at[5]);
+            e.gridRow = Int(at[6]);
+            Int(at[7]);
+            Int(at[8]);
         });
         std::vector<OffcutRect> o(static_cast<size_t>(offcuts));
-        ForRecords("viskovi", offcuts, 5, [&](int r, size_t at) {
+        ForRecords("viskovi", offcuts, 5, [&](int r, const std::string_view* at) {
             OffcutRect& v = o[size_t(r)];
-            v.sheet = Int(at);
-            v.x0 = Tenths(at + 1);
-            v.y0 = Tenths(at + 2);
-            v.x1 = Tenths(at + 3);
-            v.y1 = Tenths(at + 4);
+            v.sheet = Int(at[0]);
+            v.x0 = Tenths(at[1]);
+            v.y0 = Tenths(at[2]);
+            v.x1 = Tenths(at[3]);
+            v.y1 = Tenths(at[4]);
         });
         std::vector<SheetInstance> s(static_cast<size_t>(instances));
-        ForRecords("table", instances, 5, [&](int r, size_t at) {
+        ForRecords("table", instances, 5, [&](int r, const std::string_view* at) {
             SheetInstance& t = s[size_t(r)];
-            t.length = Tenths(at);
-            t.width = Tenths(at + 1);
-            t.rowQuantity = Int(at + 2);
-            t.sheetNumber = Int(at + 3);
-            t.gridRow = Int(at + 4);
+            t.length = Tenths(at[0]);
+            t.width = Tenths(at[1]);
+            t.rowQuantity = Int(at[2]);
+            t.sheetNumber = Int(at[3]);
+            t.gridRow = Int(at[4]);
         });
         job_.PlacedParts = std::move(p);
         job_.Offcuts = std::move(o);
@@ -232,19 +256,26 @@ private:
     std::vector<std::string> TextSection(std::string_view key)
     {
         std::vector<std::string> out;
-        const int at = FindKey(lines_, key);
-        if (at < 0)
+        size_t at = After(key);
+        if (at == std::string::npos)
             return out;
-        Require(size_t(at) + 1 < lines_.size(), "text count missing");
-        const int n = StrToInt(lines_[size_t(at) + 1]);
-        Require(n >= 0 && size_t(at) + 2 + size_t(n) <= lines_.size(), "text cut short");
-        out.assign(lines_.begin() + at + 2, lines_.begin() + at + 2 + n);
+        std::string_view line;
+        Require(lines_.LineAt(at, line, at), "text count missing");
+        const int n = Int(line);
+        Require(n >= 0 && n <= kMaxOldTextSectionLines, "text count");
+        out.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            Require(lines_.LineAt(at, line, at), "text cut short");
+            out.emplace_back(line);
+        }
         return out;
     }
 
     Job& job_;
     OldTextTexts& texts_;
-    const std::vector<std::string>& lines_;
+    const TextLines& lines_;
+    std::vector<std::string> statKeys_;
+    std::map<std::string_view, size_t> after_;
 };
 
 // The bytes of a file; a folder is no file, though a stream opens it.
@@ -256,42 +287,80 @@ bool ReadProjectBytes(const std::string& file, std::string& bytes)
 
 }  // namespace
 
-std::vector<std::string> SplitTextLines(const std::string& text)
+bool TextLines::LineAt(size_t at, std::string_view& line, size_t& next) const
 {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        size_t stop = end;
-        if (stop > start && text[stop - 1] == '\r')
-            --stop;
-        lines.emplace_back(text, start, stop - start);
-        start = end + 1;
-    }
-    return lines;
+    if (at >= text_.size())
+        return false;
+    size_t end = text_.find('\n', at);
+    if (end == std::string::npos)
+        end = text_.size();
+    size_t stop = end;
+    if (stop > at && text_[stop - 1] == '\r')
+        --stop;
+    line = std::string_view(text_).substr(at, stop - at);
+    next = std::min(end + 1, text_.size());
+    return true;
 }
 
-std::vector<std::string> LoadTextLines(const std::string& file)
+size_t TextLines::AfterKey(std::string_view key) const
+{
+    return AfterKeys({key})[0];
+}
+
+std::vector<size_t> TextLines::AfterKeys(const std::vector<std::string_view>& keys) const
+{
+    std::vector<size_t> after(keys.size(), std::string::npos);
+    size_t shortest = std::string::npos, longest = 0, missing = keys.size();
+    for (std::string_view k : keys) {
+        shortest = std::min(shortest, k.size());
+        longest = std::max(longest, k.size());
+    }
+    ForEach([&](size_t, std::string_view line, size_t next) {
+        if (line.size() < shortest || line.size() > longest)
+            return true;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (after[i] == std::string::npos && line == keys[i]) {
+                after[i] = next;
+                --missing;
+            }
+        return missing > 0;
+    });
+    return after;
+}
+
+std::vector<std::string> TextLines::ToVector() const
+{
+    std::vector<std::string> out;
+    ForEach([&](size_t, std::string_view line, size_t) {
+        out.emplace_back(line);
+        return true;
+    });
+    return out;
+}
+
+TextLines LoadTextLines(const std::string& file)
 {
     std::string bytes;
     if (!ReadProjectBytes(file, bytes))
         throw std::runtime_error("cannot read " + file);
-    return SplitTextLines(DecodeLegacyText(bytes));
+    std::string text = DecodeLegacyText(bytes);
+    bytes = std::string();
+    return TextLines(std::move(text));
 }
 
-std::string ReadOldTextSection(const std::vector<std::string>& lines, std::string_view key)
+std::string ReadOldTextSection(const TextLines& lines, std::string_view key)
 {
-    const int at = FindKey(lines, key);
-    if (at < 0)
+    const size_t at = lines.AfterKey(key);
+    if (at == std::string::npos)
         return "0";
-    if (size_t(at) + 1 >= lines.size())
+    std::string_view line;
+    size_t next = 0;
+    if (!lines.LineAt(at, line, next))
         throw Refused("key without value");
-    return lines[size_t(at) + 1];
+    return std::string(line);
 }
 
-int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const std::vector<std::string>& lines)
+int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const TextLines& lines)
 {
     try {
         Job staging = job;
@@ -307,13 +376,11 @@ int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const std::ve
 
 int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const std::string& file)
 {
-    std::vector<std::string> lines;
     try {
-        lines = LoadTextLines(file);
+        return ReadOldTextProject(job, texts, append, LoadTextLines(file));
     } catch (const std::exception&) {
         return -1;
     }
-    return ReadOldTextProject(job, texts, append, lines);
 }
 
 std::vector<std::string> SplitTolvaneEntries(std::string_view bytes)

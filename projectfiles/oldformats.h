@@ -26,24 +26,57 @@ struct OldTextTexts {
     std::vector<std::string> bill;
 };
 
-// The file as lines (CR LF or LF, a final line break ends the last line),
-// decoded as UTF-8 or else Windows-1252. Throws std::runtime_error when the
-// file cannot be read.
-std::vector<std::string> LoadTextLines(const std::string& file);
+// The decoded text of an old text project read as lines (CR LF or LF, a
+// final line break ends the last line). Lines are views into the one
+// buffer, walked from an offset: a file of nothing but line breaks costs no
+// more than its bytes.
+class TextLines {
+public:
+    explicit TextLines(std::string text) : text_(std::move(text)) {}
 
-// Decoded text split into lines the same way.
-std::vector<std::string> SplitTextLines(const std::string& text);
+    // The line that begins at byte `at` and where the line after it begins;
+    // false when no line begins there.
+    bool LineAt(size_t at, std::string_view& line, size_t& next) const;
+    // Calls `visit(index, line, next)` for each line until it returns false.
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        std::string_view line;
+        size_t at = 0, next = 0;
+        for (size_t i = 0; LineAt(at, line, next); ++i, at = next)
+            if (!visit(i, line, next))
+                return;
+    }
+    // Where the line after the first line equal to `key` begins; npos when
+    // no line is.
+    size_t AfterKey(std::string_view key) const;
+    // The same for several keys in one pass.
+    std::vector<size_t> AfterKeys(const std::vector<std::string_view>& keys) const;
+    // Copies of the lines (small files and tests).
+    std::vector<std::string> ToVector() const;
+
+private:
+    std::string text_;
+};
+
+// The file decoded as UTF-8 or else Windows-1252, as lines. Throws
+// std::runtime_error when the file cannot be read.
+TextLines LoadTextLines(const std::string& file);
 
 // The value of a key: the line after the first line equal to `key`, "0" when
 // no line is. Only reads. Throws std::runtime_error when the key is the last line.
-std::string ReadOldTextSection(const std::vector<std::string>& lines, std::string_view key);
+std::string ReadOldTextSection(const TextLines& lines, std::string_view key);
+
+// A report or bill section holding more lines than this is refused: far
+// above the report of any job within the job limits.
+constexpr int kMaxOldTextSectionLines = 1 << 18;
 
 // Reads an old text project into `job` (rows below the current ones when
 // appending; the statistics texts are the file's either way). Returns the file's length unit, or -1 with `job` and `texts`
 // untouched when the file cannot be read or fails a check.
 int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const std::string& file);
 // The same from lines already loaded (the fuzz target uses it).
-int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const std::vector<std::string>& lines);
+int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const TextLines& lines);
 
 // The entries of a Tolvane file: pieces of at most 20 bytes, a line break
 // counting towards the 20 and ending the piece. The end of the file is tested

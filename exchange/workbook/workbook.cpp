@@ -1,11 +1,14 @@
 #include "exchange/workbook/workbook.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "core/convert.h"
+#include "core/filereader.h"
 #include "core/textcodec.h"
 
 namespace workbook {
@@ -235,23 +238,39 @@ Worksheet& Workbook::AddSheet(std::string name)
     return *sheets_.back();
 }
 
+namespace {
+
+bool IsPackageExtension(const std::string& ext)
+{
+    for (const char* e : {".xlsx", ".xlsm", ".xltx", ".ods", ".ots"})
+        if (ext == e)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 std::shared_ptr<Workbook> Workbook::Open(const std::string& path, const Limits& limits)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        throw Error(ErrorKind::NotFound, "The workbook does not exist: " + path);
-    const auto size = fs::file_size(path, ec);
-    if (ec)
-        throw Error(ErrorKind::NotFound, "The workbook cannot be read: " + path);
-    if (size > limits.maxFileBytes)
-        throw Error(ErrorKind::TooLarge, "The workbook is too large: " + path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Error(ErrorKind::NotFound, "The workbook cannot be read: " + path);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw Error(ErrorKind::NotFound, "The workbook cannot be read: " + path);
+    // One open, without waiting on a FIFO, checked on the opened file and
+    // stopped at the ceiling while reading: a file swapped after a check
+    // never holds the reader.
+    std::string bytes;
+    const FileReadFault fault = ReadFileLimited(path, limits.maxFileBytes, bytes);
+    const int openError = errno;
+    switch (fault) {
+    case FileReadFault::None: break;
+    case FileReadFault::CannotOpen:
+        if (openError == ENOENT || openError == ENOTDIR)
+            throw Error(ErrorKind::NotFound, "The workbook does not exist: " + path);
+        throw Error(ErrorKind::NotFound,
+                    "The workbook cannot be opened (" + std::string(std::strerror(openError)) + "): " + path);
+    case FileReadFault::NotAFile:
+        throw Error(ErrorKind::NotFound, "The workbook is not a file (a folder, a device or a pipe): " + path);
+    case FileReadFault::TooLarge: throw Error(ErrorKind::TooLarge, "The workbook is too large: " + path);
+    case FileReadFault::ReadFailed: throw Error(ErrorKind::NotFound, "The workbook cannot be read: " + path);
+    }
 
     const fs::path p(path);
     const std::string ext = AsciiLower(p.extension().string());
@@ -270,6 +289,11 @@ std::shared_ptr<Workbook> Workbook::Open(const std::string& path, const Limits& 
             book = FromXlsx(bytes, limits);
     } else if (ext == ".csv" || ext == ".txt" || ext == ".tsv") {
         book = FromCsv(bytes, p.filename().string(), limits);
+    } else if (IsPackageExtension(ext)) {
+        // Named as a workbook but no zip package: say what it is.
+        throw Error(ErrorKind::Damaged, (bytes.empty() ? "The workbook is empty (0 bytes): "
+                                                       : "The workbook is damaged (not a zip package): ") +
+                                            path);
     } else {
         throw Error(ErrorKind::Unsupported, "Not a workbook read here (.xlsx, .ods, .csv): " + path);
     }

@@ -1,14 +1,19 @@
 #include "mainwin/model/projectcommands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "core/convert.h"
+#include "core/filereader.h"
 #include "core/limits.h"
 #include "core/tables.h"
 #include "core/textcodec.h"
 #include "core/unitchange.h"
 #include "core/units.h"
 #include "projectfiles/projectfile.h"
+#include "projectfiles/xmldocument.h"
 
 namespace {
 
@@ -32,22 +37,28 @@ std::string Convert(const std::string& cell, int from, int to)
 constexpr int kMsgCannotOpen = 31;
 constexpr int kMsgUnknownFileKind = 394;
 
-// Opening never creates the file.
-bool IsReadableFile(const std::string& path)
+// Whether the file can be read, and its first byte (0 for an empty file):
+// one open that never waits on a FIFO, checked on the opened file, so that
+// a file swapped after the check cannot hold the open. `reason` names the
+// file and what kept it from being read.
+bool ReadableWithFirstByte(const std::string& path, char& first, std::string& reason)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    return std::ifstream(path, std::ios::binary).is_open();
-}
-
-char FirstByte(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    char c = 0;
-    if (file)
-        file.get(c);
-    return file ? c : 0;
+    std::string head;
+    const FileReadFault fault =
+        ReadFileHead(path, kMaxProjectFileBytes, head, [](std::string_view) { return size_t(1); });
+    const int openError = errno;
+    first = head.empty() ? 0 : head[0];
+    const std::string named = "\"" + path + "\"";
+    switch (fault) {
+    case FileReadFault::None: return true;
+    case FileReadFault::CannotOpen: reason = named + ": " + std::strerror(openError); break;
+    case FileReadFault::NotAFile: reason = named + " is not a regular file (a folder, a pipe or a device)."; break;
+    case FileReadFault::TooLarge:
+        reason = named + " is larger than " + IntToStr(int64_t(kMaxProjectFileBytes)) + " bytes.";
+        break;
+    case FileReadFault::ReadFailed: reason = named + " cannot be read."; break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -145,7 +156,8 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
         out.message = kMsgUnknownFileKind;
         return out;
     }
-    if (!IsReadableFile(path)) {
+    char first = 0;
+    if (!ReadableWithFirstByte(path, first, out.reason)) {
         out.message = kMsgCannotOpen;
         return out;
     }
@@ -166,7 +178,7 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
     }
     const int oldSheets = staging.SheetRowCount;
     const int oldParts = staging.PartRowCount;
-    const bool oldText = out.kind == ProjectKind::Bvr && FirstByte(path) == kOldTextBannerLetter;
+    const bool oldText = out.kind == ProjectKind::Bvr && first == kOldTextBannerLetter;
     auto read = [&](Job& into, bool appending) {
         if (out.kind == ProjectKind::Tolvane)
             return ReadTolvaneProject(into, path);
@@ -198,6 +210,8 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
         }
         out = OpenProjectOutcome{};
         out.message = message;
+        if (message != kMsgAddTooLarge)
+            out.reason = "\"" + path + "\" is not a project file read here, or it is damaged.";
         return out;
     }
     // The result on screen stays with the rows added: when it would no

@@ -58,6 +58,7 @@ struct OpenProjectOutcome {
     bool opened = false;
     int message = 0;  // the language text of the refusal, 0 otherwise
     int notice = 0;   // opened: a language text to show after (texts were shortened), 0 otherwise
+    std::string reason;  // with it: the file and what is wrong with it
     std::string error;
     ProjectKind kind = ProjectKind::Unknown;
     bool xmlRead = false;    // the project-file reader, which clears the report also when adding

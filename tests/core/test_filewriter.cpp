@@ -69,6 +69,30 @@ TEST_F(FileWriterTest, RefusesAFolderOrAMissingFolder)
     EXPECT_FALSE(WriteFileReplacing("", "x"));
 }
 
+// What stands at the target is named as what it is, with the target's name.
+TEST_F(FileWriterTest, ANonFileTargetIsRefusedWithItsRealReason)
+{
+    fs::create_directories(dir / "sub");
+    ASSERT_EQ(::mkfifo((dir / "pipe.bvr").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {(dir / "sub").string(), "a folder"},
+        {(dir / "pipe.bvr").string(), "a pipe (FIFO)"},
+        {"/dev/null", "a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(WriteFileReplacing(c.path, "x", &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find("\"" + c.path + "\""), std::string::npos) << error;
+        EXPECT_EQ(error.find("Is a directory"), std::string::npos) << error;
+    }
+    EXPECT_EQ(fs::status(dir / "pipe.bvr").type(), fs::file_type::fifo);
+}
+
 // Tests run as root, whom the system lets write anywhere: the refusal must
 // come from the mode bits.
 TEST_F(FileWriterTest, AWriteProtectedFileOrFolderIsRefusedAndLeftAsItWas)

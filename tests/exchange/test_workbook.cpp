@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <filesystem>
 #include <fstream>
 
 #include "exchange/workbook/celltext.h"
 #include "exchange/workbook/workbook.h"
+#include "support/fifo_swap.h"
 #include "support/zipmaker.h"
 
 using namespace workbook;
@@ -337,6 +340,64 @@ TEST(WorkbookOpen, BinaryXlsIsRefusedWithItsOwnError)
         EXPECT_NE(std::string(e.what()).find(".xls"), std::string::npos);
     }
     std::filesystem::remove(path);
+}
+
+TEST(WorkbookOpen, EachRefusalNamesTheFileAndItsReason)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "workbook_open_refusals";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.csv");
+    std::ofstream(dir / "empty.xlsx");
+    std::ofstream(dir / "empty.ods");
+    std::ofstream(dir / "text.xlsx") << "a,b\n";
+    ::mkfifo((dir / "pipe.csv").c_str(), 0600);
+    struct Case {
+        const char* name;
+        ErrorKind kind;
+        const char* reason;
+    } const cases[] = {
+        {"missing.csv", ErrorKind::NotFound, "does not exist"},
+        {"folder.csv", ErrorKind::NotFound, "not a file"},
+        {"pipe.csv", ErrorKind::NotFound, "not a file"},  // refused without waiting for a writer
+        {"empty.xlsx", ErrorKind::Damaged, "empty"},
+        {"empty.ods", ErrorKind::Damaged, "empty"},
+        {"text.xlsx", ErrorKind::Damaged, "not a zip package"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        try {
+            Workbook::Open(path);
+            ADD_FAILURE() << "opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+            EXPECT_NE(what.find(path), std::string::npos) << what;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WorkbookOpen, AFileSwappedForAFifoNeverHoldsTheReader)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "workbook_fifo_swap";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        FifoSwap swap(dir, "rows.csv", "a;b\n1;2\n");
+        const int held = swap.HeldRuns(300, [&] {
+            try {
+                const auto book = Workbook::Open(swap.path());
+                if (book->SheetAt(0).CellText(2, 2) != "2")
+                    ADD_FAILURE() << "a cell read wrong";
+            } catch (const Error&) {
+                // The FIFO met: refused.
+            }
+        });
+        EXPECT_EQ(held, 0);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(WorkbookCsv, TheSeparatorSplitsTheFirstLinesMostConsistently)

@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> lines = SplitTextLines(DecodeLegacyText(bytes));
+    const TextLines lines(DecodeLegacyText(bytes));
     for (int append = 0; append < 2; ++append) {
         Job job;
         job.settings.LoadSema = false;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTextEdit>
 
 #include "mainwin/stringgrid.h"
@@ -44,6 +45,8 @@ protected:
         file.write(bytes);
     }
     std::string cell(int col, int row) const { return f->ArchiveGrid.cell(col, row); }
+    // The scan runs beside the window: the list is complete when it ends.
+    void waitForScan() const { ASSERT_TRUE(QTest::qWaitFor([&] { return !f->ArchiveScanRunning(); }, 20000)); }
     std::string total() const { return f->Label17->text().toStdString(); }
 
     QTemporaryDir folder;
@@ -52,6 +55,7 @@ protected:
 TEST_F(ArchivePage, ScanListsEveryProjectAndGoesOnPastABadOne)
 {
     f->SetArchiveFolder(folder.path().toStdString());
+    waitForScan();
     ASSERT_EQ(f->ArchiveRowCount, 4);
     const std::vector<std::vector<std::string>> rows = {
         {"abc1.tlv", "10000 cm\xc2\xb2", "1.5", "15000.00"},
@@ -67,6 +71,7 @@ TEST_F(ArchivePage, ScanListsEveryProjectAndGoesOnPastABadOne)
 
     // The filter, confirmed with Enter: the rows it no longer lists are cleared.
     type(f->Edit18, "abc");
+    waitForScan();
     EXPECT_EQ(f->ArchiveRowCount, 1);
     EXPECT_EQ(cell(0, 1), "abc1.tlv");
     EXPECT_EQ(cell(0, 2), "");
@@ -76,6 +81,7 @@ TEST_F(ArchivePage, ScanListsEveryProjectAndGoesOnPastABadOne)
     // A folder without projects empties the list.
     QTemporaryDir empty;
     f->SetArchiveFolder(empty.path().toStdString());
+    waitForScan();
     EXPECT_EQ(f->ArchiveRowCount, 0);
     EXPECT_EQ(cell(0, 1), "");
     EXPECT_EQ(total(), ".00");
@@ -85,6 +91,7 @@ TEST_F(ArchivePage, PriceEditAndEnteringThePage)
 {
     f->SetArchiveFolder(folder.path().toStdString(), false);
     f->PageControl1->setCurrentWidget(f->Arhiva);  // entering the page scans
+    waitForScan();
     ASSERT_EQ(f->ArchiveRowCount, 4);
     // The job is not touched by the archive.
     EXPECT_EQ(f->job.SheetRowCount, 0);
@@ -104,6 +111,7 @@ TEST_F(ArchivePage, PriceEditAndEnteringThePage)
 TEST_F(ArchivePage, PrintsTheListAsText)
 {
     f->SetArchiveFolder(folder.path().toStdString());
+    waitForScan();
     QTemporaryDir out;
     const QString pdf = out.path() + "/list.pdf";
     QPrinter& printer = ProgramPrinter();
@@ -124,6 +132,49 @@ TEST_F(ArchivePage, PrintsTheListAsText)
     EXPECT_NE(textOut.find("60000.00"), std::string::npos);
     const std::string memo = f->ArhMemo->toPlainText().toStdString();
     EXPECT_NE(memo.find(std::string(83, '-')), std::string::npos);
+}
+
+TEST_F(ArchivePage, ScanRunsBesideTheWindowAndIsCancelled)
+{
+    // A folder of 400 projects: the window gets control back at once, shows
+    // progress, and takes the rows as they come.
+    QTemporaryDir large;
+    for (int i = 0; i < 400; ++i) {
+        QFile file(large.path() + QString("/p%1.bvr").arg(i, 3, 10, QChar('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kXmlProject);
+    }
+    f->SetArchiveFolder(large.path().toStdString());
+    EXPECT_TRUE(f->ArchiveScanRunning());
+    EXPECT_EQ(f->ArchiveRowCount, 0);
+    EXPECT_FALSE(f->ArchiveProgress->isHidden());
+    waitForScan();
+    EXPECT_EQ(f->ArchiveRowCount, 400);
+    EXPECT_EQ(f->ArchiveProgress->maximum(), 400);
+    EXPECT_EQ(f->ArchiveProgress->value(), 400);
+    EXPECT_TRUE(f->ArchiveProgress->isHidden());
+    EXPECT_EQ(total(), "24,000,000.00");
+
+    // Another folder chosen while the first is scanned: only its rows are listed.
+    f->SetArchiveFolder(large.path().toStdString());
+    f->SetArchiveFolder(folder.path().toStdString());
+    waitForScan();
+    QTest::qWait(200);  // rows of the cancelled scan would come by now
+    ASSERT_EQ(f->ArchiveRowCount, 4);
+    EXPECT_EQ(cell(0, 1), "abc1.tlv");
+    EXPECT_EQ(cell(0, 5), "");
+    EXPECT_EQ(total(), "135,000.00");
+
+    // Leaving the page cancels the scan that entering it started.
+    f->SetArchiveFolder(large.path().toStdString(), false);
+    f->PageControl1->setCurrentWidget(f->Arhiva);
+    ASSERT_TRUE(f->ArchiveScanRunning());
+    f->PageControl1->setCurrentIndex(0);
+    EXPECT_FALSE(f->ArchiveScanRunning());
+    EXPECT_TRUE(f->ArchiveProgress->isHidden());
+    const int listed = f->ArchiveRowCount;
+    QTest::qWait(200);
+    EXPECT_EQ(f->ArchiveRowCount, listed);
 }
 
 }  // namespace

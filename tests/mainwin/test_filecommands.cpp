@@ -455,7 +455,10 @@ TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
         chosen = path(c.name);
         f->Ucitaj1Click();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, text(c.message));
+        // The refusal of a file it tried to read names the file.
+        EXPECT_EQ(messages[0].text.rfind(text(c.message), 0), 0u) << messages[0].text;
+        if (c.message == 31 || c.message == 288)
+            EXPECT_NE(messages[0].text.find(path(c.name)), std::string::npos) << messages[0].text;
         EXPECT_EQ(messages[0].type, c.type);
         EXPECT_EQ(messages[0].positioned, c.type == MsgType::Error);
         EXPECT_EQ(f->job.SheetRowCount, 1);

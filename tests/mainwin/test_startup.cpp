@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -69,6 +72,7 @@ public:
     void copyLanguage(const char* name)
     {
         QDir().mkpath(data.path() + "/Lang");
+        QFile::remove(data.path() + "/Lang/" + name + ".bvl");
         QFile::copy(QString(BRENVIK_SOURCE_DIR) + "/Lang/" + name + ".bvl",
                     data.path() + "/Lang/" + name + ".bvl");
     }
@@ -307,6 +311,12 @@ TEST_F(Startup, FailedStartShowsTheErrorAndEndsWithOne)
              QFile::remove(t.data.path() + "/Lang/English.bvl");
          },
          "English.bvl"},
+        {"language file and the English one damaged",
+         [](Startup& t) {
+             t.writeLanguage("Srpski", "#97#\"Unos\"\nx\n");
+             t.writeLanguage("English", "\x01\x02 not a language file\n");
+         },
+         "English.bvl"},
         {"band file unreadable",
          [](Startup& t) {
              QFile::remove(t.data.path() + "/Config/bands.bvh");
@@ -373,15 +383,40 @@ TEST_F(Startup, FailingLanguageStopsBeforeOtherSettingsAreCreated)
     EXPECT_FALSE(store.Contains("JedMere"));
 }
 
-TEST_F(Startup, MalformedLanguageFileKeepsDesignCaptions)
+// A damaged language file is said once, naming the file, however many forms
+// the start builds, and English stands in as for a missing one.
+TEST_F(Startup, DamagedLanguageFileIsSaidOnceThenEnglish)
 {
-    writeLanguage("Srpski", "#248#\"Glavni\"\n#97#\"Unos\"\n\n#98#\"x\"\n#FINISH LINE#\n");
-    ASSERT_NO_THROW(CreateForms());
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages[0].text, "Language file has error");
-    EXPECT_EQ(tabText("pag1"), "pag1");                     // no caption set
-    EXPECT_EQ(MainForm->job.Text(97), "Unos");              // entries above the line kept
-    EXPECT_EQ(MainForm->windowTitle(), "Brenvik - Glavni");  // built by the start itself
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"a malformed line", "#248#\"Glavni\"\n#97#\"Unos\"\n\n#98#\"x\"\n#FINISH LINE#\n"},
+        {"random bytes", std::string("\x8f\x01#\xff\x00zq#9\x80\n\x13#x#\"", 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.values.clear();
+        messages.clear();
+        writeLanguage("Srpski", c.content);
+        ASSERT_NO_THROW(CreateForms());
+        EXPECT_EQ(MainForm->job.LanguageName, "English");
+        EXPECT_EQ(tabText("pag1").toStdString(), MainForm->job.Text(97));
+        EXPECT_FALSE(MainForm->job.Text(97).empty());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text.rfind(text(490), 0), 0u) << messages[0].text;
+        EXPECT_NE(messages[0].text.find("Srpski.bvl"), std::string::npos) << messages[0].text;
+        // A form read from the damaged file later says it once more at most.
+        messages.clear();
+        LoadLanguage("Srpski", 6);
+        LoadLanguage("Srpski", 7);
+        EXPECT_LE(messages.size(), 1u);
+        for (const auto& m : messages)
+            EXPECT_NE(m.text.find("Srpski.bvl"), std::string::npos) << m.text;
+        MainForm->close();
+        DestroyForms();
+        copyLanguage("Srpski");
+    }
 }
 
 TEST_F(Startup, LanguageFileCaptionRules)
@@ -409,6 +444,28 @@ TEST_F(Startup, LanguageFileCaptionRules)
 
     // A name reaching outside Lang/ is refused.
     EXPECT_THROW(LoadLanguage("../Lang/Srpski", 1), std::runtime_error);
+}
+
+// Started where there is no display, the program says in one line what it
+// needs instead of Qt's abort.
+TEST(StartWithoutDisplay, SaysWhatItNeedsInOneLine)
+{
+    const QString program = QString(BRENVIK_BUILD_DIR) + "/brenvik";
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "the program is not built";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("desktop session")) << err.toStdString();
+    EXPECT_TRUE(err.contains("QT_QPA_PLATFORM=offscreen")) << err.toStdString();
 }
 
 TEST_F(Startup, WindowPlacementFromTheSettings)

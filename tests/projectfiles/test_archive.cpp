@@ -78,6 +78,14 @@ TEST_F(Archive, EachFormatGivesAreaPriceAndTotal)
         EXPECT_EQ(row.price, c.price);
         EXPECT_EQ(row.total, "60000.00");
     }
+    // An old text project's sheet records count once for every "tab_1" line
+    // they follow within the record count: 1 + 2 for the first, 2 + 3 for
+    // the second, 8 x 5000 cm².
+    write("overlap.bvr", "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nTABLA1\r\n2\r\ntab_1\r\n"
+                         "\r\n100\r\n50\r\n1\r\n\r\ntab_1\r\n"
+                         "\r\n100\r\n50\r\n2\r\n\r\n\r\n"
+                         "\r\n100\r\n50\r\n3\r\n\r\n\r\n");
+    EXPECT_EQ(ScanArchiveFile(folder, "overlap.bvr", auSquareCentimetre).area, "40000 cm\xc2\xb2");
     // Another area style: the .bvr total follows it, the .tlv total stays in cm².
     EXPECT_EQ(ScanArchiveFile(folder, "xml.bvr", auSquareMetre).total, "6.00");
     EXPECT_EQ(ScanArchiveFile(folder, "tolvane.tlv", auSquareMetre).total, "60000.00");

@@ -120,7 +120,7 @@ TEST_F(OldFormats, KeyedValues)
     EXPECT_EQ(job.Statistic(Stat::PartsPlaced), "0");
     EXPECT_EQ(job.Statistic(Stat::BandLength), "3.5");
     // The archive's lookup reads only.
-    const std::vector<std::string> lines = LoadTextLines(write("q.bvr", OldProject("BRENVIK 1.6")));
+    const TextLines lines = LoadTextLines(write("q.bvr", OldProject("BRENVIK 1.6")));
     EXPECT_EQ(ReadOldTextSection(lines, "CENA1"), "2.5");
     EXPECT_EQ(ReadOldTextSection(lines, "NOSUCHKEY"), "0");
     EXPECT_EQ(ReadOldTextSection(lines, "tab_1"), "");  // the line after the key
@@ -236,8 +236,7 @@ TEST_F(OldFormats, TextDecoding)
     OldTextTexts texts;
     ASSERT_EQ(ReadOldTextProject(job, texts, false, write("p.bvr", bytes)), 0);
     EXPECT_EQ(job.Details.author, "Ra\xc3\xa8un");
-    const std::vector<std::string> lines = LoadTextLines(write("q.bvr", "a\r\nb\r\n"));
-    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(LoadTextLines(write("q.bvr", "a\r\nb\r\n")).ToVector(), (std::vector<std::string>{"a", "b"}));
     job.Details.author.clear();
     ASSERT_EQ(ReadOldTextProject(job, texts, false, write("u.bvr", Lines({"BRENVIK 1.6", "[author]", "Čika"}))), 0);
     EXPECT_EQ(job.Details.author, "Čika");

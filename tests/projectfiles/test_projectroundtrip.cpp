@@ -516,7 +516,7 @@ TEST(ProjectRoundTrip, OlderTextProjectsReadWholeOrNotAtAll)
         Job job;
         job.settings.LoadSema = false;
         OldTextTexts texts;
-        const int unit = ReadOldTextProject(job, texts, false, SplitTextLines(project(c.elem, c.table)));
+        const int unit = ReadOldTextProject(job, texts, false, TextLines(project(c.elem, c.table)));
         if (!c.opens) {
             EXPECT_EQ(unit, -1);
             continue;

@@ -94,6 +94,7 @@ TEST(LanguageFiles, ShippedFilesDefineEveryUsedText)
         {430, 431},
         {440, 447},
         {449, 461},
+        {490, 490},
     };
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);

@@ -11,6 +11,7 @@
 #include "mainwin/model/lengthunit.h"
 #include "mainwin/model/projectcommands.h"
 #include "projectfiles/projectfile.h"
+#include "support/fifo_swap.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -83,9 +84,14 @@ TEST_F(OpenProject, FailedAndUnknownFilesChangeNothing)
     }
     // Opening never creates a file: a missing one, or a folder, is refused.
     fs::create_directory(temp.path() / "folder.bvr");
-    for (const char* name : {"missing.bvr", "folder.bvr"}) {
+    for (const auto& [name, reason] : {std::pair{"missing.bvr", "No such file"}, {"folder.bvr", "not a regular file"},
+                                       {"broken.bvr", "not a project file"}}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(OpenProjectFile(job, path(name), false).message, 31);
+        const OpenProjectOutcome refused = OpenProjectFile(job, path(name), false);
+        EXPECT_EQ(refused.message, 31);
+        // The refusal names the file and what is wrong with it.
+        EXPECT_NE(refused.reason.find("\"" + path(name) + "\""), std::string::npos) << refused.reason;
+        EXPECT_NE(refused.reason.find(reason), std::string::npos) << refused.reason;
         EXPECT_EQ(JobContent(job), JobContent(before));
     }
     EXPECT_FALSE(fs::exists(temp.path() / "missing.bvr"));
@@ -99,6 +105,27 @@ TEST_F(OpenProject, FailedAndUnknownFilesChangeNothing)
     EXPECT_EQ(job.SheetRowCount, 1);
     EXPECT_EQ(job.SheetTable.cell(1, 1), "10");
     EXPECT_EQ(job.CurrentProjectFile, path("ro.tlv"));
+}
+
+TEST_F(OpenProject, AFileSwappedForAFifoNeverHoldsTheOpen)
+{
+    // A FIFO from the start is refused at once.
+    ASSERT_EQ(::mkfifo(path("pipe.bvr").c_str(), 0600), 0);
+    EXPECT_EQ(OpenProjectFile(job, path("pipe.bvr"), false).message, 31);
+    // One swapped in at any moment: each open reads the file or refuses.
+    for (const std::string& bytes : {std::string("BRENVIK 1.6\r\nJEDMERE\r\n1\r\n"),
+                                     std::string("T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n1\r\n\r\n\r\n")}) {
+        const char* name = bytes[0] == 'T' ? "swap.tlv" : "swap.bvr";
+        SCOPED_TRACE(name);
+        FifoSwap swap(temp.path(), name, bytes);
+        const int held = swap.HeldRuns(200, [&] {
+            Job j;
+            const OpenProjectOutcome o = OpenProjectFile(j, swap.path(), false);
+            if (!o.opened && o.message != 31)
+                ADD_FAILURE() << "neither opened nor refused";
+        });
+        EXPECT_EQ(held, 0);
+    }
 }
 
 TEST_F(OpenProject, AddingACentimetreFileToAMillimetreJob)
