@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "core/diagram.h"
@@ -241,6 +242,21 @@ int PrinterSurface::OffsetY() const
     return int(printer_.pageRect(QPrinter::DevicePixel).top() - printer_.paperRect(QPrinter::DevicePixel).top());
 }
 void PrinterSurface::SetFullPage(bool on) { printer_.setFullPage(on); }
+
+PixelBox PrinterSurface::PrintableArea() const
+{
+    // The minimum margins are the printer's own border (a queue's PPD gives
+    // them); the page margins are only what a print asked for.
+    QPageLayout layout = printer_.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const int res = printer_.resolution();
+    const QRect paper = layout.fullRectPixels(res);
+    const QMarginsF m = layout.minimumMargins();
+    auto px = [res](double points) { return int(std::ceil(points * res / 72.0 - 1e-6)); };
+    const int ox = OffsetX(), oy = OffsetY();
+    return PixelBox{px(m.left()) - ox, px(m.top()) - oy, paper.width() - px(m.right()) - ox,
+                    paper.height() - px(m.bottom()) - oy};
+}
 bool PrinterSurface::FullPage() const { return printer_.fullPage(); }
 
 void PrinterSurface::SetFont(const SurfaceFont& font)
@@ -400,6 +416,14 @@ void RecordingSurface::Abort()
     documents.back().aborted = true;
     printing_ = false;
     page_ = 0;
+}
+
+PixelBox RecordingSurface::PrintableArea() const
+{
+    const int bx = borderX < 0 ? offsetX : borderX;
+    const int by = borderY < 0 ? offsetY : borderY;
+    const int paperW = PageWidth() + 2 * offsetX, paperH = PageHeight() + 2 * offsetY;
+    return PixelBox{bx - offsetX, by - offsetY, paperW - bx - offsetX, paperH - by - offsetY};
 }
 
 int RecordingSurface::PageWidth() const { return orientation_ == PageOrientation::Portrait ? width_ : height_; }

@@ -19,6 +19,12 @@ enum class BrushStyle { Solid, Clear };  // Clear: texts leave the background as
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// A rectangle of device pixels: left..right-1, top..bottom-1.
+struct PixelBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const PixelBox&) const = default;
+};
+
 struct SurfaceFont {
     std::string name = "Arial";
     int points = 8;
@@ -61,6 +67,9 @@ public:
     // printer leaves out what it cannot print); it stays set for what prints next.
     virtual void SetFullPage(bool on) = 0;
     virtual bool FullPage() const = 0;
+    // The part of the paper the printer can mark (inside its unprintable
+    // border), in drawing coordinates, for the current orientation.
+    virtual PixelBox PrintableArea() const = 0;
 
     virtual void SetFont(const SurfaceFont& font) = 0;
     virtual const SurfaceFont& Font() const = 0;
@@ -113,6 +122,7 @@ public:
     int OffsetY() const override;
     void SetFullPage(bool on) override;
     bool FullPage() const override;
+    PixelBox PrintableArea() const override;
     void SetFont(const SurfaceFont& font) override;
     const SurfaceFont& Font() const override { return font_; }
     void SetPen(uint32_t rgb, PenStyle style) override;
@@ -199,6 +209,11 @@ public:
     // The printable area's offset from the paper's corner (3.53 mm at 600 dpi).
     int offsetX = 83;
     int offsetY = 83;
+    // The printer's unprintable border, from the paper's edge; below 0 it
+    // equals the offset (the printable area starts at the origin). The
+    // paper is the page with the offset added on every side.
+    int borderX = -1;
+    int borderY = -1;
 
     // Every text of one page that contains `part`.
     std::vector<TextItem> TextsContaining(int document, int page, const std::string& part) const;
@@ -222,6 +237,7 @@ public:
     // printable corner whatever it is asked.
     void SetFullPage(bool on) override { fullPage_ = on; }
     bool FullPage() const override { return fullPage_; }
+    PixelBox PrintableArea() const override;
     void SetFont(const SurfaceFont& font) override { font_ = font; }
     const SurfaceFont& Font() const override { return font_; }
     void SetPen(uint32_t rgb, PenStyle style) override;
