@@ -161,6 +161,8 @@ bool TfrmLabelPrint::PrintLabels(bool parts, bool usedSheets, bool offcuts)
     }
     if (!printer.isValid())
         return true;
+    // The printable area of the printer now chosen, not of the one before.
+    FitMarginsToPrinter(printer);
 
     const std::string file = DataFileForReading(kLabelFileName);
     const std::optional<LabelSheetStyle> style = ReadPrintStyle(file, cmbLabelStyle->currentIndex());

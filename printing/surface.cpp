@@ -16,6 +16,7 @@
 #include "core/diagram.h"
 #include "core/filewriter.h"
 #include "printing/printqueue.h"
+#include "printing/programprinter.h"
 
 // --- shared ------------------------------------------------------------------
 
@@ -247,11 +248,9 @@ PixelBox PrinterSurface::PrintableArea() const
 {
     // The minimum margins are the printer's own border (a queue's PPD gives
     // them); the page margins are only what a print asked for.
-    QPageLayout layout = printer_.pageLayout();
-    layout.setUnits(QPageLayout::Point);
     const int res = printer_.resolution();
-    const QRect paper = layout.fullRectPixels(res);
-    const QMarginsF m = layout.minimumMargins();
+    const QRect paper = printer_.pageLayout().fullRectPixels(res);
+    const QMarginsF m = PrinterBorderPoints(printer_);
     auto px = [res](double points) { return int(std::ceil(points * res / 72.0 - 1e-6)); };
     const int ox = OffsetX(), oy = OffsetY();
     return PixelBox{px(m.left()) - ox, px(m.top()) - oy, paper.width() - px(m.right()) - ox,
