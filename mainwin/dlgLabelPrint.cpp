@@ -195,7 +195,7 @@ bool TfrmLabelPrint::PrintLabels(bool parts, bool usedSheets, bool offcuts)
     PrinterSurface surface(printer);
     const LabelPrintOutcome out = PrintLabelRun(surface, job, in, job.settings.DefFont);
     if (out.failed) {
-        MessageDlg(job.Text(kTextLabelsNotPrinted) + (out.error.empty() ? "" : " (" + out.error + ")"),
+        MessageDlg(job.Text(kTextLabelsNotPrinted) + (out.errorText ? " " + job.Text(out.errorText) : std::string()),
                    MsgType::Error, mbOK);
         return false;
     }

@@ -17,9 +17,12 @@ namespace {
 template <class F>
 void InDocument(PrintSurface& surface, const std::string& title, F&& body)
 {
+    auto failure = [&](int fallback, const char* english) {
+        const int text = surface.LastErrorText() ? surface.LastErrorText() : fallback;
+        return PrintFailure(text, surface.LastError().empty() ? english : surface.LastError());
+    };
     if (!surface.BeginDocument(title))
-        throw std::runtime_error(surface.LastError().empty() ? "The printer cannot start a document."
-                                                             : surface.LastError());
+        throw failure(kTextPrintCannotStart, "The printer cannot start a document.");
     try {
         body();
     } catch (...) {
@@ -27,8 +30,7 @@ void InDocument(PrintSurface& surface, const std::string& title, F&& body)
         throw;
     }
     if (!surface.EndDocument())
-        throw std::runtime_error(surface.LastError().empty() ? "The document could not be printed."
-                                                             : surface.LastError());
+        throw failure(kTextPrintCannotFinish, "The document could not be printed.");
 }
 
 int Trunc(double v) { return int(std::trunc(v)); }

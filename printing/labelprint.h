@@ -15,6 +15,7 @@ struct LabelPrintOutcome {
     bool begun = false;   // a document was begun
     bool failed = false;  // the document could not be begun or completed
     std::string error;    // why, when it failed
+    int errorText = 0;    // the same as a language text (kTextPrint...)
 };
 
 // Prints the labels of a run. Sticker sheets are portrait whatever printed

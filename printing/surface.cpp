@@ -68,6 +68,7 @@ PageOrientation PrinterSurface::Orientation() const
 bool PrinterSurface::BeginDocument(const std::string& title)
 {
     error_.clear();
+    errorText_ = 0;
     if (Printing())
         Abort();
     printer_.setDocName(Q(title));
@@ -82,6 +83,7 @@ bool PrinterSurface::BeginDocument(const std::string& title)
             QTemporaryFile fallback;
             if (!fallback.open()) {
                 error_ = "cannot create a temporary file";
+                errorText_ = kTextPrintFileNotWritten;
                 pdfTarget_.clear();
                 return false;
             }
@@ -95,9 +97,11 @@ bool PrinterSurface::BeginDocument(const std::string& title)
     }
     if (printer_.outputFormat() == QPrinter::NativeFormat && pdfTarget_.empty()) {
         // A queue that is gone or refuses jobs would lose the job without a word.
-        const std::string problem = QueueProblem(printer_.printerName().toStdString());
-        if (!problem.empty()) {
-            error_ = problem;
+        const std::string queue = printer_.printerName().toStdString();
+        const int problem = QueueProblemText(queue);
+        if (problem != 0) {
+            error_ = QueueProblem(queue);
+            errorText_ = problem;
             return false;
         }
     }
@@ -105,6 +109,7 @@ bool PrinterSurface::BeginDocument(const std::string& title)
     if (!painter_->begin(&printer_)) {
         painter_.reset();
         error_ = "the printer cannot start a document";
+        errorText_ = kTextPrintCannotStart;
         if (!pdfTemp_.empty()) {
             QFile::remove(Q(pdfTemp_));
             printer_.setOutputFileName(Q(pdfTarget_));
@@ -129,6 +134,7 @@ void PrinterSurface::NewPage()
         return;
     if (!printer_.newPage()) {
         error_ = "the printer cannot start a new page";
+        errorText_ = kTextPrintCannotGoOn;
         throw std::runtime_error(error_);
     }
     ++page_;
@@ -142,8 +148,10 @@ bool PrinterSurface::EndDocument()
     bool ok = painter_->end();
     painter_.reset();
     page_ = 0;
-    if (!ok)
+    if (!ok) {
         error_ = "the printer could not finish the document";
+        errorText_ = kTextPrintCannotFinish;
+    }
     if (!pdfTemp_.empty()) {
         printer_.setOutputFileName(Q(pdfTarget_));
         QFile f(Q(pdfTemp_));
@@ -156,14 +164,17 @@ bool PrinterSurface::EndDocument()
                 // A full disk can cut the document short without any call failing.
                 ok = false;
                 error_ = "the document could not be written completely (is the disk full?)";
+                errorText_ = kTextPrintDiskFull;
             } else if (!WriteFileReplacing(pdfTarget_, std::string_view(data.constData(), size_t(data.size())),
                                            &why)) {
                 ok = false;
                 error_ = why;
+                errorText_ = kTextPrintFileNotWritten;
             }
         } else if (ok) {
             ok = false;
             error_ = "the document could not be completed";
+            errorText_ = kTextPrintFileNotWritten;
         }
         QFile::remove(Q(pdfTemp_));
         pdfTemp_.clear();
@@ -174,6 +185,7 @@ bool PrinterSurface::EndDocument()
         if (!refused.empty()) {
             ok = false;
             error_ = refused;
+            errorText_ = kTextPrintJobRefused;
         }
     }
     if (!ok)

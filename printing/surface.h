@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,28 @@ class QPainter;
 enum class PageOrientation { Portrait, Landscape };
 enum class PenStyle { Solid, Dot };
 enum class BrushStyle { Solid, Clear };  // Clear: texts leave the background as it is
+
+// Why a print failed, as language texts; the message shown puts
+// kTextPrintFailed before the reason.
+inline constexpr int kTextPrintFailed = 530;
+inline constexpr int kTextPrintNoPrinter = 531;
+inline constexpr int kTextPrintPrinterMissing = 532;
+inline constexpr int kTextPrintPrinterRefuses = 533;
+inline constexpr int kTextPrintServiceDown = 534;
+inline constexpr int kTextPrintCannotStart = 535;
+inline constexpr int kTextPrintCannotGoOn = 536;
+inline constexpr int kTextPrintCannotFinish = 537;
+inline constexpr int kTextPrintDiskFull = 538;
+inline constexpr int kTextPrintFileNotWritten = 539;
+inline constexpr int kTextPrintJobRefused = 540;
+
+// A print that could not be done: what() says it in English for a log,
+// `text` is the reason as a language text.
+class PrintFailure : public std::runtime_error {
+public:
+    PrintFailure(int text, const std::string& detail) : std::runtime_error(detail), text(text) {}
+    int text;
+};
 
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -53,6 +76,8 @@ public:
     // 1-based page of the current document.
     virtual int PageNumber() const = 0;
     virtual std::string LastError() const = 0;
+    // The same as a language text (kTextPrint...), 0 when nothing failed.
+    virtual int LastErrorText() const = 0;
 
     // Printable area in device pixels, for the current orientation.
     virtual int PageWidth() const = 0;
@@ -114,6 +139,7 @@ public:
     bool Printing() const override;
     int PageNumber() const override { return page_; }
     std::string LastError() const override { return error_; }
+    int LastErrorText() const override { return errorText_; }
     int PageWidth() const override;
     int PageHeight() const override;
     int ResolutionX() const override;
@@ -155,6 +181,7 @@ private:
     BrushStyle brushStyle_ = BrushStyle::Solid;
     int page_ = 0;
     std::string error_;
+    int errorText_ = 0;
     std::string pdfTarget_;   // the file the user chose
     std::string pdfTemp_;     // where the printer writes meanwhile
 };
@@ -227,6 +254,10 @@ public:
     bool Printing() const override { return printing_; }
     int PageNumber() const override { return page_; }
     std::string LastError() const override { return failBegin ? "cannot start" : failEnd ? "cannot finish" : ""; }
+    int LastErrorText() const override
+    {
+        return failBegin ? kTextPrintCannotStart : failEnd ? kTextPrintCannotFinish : 0;
+    }
     int PageWidth() const override;
     int PageHeight() const override;
     int ResolutionX() const override { return ppi_; }

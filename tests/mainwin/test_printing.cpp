@@ -213,6 +213,14 @@ TEST_F(Printing, AFailedWriteKeepsTheOldFileAndReportsIt)
     f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
     SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
     EXPECT_THROW(f->RunPrintDiagrams(), std::runtime_error);
+    // The reason goes on to the error box as a language text.
+    try {
+        f->RunPrintDiagrams();
+        ADD_FAILURE() << "no error";
+    } catch (const PrintFailure& e) {
+        EXPECT_EQ(e.text, kTextPrintFileNotWritten);
+        EXPECT_FALSE(text(e.text).empty());
+    }
     SetFileWriteFaultHook({});
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -330,6 +330,12 @@ TEST(DiagramPrint, EmptyRangeAndFailures)
     // A printer that cannot start: an error, nothing printed.
     s.failBegin = true;
     EXPECT_THROW(PrintDiagramDocument(s, f.job, {0, 1, 1, 1}, Noon()), std::runtime_error);
+    // The reason goes on as a language text, for the message in the user's language.
+    try {
+        PrintDiagramDocument(s, f.job, {0, 1, 1, 1}, Noon());
+    } catch (const PrintFailure& e) {
+        EXPECT_EQ(e.text, kTextPrintCannotStart);
+    }
     EXPECT_TRUE(s.documents.empty());
 
     // A failure half-way drops the document before the error goes on.
