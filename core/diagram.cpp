@@ -68,8 +68,15 @@ PixelRect ToPixels(int x0, int y0, int x1, int y1, float s)
     return {ToPixel(x0, s), ToPixel(y0, s), ToPixel(x1, s), ToPixel(y1, s)};
 }
 
+namespace {
+
+// The view's texts set apart: the names centred in their parts to begin with.
+void SetSceneTextsApart(DiagramScene& sc, const PixelRect& sheet, const TextWidthFn& widthOf, int height);
+
+}  // namespace
+
 DiagramScene BuildDiagramScene(const Job& job, int layout, int areaWidth, int areaHeight,
-                               const TextWidthFn& textWidth)
+                               const TextWidthFn& textWidth, int textHeight)
 {
     DiagramScene sc;
     if (job.SheetRowCount <= 0 || layout < 0 || layout >= job.LayoutCount())
@@ -146,7 +153,108 @@ DiagramScene BuildDiagramScene(const Job& job, int layout, int areaWidth, int ar
         item.width.y = TruncPixel((double(o.y0) + o.y1) / s2);
         sc.offcuts.push_back(std::move(item));
     }
+    if (textHeight > 0 && textWidth)
+        SetSceneTextsApart(sc, ToPixels(0, 0, sheet->length, sheet->width, s), textWidth, textHeight);
     return sc;
+}
+
+namespace {
+
+bool Overlap(const PixelRect& a, const PixelRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+PixelRect BoxOf(int x, int y, int w, int h) { return PixelRect{x, y, x + w, y + h}; }
+
+// Where a box of w x h inside `room` (left..right-1) lies nearest to x.
+int Clamp(int x, int w, int low, int high) { return std::max(low, std::min(x, high - w)); }
+
+// The head of a text up to a character boundary, `chars` characters long.
+std::string Head(const std::string& text, size_t chars)
+{
+    size_t i = 0, n = 0;
+    while (i < text.size() && n < chars) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+        ++n;
+    }
+    return text.substr(0, i);
+}
+
+size_t CharCount(const std::string& text)
+{
+    size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+void ArrangeDiagramTexts(std::vector<DiagramText>& texts, const PixelRect& sheet, const TextWidthFn& widthOf)
+{
+    std::vector<PixelRect> taken;
+    // Inside the sheet's outline, off its frame lines.
+    const int left = sheet.left + 1, top = sheet.top + 1, right = sheet.right - 1, bottom = sheet.bottom - 1;
+    auto free = [&](const PixelRect& box) {
+        for (const PixelRect& t : taken)
+            if (Overlap(box, t))
+                return false;
+        return true;
+    };
+    for (DiagramText& t : texts) {
+        if (t.isName || t.placed.text.empty())
+            continue;
+        t.placed.x = Clamp(t.placed.x, t.width, left, right);
+        t.placed.y = Clamp(t.placed.y, t.height, top, bottom);
+        const PixelRect box = BoxOf(t.placed.x, t.placed.y, t.width, t.height);
+        t.shown = t.width <= right - left && t.height <= bottom - top && free(box);
+        if (t.shown)
+            taken.push_back(box);
+    }
+    for (DiagramText& t : texts) {
+        if (!t.isName || t.placed.text.empty())
+            continue;
+        t.shown = false;
+        const int rl = std::max(t.owner.left + 1, left), rr = std::min(t.owner.right - 1, right);
+        const int rt = std::max(t.owner.top + 1, top), rb = std::min(t.owner.bottom - 1, bottom);
+        if (rb - rt < t.height || rr - rl <= 0)
+            continue;
+        for (size_t chars = CharCount(t.placed.text); chars > 0 && !t.shown; --chars) {
+            const std::string text = Head(t.placed.text, chars);
+            const int w = chars == CharCount(t.placed.text) ? t.width : widthOf ? widthOf(text) : t.width;
+            if (w > rr - rl)
+                continue;
+            // The wanted place first, then the free place nearest to it.
+            const int wantX = Clamp(t.placed.x, w, rl, rr), wantY = Clamp(t.placed.y, t.height, rt, rb);
+            const int stepY = std::max(1, t.height / 2), stepX = std::max(1, w / 2);
+            int bestX = wantX, bestY = wantY;
+            int64_t best = free(BoxOf(wantX, wantY, w, t.height)) ? 0 : -1;
+            for (int y = rt; best != 0 && y + t.height <= rb; y += stepY) {
+                for (int x = rl; x + w <= rr; x += stepX) {
+                    for (const auto& [cx, cy] : {std::pair{x, y}, std::pair{wantX, y}, std::pair{x, wantY},
+                                                 std::pair{wantX, wantY}, std::pair{rr - w, y}, std::pair{x, rb - t.height}}) {
+                        if (!free(BoxOf(cx, cy, w, t.height)))
+                            continue;
+                        const int64_t d = int64_t(cx - wantX) * (cx - wantX) + int64_t(cy - wantY) * (cy - wantY);
+                        if (best < 0 || d < best) {
+                            best = d;
+                            bestX = cx;
+                            bestY = cy;
+                        }
+                    }
+                }
+            }
+            if (best >= 0) {
+                t.placed = PlacedText{bestX, bestY, text};
+                t.width = w;
+                t.shown = true;
+                taken.push_back(BoxOf(bestX, bestY, w, t.height));
+            }
+        }
+    }
 }
 
 std::vector<PixelLine> HatchLines(int left, int top, int right, int bottom, int spacing)
@@ -285,10 +393,48 @@ void DiagramView::ResetHover()
     highlights_.clear();
 }
 
-DiagramScene DiagramView::Scene(int areaWidth, int areaHeight, const TextWidthFn& textWidth) const
+DiagramScene DiagramView::Scene(int areaWidth, int areaHeight, const TextWidthFn& textWidth, int textHeight) const
 {
-    return BuildDiagramScene(job_, layout_, areaWidth, areaHeight, textWidth);
+    return BuildDiagramScene(job_, layout_, areaWidth, areaHeight, textWidth, textHeight);
 }
+
+namespace {
+
+void SetSceneTextsApart(DiagramScene& sc, const PixelRect& sheet, const TextWidthFn& widthOf, int height)
+{
+    std::vector<DiagramText> texts;
+    std::vector<PlacedText*> where;
+    auto add = [&](PlacedText& t, const PixelRect& owner, bool isName) {
+        if (t.text.empty())
+            return;
+        DiagramText d{t, widthOf(t.text), height, owner, isName, true};
+        if (isName) {
+            d.placed.x = (owner.left + owner.right - d.width) / 2;
+            d.placed.y = (owner.top + owner.bottom - height) / 2;
+        }
+        texts.push_back(d);
+        where.push_back(&t);
+    };
+    for (DiagramPartItem& p : sc.parts) {
+        add(p.top, p.rect, false);
+        add(p.side, p.rect, false);
+    }
+    for (DiagramOffcutItem& o : sc.offcuts)
+        if (o.showSizes) {
+            add(o.length, o.rect, false);
+            add(o.width, o.rect, false);
+        }
+    for (DiagramPartItem& p : sc.parts)
+        add(p.initials, p.rect, true);
+    ArrangeDiagramTexts(texts, sheet, widthOf);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        *where[i] = texts[i].placed;
+        if (!texts[i].shown)
+            where[i]->text.clear();
+    }
+}
+
+}  // namespace
 
 FrameColour DiagramView::FrameOf(bool isPart, int index) const
 {

@@ -78,8 +78,27 @@ PixelRect ToPixels(int x0, int y0, int x1, int y1, float s);
 // The layout at `layout` (an index into job.LayoutTable, which must be built)
 // in a paint area of the given size. Nothing is drawable without sheet rows,
 // layouts, a valid sheet or a paint area.
+// With a text height above 0 the texts are also set apart
+// (ArrangeDiagramTexts); a text left out has an empty text.
 DiagramScene BuildDiagramScene(const Job& job, int layout, int areaWidth, int areaHeight,
-                               const TextWidthFn& textWidth);
+                               const TextWidthFn& textWidth, int textHeight = 0);
+
+// One text of a diagram to be set among the others.
+struct DiagramText {
+    PlacedText placed;     // where it would stand, top-left corner
+    int width = 0, height = 0;
+    PixelRect owner;       // the part or offcut it belongs to
+    bool isName = false;   // a part's name: shortened or left out first
+    bool shown = true;     // false: left out, nothing fitted
+};
+
+// Sets the texts of one diagram so that none overlaps another and none
+// leaves the sheet. Sizes are taken first, in the order given, each moved
+// inside the sheet and left out where it would cover one taken before.
+// Names come last: each stays inside its own part, moved to a free place
+// there, shortened from its end where it is too wide, left out where no
+// head of it fits. `widthOf` measures a shortened name.
+void ArrangeDiagramTexts(std::vector<DiagramText>& texts, const PixelRect& sheet, const TextWidthFn& widthOf);
 
 // Parallel lines at 45 degrees, rising to the right, `spacing` pixels apart
 // along the top and left edges; a spacing below 1 is taken as 1. Printing
@@ -128,7 +147,7 @@ public:
     int Layout() const { return layout_; }
     int LayoutMax() const;  // the selector's maximum, 0 when there is no layout
 
-    DiagramScene Scene(int areaWidth, int areaHeight, const TextWidthFn& textWidth) const;
+    DiagramScene Scene(int areaWidth, int areaHeight, const TextWidthFn& textWidth, int textHeight = 0) const;
 
     // The mouse moved to (x, y) in an area of that size. Returns true when
     // the label or a frame changed.

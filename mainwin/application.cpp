@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "mainwin/Progress.h"
+#include "mainwin/loadlanguage.h"
+#include "printing/surface.h"
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgCstLabel.h"
@@ -88,6 +90,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const PrintFailure& e) {
+        // Said in the user's language, with the reason the print system gave.
+        const LanguageTexts& t = CurrentLanguageTable();
+        ShowErrorBox(t[size_t(kTextPrintFailed)] + " " + t[size_t(e.text)]);
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     } catch (...) {

@@ -106,9 +106,10 @@ void TMainForm::BuildDiagramPage()
             return;
         p.setFont(DiagramFont(job, Image5->font()));
         const QFontMetrics fm = p.fontMetrics();
-        const DiagramScene sc = diagram.Scene(Image5->width(), Image5->height(), [&fm](const std::string& s) {
-            return fm.horizontalAdvance(QString::fromStdString(s));
-        });
+        // Texts are set apart in the view's font: none covers another.
+        const DiagramScene sc = diagram.Scene(
+            Image5->width(), Image5->height(),
+            [&fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); }, fm.height());
         if (!sc.drawable)
             return;
         // The labels follow the current texts and units (a language change

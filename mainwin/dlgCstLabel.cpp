@@ -422,12 +422,25 @@ TcstLabel::StoreResult TcstLabel::SaveLabelStyle(int index)
             };
             const float left = mm(txtMarginLeft);
             float top = mm(txtMarginTop);
-            if (left < minLeft || top < minTop)
+            // A raise is offered only where the labels still fit the paper:
+            // a sheet of stickers that reaches its edges stays as it is, and
+            // printing keeps the text inside the printer's border anyway.
+            auto fitsWith = [this](float newLeft, float newTop) {
+                std::optional<LabelSheetStyle> style = SheetStyleOf(StyleTexts());
+                if (!style)
+                    return false;
+                style->marginLeft = newLeft;
+                style->marginTop = newTop;
+                return LabelStyleFault(*style) == 0;
+            };
+            const bool raiseLeft = left < minLeft && fitsWith(minLeft, std::max(top, 0.0f));
+            const bool raiseTop = top < minTop && fitsWith(std::max(left, 0.0f), minTop);
+            if (raiseLeft || raiseTop)
                 raise = MessageDlg(kMarginsOversized, MsgType::Confirmation, mbOK | mbIgnore) == mrOk;
-            if (left < minLeft && raise)
+            if (raiseLeft && raise)
                 txtMarginLeft->setValue(StrToFloat(ConvertLabelUnit(LabelLengthText(minLeft), 0, ShownMarginUnit)));
             top = mm(txtMarginTop);
-            if (top < minTop && raise)
+            if (raiseTop && top < minTop && raise)
                 txtMarginTop->setValue(StrToFloat(ConvertLabelUnit(LabelLengthText(minTop), 0, ShownMarginUnit)));
         }
     } catch (const std::exception& e) {

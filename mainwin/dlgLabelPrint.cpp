@@ -161,6 +161,8 @@ bool TfrmLabelPrint::PrintLabels(bool parts, bool usedSheets, bool offcuts)
     }
     if (!printer.isValid())
         return true;
+    // The printable area of the printer now chosen, not of the one before.
+    FitMarginsToPrinter(printer);
 
     const std::string file = DataFileForReading(kLabelFileName);
     const std::optional<LabelSheetStyle> style = ReadPrintStyle(file, cmbLabelStyle->currentIndex());
@@ -193,7 +195,7 @@ bool TfrmLabelPrint::PrintLabels(bool parts, bool usedSheets, bool offcuts)
     PrinterSurface surface(printer);
     const LabelPrintOutcome out = PrintLabelRun(surface, job, in, job.settings.DefFont);
     if (out.failed) {
-        MessageDlg(job.Text(kTextLabelsNotPrinted) + (out.error.empty() ? "" : " (" + out.error + ")"),
+        MessageDlg(job.Text(kTextLabelsNotPrinted) + (out.errorText ? " " + job.Text(out.errorText) : std::string()),
                    MsgType::Error, mbOK);
         return false;
     }

@@ -128,6 +128,7 @@ void TMainForm::RunPrintDiagrams()
         if (!confirmed)
             return;
         RememberPrinterChoice(printer, settingsStore());
+        FitMarginsToPrinter(printer);
         switch (printer.printRange()) {
         case QPrinter::PageRange:
             range.first = printer.fromPage() - 1;
@@ -174,15 +175,19 @@ void TMainForm::RunPrintDiagrams()
 bool TMainForm::ShowTextPrintDialog()
 {
     QPrinter& printer = ProgramPrinter();
-    if (ExecPrintDialog)
-        return ExecPrintDialog(printer);
-    const PrinterChoice choice = CurrentPrinterChoice(printer);
-    QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    ShowPrinterChoice(dialog, printer, choice);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    RememberPrinterChoice(printer, settingsStore());
+    if (ExecPrintDialog) {
+        if (!ExecPrintDialog(printer))
+            return false;
+    } else {
+        const PrinterChoice choice = CurrentPrinterChoice(printer);
+        QPrintDialog dialog(&printer, this);
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        ShowPrinterChoice(dialog, printer, choice);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        RememberPrinterChoice(printer, settingsStore());
+    }
+    FitMarginsToPrinter(printer);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/convert.h"
+#include "core/diagram.h"
 #include "core/stock.h"
 #include "core/textcodec.h"
 #include "core/units.h"
@@ -16,9 +17,12 @@ namespace {
 template <class F>
 void InDocument(PrintSurface& surface, const std::string& title, F&& body)
 {
+    auto failure = [&](int fallback, const char* english) {
+        const int text = surface.LastErrorText() ? surface.LastErrorText() : fallback;
+        return PrintFailure(text, surface.LastError().empty() ? english : surface.LastError());
+    };
     if (!surface.BeginDocument(title))
-        throw std::runtime_error(surface.LastError().empty() ? "The printer cannot start a document."
-                                                             : surface.LastError());
+        throw failure(kTextPrintCannotStart, "The printer cannot start a document.");
     try {
         body();
     } catch (...) {
@@ -26,8 +30,7 @@ void InDocument(PrintSurface& surface, const std::string& title, F&& body)
         throw;
     }
     if (!surface.EndDocument())
-        throw std::runtime_error(surface.LastError().empty() ? "The document could not be printed."
-                                                             : surface.LastError());
+        throw failure(kTextPrintCannotFinish, "The document could not be printed.");
 }
 
 int Trunc(double v) { return int(std::trunc(v)); }
@@ -206,6 +209,19 @@ void PrintDiagramDocument(PrintSurface& surface, const Job& job, const DiagramPr
 
                 int64_t placedArea = 0;
                 bool anyPart = false;
+                // Texts are set after every outline is known, so that none
+                // covers another or leaves the sheet.
+                std::vector<DiagramText> texts;
+                std::vector<SurfaceFont> fonts;
+                auto addText = [&](const SurfaceFont& font, int x, int y, const std::string& text,
+                                   const PixelRect& owner, bool isName) {
+                    if (text.empty())
+                        return;
+                    surface.SetFont(font);
+                    texts.push_back({PlacedText{x, y, text}, surface.TextWidth(text), surface.TextHeight(), owner,
+                                     isName, true});
+                    fonts.push_back(font);
+                };
                 surface.SetFont(font8);
                 surface.SetPen(kBlack, PenStyle::Solid);
                 for (const PlacedPart& part : job.PlacedParts) {
@@ -213,22 +229,23 @@ void PrintDiagramDocument(PrintSurface& surface, const Job& job, const DiagramPr
                         continue;
                     anyPart = true;
                     const int Left = X(part.x0), Top = Y(part.y0), Right = X(part.x1), Bottom = Y(part.y1);
+                    const PixelRect owner{Left, Top, Right, Bottom};
                     const int r = part.gridRow;
-                    std::string topText, sideText, initials;
                     if (r >= 0 && r < kTableRows) {
                         const RowTexts& t = rowTexts(r);
-                        topText = part.rotated ? t.width + t.widthMarks : t.length + t.lengthMarks;
-                        sideText = part.rotated ? t.length + t.lengthMarks : t.width + t.widthMarks;
-                        initials = t.initials;
+                        const std::string topText = part.rotated ? t.width + t.widthMarks : t.length + t.lengthMarks;
+                        const std::string sideText = part.rotated ? t.length + t.lengthMarks : t.width + t.widthMarks;
+                        surface.SetFont(font8);
+                        addText(font8, Left + (Right - Left - surface.TextWidth(topText)) / 2, Top + 1, topText, owner,
+                                false);
+                        addText(font8, Left + 1, Top + (Bottom - Top) / 2, sideText, owner, false);
+                        addText(font8, Trunc(Right - 2.0 * 8 * ppi / 72), Trunc(Bottom - 8.0 * ppi / 72), t.initials,
+                                owner, true);
                     }
-                    surface.TextOut(Left + (Right - Left - surface.TextWidth(topText)) / 2, Top + 1, topText);
-                    surface.TextOut(Left + 1, Top + (Bottom - Top) / 2, sideText);
-                    surface.TextOut(Trunc(Right - 2.0 * 8 * ppi / 72), Trunc(Bottom - 8.0 * ppi / 72), initials);
                     surface.FrameRect(Left, Top, Right, Bottom);
                     placedArea += int64_t(part.x1 - part.x0) * (part.y1 - part.y0);
                 }
 
-                surface.SetFont(font6);
                 for (const OffcutRect& o : job.Offcuts) {
                     if (o.sheet != u)
                         continue;
@@ -240,20 +257,43 @@ void PrintDiagramDocument(PrintSurface& surface, const Job& job, const DiagramPr
                     if (std::min(o.x1 - o.x0, o.y1 - o.y0) > st.Visak && OffcutHasUsableSize(o, *sheet, k)) {
                         const int64_t len = int64_t(o.x1) - o.x0 - k + (o.x1 == L ? k : 0);
                         const int64_t wid = int64_t(o.y1) - o.y0 - k + (o.y1 == W ? k : 0);
-                        surface.TextOut(Trunc(double(o.x0 + o.x1) * s / 2 + ox - 5), Trunc(oy + double(o.y0) * s + 4),
-                                        FormatLength(len, unit, 2));
-                        surface.TextOut(Trunc(ox + double(o.x0) * s + 5), Trunc(double(o.y0 + o.y1) * s / 2 + oy),
-                                        FormatLength(wid, unit, 2));
+                        const PixelRect owner{Left, Top, Right, Bottom};
+                        addText(font6, Trunc(double(o.x0 + o.x1) * s / 2 + ox - 5), Trunc(oy + double(o.y0) * s + 4),
+                                FormatLength(len, unit, 2), owner, false);
+                        addText(font6, Trunc(ox + double(o.x0) * s + 5), Trunc(double(o.y0 + o.y1) * s / 2 + oy),
+                                FormatLength(wid, unit, 2), owner, false);
                     }
+                }
+                ArrangeDiagramTexts(texts, PixelRect{X(0), Y(0), X(L), Y(W)}, [&](const std::string& text) {
+                    surface.SetFont(font8);
+                    return surface.TextWidth(text);
+                });
+                for (size_t t = 0; t < texts.size(); ++t) {
+                    if (!texts[t].shown)
+                        continue;
+                    surface.SetFont(fonts[t]);
+                    surface.TextOut(texts[t].placed.x, texts[t].placed.y, texts[t].placed.text);
                 }
 
                 if (anyPart) {
-                    surface.SetFont(font12);
-                    surface.TextOut(0, Trunc(8 * p), headerStart + " - " + IntToStr(surface.PageNumber()) + headerEnd);
+                    // The header stands inside its frame, clear of its lines,
+                    // with the date line below it; the frame grows to hold both.
+                    // Once a page: the later diagrams of a page would print it over itself.
+                    if (slot == 0) {
+                    const std::string header = headerStart + " - " + IntToStr(surface.PageNumber()) + headerEnd;
+                    SurfaceFont headerFont = font12;
+                    for (surface.SetFont(headerFont); headerFont.points > 6 && Trunc(2 * p) + surface.TextWidth(header) > g.w;
+                         surface.SetFont(headerFont))
+                        --headerFont.points;
+                    const int headerY = Trunc(9 * p);
+                    surface.TextOut(Trunc(p), headerY, header);
+                    const int dateY = std::max(Trunc(20 * p), headerY + surface.TextHeight() + Trunc(p));
                     surface.SetFont(font8);
-                    surface.TextOut(Trunc(p), Trunc(20 * p), " " + job.Text(189) + " " + dateText);
+                    surface.TextOut(Trunc(p), dateY, " " + job.Text(189) + " " + dateText);
+                    const int frameBottom = std::max(g.top / 2, dateY + surface.TextHeight() + Trunc(p));
                     surface.TextOut(Trunc(PW - 160 * p), Trunc(PH - 20 * p), " Brenvik ");
-                    surface.FrameRect(0, Trunc(8 * p), g.w, g.top / 2);
+                    surface.FrameRect(0, Trunc(8 * p), g.w, frameBottom);
+                    }
                     surface.SetFont(font7);
                     const int64_t area = int64_t(L) * W;
                     const std::string caption =

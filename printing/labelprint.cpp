@@ -1,5 +1,6 @@
 #include "printing/labelprint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -71,6 +72,120 @@ std::string ElideToWidth(PrintSurface& surface, const std::string& text, int wid
     return text.substr(0, lo) + kEllipsis;
 }
 
+namespace {
+
+// Pieces of `text` that each fit `width` in the surface's current font:
+// broken after a blank where one is, inside a word only where none is.
+// Empty when a single character does not fit.
+std::vector<std::string> WrapToWidth(PrintSurface& surface, std::string rest, int width)
+{
+    std::vector<std::string> pieces;
+    while (!rest.empty()) {
+        if (surface.TextWidth(rest) <= width) {
+            pieces.push_back(rest);
+            break;
+        }
+        // The longest head, on a character boundary, that fits.
+        std::vector<size_t> ends;
+        for (size_t k = 1; k <= rest.size(); ++k)
+            if (k == rest.size() || !ContinuationByte(rest[k]))
+                ends.push_back(k);
+        size_t fit = 0;
+        size_t lo = 0, hi = ends.size();  // ends[0..lo) fit
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (surface.TextWidth(rest.substr(0, ends[mid])) <= width)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo > 0)
+            fit = ends[lo - 1];
+        if (fit == 0)
+            return {};
+        size_t cut = fit;
+        const size_t blank = rest.rfind(' ', fit);
+        if (blank != std::string::npos && blank > 0 && rest.find_first_not_of(' ') < blank)
+            cut = blank + 1;
+        std::string head = rest.substr(0, cut);
+        while (!head.empty() && head.back() == ' ')
+            head.pop_back();
+        pieces.push_back(head);
+        rest.erase(0, cut);
+    }
+    return pieces;
+}
+
+}  // namespace
+
+FittedLabel FitLabelLines(PrintSurface& surface, const std::vector<LabelLine>& lines, const std::string& fontName,
+                          int width, int height)
+{
+    FittedLabel out;
+    const SurfaceFont before = surface.Font();
+    auto heightAt = [&](const SurfaceFont& f) {
+        surface.SetFont(f);
+        return surface.TextHeight();
+    };
+    // The height each line needs at its own size, for what lies below a line.
+    std::vector<int> own(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        own[i] = heightAt({fontName, lines[i].pointSize, lines[i].bold});
+    int below = 0;
+    for (int h : own)
+        below += h;
+
+    int y = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LabelLine& line = lines[i];
+        below -= own[i];
+        const SurfaceFont font{fontName, line.pointSize, line.bold};
+        const int floor = std::min(line.pointSize, kLabelFloorPoints);
+        if (y + heightAt({fontName, floor, line.bold}) > height || width <= 0) {
+            out.cutLines.push_back(int(i));
+            continue;
+        }
+        if (line.text.empty()) {
+            y += own[i];
+            continue;
+        }
+        bool placed = false;
+        // One line, as large as fits.
+        for (SurfaceFont f = font; f.points >= floor && !placed; --f.points) {
+            const int h = heightAt(f);
+            if (surface.TextWidth(line.text) <= width && y + h <= height) {
+                out.lines.push_back({line.text, f, y, false});
+                y += h;
+                placed = true;
+            }
+        }
+        // Then on further lines, where they leave room for the lines below.
+        for (SurfaceFont f = font; f.points >= floor && !placed; --f.points) {
+            const int h = heightAt(f);
+            const std::vector<std::string> pieces = WrapToWidth(surface, line.text, width);
+            if (pieces.empty() || y + int(pieces.size()) * h + below > height)
+                continue;
+            for (const std::string& piece : pieces) {
+                out.lines.push_back({piece, f, y, false});
+                y += h;
+            }
+            placed = true;
+        }
+        if (!placed) {
+            SurfaceFont f = font;
+            f.points = floor;
+            surface.SetFont(f);
+            const std::string shown = ElideToWidth(surface, line.text, width);
+            if (!shown.empty())
+                out.lines.push_back({shown, f, y, true});
+            out.cutLines.push_back(int(i));
+            y += surface.TextHeight();
+        }
+    }
+    surface.SetFont(before);
+    return out;
+}
+
 LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const LabelRunInput& in,
                                 const std::string& fontName)
 {
@@ -96,10 +211,12 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
     const double perMmY = surface.ResolutionY() * kMmPerInchReciprocal;
     const int offsetX = surface.OffsetX();
     const int offsetY = surface.OffsetY();
+    const PixelBox printable = surface.PrintableArea();
 
     if (!surface.BeginDocument(kLabelPrintTitle)) {
         out.failed = true;
         out.error = surface.LastError();
+        out.errorText = surface.LastErrorText() ? surface.LastErrorText() : kTextPrintCannotStart;
         return out;
     }
     out.begun = true;
@@ -122,33 +239,31 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
             }
             surface.SetPen(kBlack);
             surface.SetBrush(kWhite);
-            // Lines start one millimetre inside the label and stay inside its
-            // frame: a line too wide is shortened, one too low is left out.
-            const int x = Pixel(label.xMm + 1.0, perMmX, offsetX);
-            int y = Pixel(label.yMm + 1.0, perMmY, offsetY);
-            const int width = right - 1 - x;
-            for (const LabelLine& line : label.lines) {
-                surface.SetFont({fontName, line.pointSize, line.bold});
-                const int height = surface.TextHeight();
-                if (y + height > bottom - 1)
-                    break;
-                if (!line.text.empty() && width > 0) {
-                    const std::string shown = ElideToWidth(surface, line.text, width);
-                    if (!shown.empty())
-                        surface.TextOut(x, y, shown);
-                }
-                y += height;
+            // Lines start one millimetre inside the label, and inside what the
+            // printer can mark: a label at the paper's edge would otherwise
+            // lose the head of every line in the printer's border.
+            const int x = std::max(Pixel(label.xMm + 1.0, perMmX, offsetX), printable.left);
+            const int y = std::max(Pixel(label.yMm + 1.0, perMmY, offsetY), printable.top);
+            const int textRight = std::min(right - 1, printable.right);
+            const int textBottom = std::min(bottom - 1, printable.bottom);
+            const FittedLabel fitted = FitLabelLines(surface, label.lines, fontName, textRight - x, textBottom - y);
+            out.cutLines += int(fitted.cutLines.size());
+            for (const FittedLine& line : fitted.lines) {
+                surface.SetFont(line.font);
+                surface.TextOut(x, y + line.y, line.text);
             }
         });
     } catch (const std::exception& e) {
         surface.Abort();
         out.failed = true;
         out.error = surface.LastError().empty() ? e.what() : surface.LastError();
+        out.errorText = surface.LastErrorText() ? surface.LastErrorText() : kTextPrintCannotGoOn;
         return out;
     }
     if (!surface.EndDocument()) {
         out.failed = true;
         out.error = surface.LastError();
+        out.errorText = surface.LastErrorText() ? surface.LastErrorText() : kTextPrintCannotFinish;
     }
     return out;
 }

@@ -11,19 +11,46 @@ inline constexpr const char* kLabelPrintTitle = "BNVK Label Printing";
 
 struct LabelPrintOutcome {
     LabelRunResult run;
+    int cutLines = 0;     // lines shortened or left out because nothing fitted
     bool begun = false;   // a document was begun
     bool failed = false;  // the document could not be begun or completed
     std::string error;    // why, when it failed
+    int errorText = 0;    // the same as a language text (kTextPrint...)
 };
 
 // Prints the labels of a run. Sticker sheets are portrait whatever printed
 // before, and labels are placed from the paper's edges: the run sets
 // portrait and the whole page, takes the printer's offset off every
-// position, and gives both settings back afterwards. Every line is written
-// inside its label's frame, shortened with an ellipsis when it is too wide.
+// position, and gives both settings back afterwards. Frames stay on the
+// stickers; the text of a label starts inside both its frame and the area
+// the printer can mark, and every line is fitted there (FitLabelLines).
 // The document is begun only when there is at least one label to print.
 LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const LabelRunInput& in,
                                 const std::string& fontName);
+
+// The smallest font size a label line is shrunk to.
+inline constexpr int kLabelFloorPoints = 6;
+
+struct FittedLine {
+    std::string text;
+    SurfaceFont font;
+    int y = 0;       // top, from the top of the box
+    bool cut = false;  // shortened with an ellipsis
+};
+struct FittedLabel {
+    std::vector<FittedLine> lines;
+    // The lines (indexes into the input) that lost something: shortened, or
+    // left out for want of height.
+    std::vector<int> cutLines;
+};
+
+// Lays the lines of one label into a box `width` x `height` pixels. A line
+// too wide is set smaller, down to kLabelFloorPoints, then broken onto
+// further lines (at blanks where it can) when the label has the height for
+// them and for the lines below; only then is it shortened with an ellipsis.
+// A line with no height left is left out.
+FittedLabel FitLabelLines(PrintSurface& surface, const std::vector<LabelLine>& lines, const std::string& fontName,
+                          int width, int height);
 
 // The longest head of `text` that fits `width` pixels in the surface's
 // current font, with an ellipsis when something was left out.

@@ -6,6 +6,9 @@
 // Empty when the queue exists and accepts jobs; otherwise why it cannot
 // take one (the queue is gone, refuses jobs, or the print system cannot be reached).
 std::string QueueProblem(const std::string& queue);
+// The same as a language text (kTextPrint... of printing/surface.h), 0 when
+// the queue can take a job.
+int QueueProblemText(const std::string& queue);
 
 // The print system's answer to the last request made from this thread,
 // empty when it succeeded. Qt submits a job after its painter has ended

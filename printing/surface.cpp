@@ -10,11 +10,13 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "core/diagram.h"
 #include "core/filewriter.h"
 #include "printing/printqueue.h"
+#include "printing/programprinter.h"
 
 // --- shared ------------------------------------------------------------------
 
@@ -66,6 +68,7 @@ PageOrientation PrinterSurface::Orientation() const
 bool PrinterSurface::BeginDocument(const std::string& title)
 {
     error_.clear();
+    errorText_ = 0;
     if (Printing())
         Abort();
     printer_.setDocName(Q(title));
@@ -80,6 +83,7 @@ bool PrinterSurface::BeginDocument(const std::string& title)
             QTemporaryFile fallback;
             if (!fallback.open()) {
                 error_ = "cannot create a temporary file";
+                errorText_ = kTextPrintFileNotWritten;
                 pdfTarget_.clear();
                 return false;
             }
@@ -93,9 +97,11 @@ bool PrinterSurface::BeginDocument(const std::string& title)
     }
     if (printer_.outputFormat() == QPrinter::NativeFormat && pdfTarget_.empty()) {
         // A queue that is gone or refuses jobs would lose the job without a word.
-        const std::string problem = QueueProblem(printer_.printerName().toStdString());
-        if (!problem.empty()) {
-            error_ = problem;
+        const std::string queue = printer_.printerName().toStdString();
+        const int problem = QueueProblemText(queue);
+        if (problem != 0) {
+            error_ = QueueProblem(queue);
+            errorText_ = problem;
             return false;
         }
     }
@@ -103,6 +109,7 @@ bool PrinterSurface::BeginDocument(const std::string& title)
     if (!painter_->begin(&printer_)) {
         painter_.reset();
         error_ = "the printer cannot start a document";
+        errorText_ = kTextPrintCannotStart;
         if (!pdfTemp_.empty()) {
             QFile::remove(Q(pdfTemp_));
             printer_.setOutputFileName(Q(pdfTarget_));
@@ -127,6 +134,7 @@ void PrinterSurface::NewPage()
         return;
     if (!printer_.newPage()) {
         error_ = "the printer cannot start a new page";
+        errorText_ = kTextPrintCannotGoOn;
         throw std::runtime_error(error_);
     }
     ++page_;
@@ -140,8 +148,10 @@ bool PrinterSurface::EndDocument()
     bool ok = painter_->end();
     painter_.reset();
     page_ = 0;
-    if (!ok)
+    if (!ok) {
         error_ = "the printer could not finish the document";
+        errorText_ = kTextPrintCannotFinish;
+    }
     if (!pdfTemp_.empty()) {
         printer_.setOutputFileName(Q(pdfTarget_));
         QFile f(Q(pdfTemp_));
@@ -154,14 +164,17 @@ bool PrinterSurface::EndDocument()
                 // A full disk can cut the document short without any call failing.
                 ok = false;
                 error_ = "the document could not be written completely (is the disk full?)";
+                errorText_ = kTextPrintDiskFull;
             } else if (!WriteFileReplacing(pdfTarget_, std::string_view(data.constData(), size_t(data.size())),
                                            &why)) {
                 ok = false;
                 error_ = why;
+                errorText_ = kTextPrintFileNotWritten;
             }
         } else if (ok) {
             ok = false;
             error_ = "the document could not be completed";
+            errorText_ = kTextPrintFileNotWritten;
         }
         QFile::remove(Q(pdfTemp_));
         pdfTemp_.clear();
@@ -172,6 +185,7 @@ bool PrinterSurface::EndDocument()
         if (!refused.empty()) {
             ok = false;
             error_ = refused;
+            errorText_ = kTextPrintJobRefused;
         }
     }
     if (!ok)
@@ -241,6 +255,19 @@ int PrinterSurface::OffsetY() const
     return int(printer_.pageRect(QPrinter::DevicePixel).top() - printer_.paperRect(QPrinter::DevicePixel).top());
 }
 void PrinterSurface::SetFullPage(bool on) { printer_.setFullPage(on); }
+
+PixelBox PrinterSurface::PrintableArea() const
+{
+    // The minimum margins are the printer's own border (a queue's PPD gives
+    // them); the page margins are only what a print asked for.
+    const int res = printer_.resolution();
+    const QRect paper = printer_.pageLayout().fullRectPixels(res);
+    const QMarginsF m = PrinterBorderPoints(printer_);
+    auto px = [res](double points) { return int(std::ceil(points * res / 72.0 - 1e-6)); };
+    const int ox = OffsetX(), oy = OffsetY();
+    return PixelBox{px(m.left()) - ox, px(m.top()) - oy, paper.width() - px(m.right()) - ox,
+                    paper.height() - px(m.bottom()) - oy};
+}
 bool PrinterSurface::FullPage() const { return printer_.fullPage(); }
 
 void PrinterSurface::SetFont(const SurfaceFont& font)
@@ -400,6 +427,14 @@ void RecordingSurface::Abort()
     documents.back().aborted = true;
     printing_ = false;
     page_ = 0;
+}
+
+PixelBox RecordingSurface::PrintableArea() const
+{
+    const int bx = borderX < 0 ? offsetX : borderX;
+    const int by = borderY < 0 ? offsetY : borderY;
+    const int paperW = PageWidth() + 2 * offsetX, paperH = PageHeight() + 2 * offsetY;
+    return PixelBox{bx - offsetX, by - offsetY, paperW - bx - offsetX, paperH - by - offsetY};
 }
 
 int RecordingSurface::PageWidth() const { return orientation_ == PageOrientation::Portrait ? width_ : height_; }

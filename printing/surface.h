@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,36 @@ enum class PageOrientation { Portrait, Landscape };
 enum class PenStyle { Solid, Dot };
 enum class BrushStyle { Solid, Clear };  // Clear: texts leave the background as it is
 
+// Why a print failed, as language texts; the message shown puts
+// kTextPrintFailed before the reason.
+inline constexpr int kTextPrintFailed = 530;
+inline constexpr int kTextPrintNoPrinter = 531;
+inline constexpr int kTextPrintPrinterMissing = 532;
+inline constexpr int kTextPrintPrinterRefuses = 533;
+inline constexpr int kTextPrintServiceDown = 534;
+inline constexpr int kTextPrintCannotStart = 535;
+inline constexpr int kTextPrintCannotGoOn = 536;
+inline constexpr int kTextPrintCannotFinish = 537;
+inline constexpr int kTextPrintDiskFull = 538;
+inline constexpr int kTextPrintFileNotWritten = 539;
+inline constexpr int kTextPrintJobRefused = 540;
+
+// A print that could not be done: what() says it in English for a log,
+// `text` is the reason as a language text.
+class PrintFailure : public std::runtime_error {
+public:
+    PrintFailure(int text, const std::string& detail) : std::runtime_error(detail), text(text) {}
+    int text;
+};
+
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
+
+// A rectangle of device pixels: left..right-1, top..bottom-1.
+struct PixelBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const PixelBox&) const = default;
+};
 
 struct SurfaceFont {
     std::string name = "Arial";
@@ -47,6 +76,8 @@ public:
     // 1-based page of the current document.
     virtual int PageNumber() const = 0;
     virtual std::string LastError() const = 0;
+    // The same as a language text (kTextPrint...), 0 when nothing failed.
+    virtual int LastErrorText() const = 0;
 
     // Printable area in device pixels, for the current orientation.
     virtual int PageWidth() const = 0;
@@ -61,6 +92,9 @@ public:
     // printer leaves out what it cannot print); it stays set for what prints next.
     virtual void SetFullPage(bool on) = 0;
     virtual bool FullPage() const = 0;
+    // The part of the paper the printer can mark (inside its unprintable
+    // border), in drawing coordinates, for the current orientation.
+    virtual PixelBox PrintableArea() const = 0;
 
     virtual void SetFont(const SurfaceFont& font) = 0;
     virtual const SurfaceFont& Font() const = 0;
@@ -105,6 +139,7 @@ public:
     bool Printing() const override;
     int PageNumber() const override { return page_; }
     std::string LastError() const override { return error_; }
+    int LastErrorText() const override { return errorText_; }
     int PageWidth() const override;
     int PageHeight() const override;
     int ResolutionX() const override;
@@ -113,6 +148,7 @@ public:
     int OffsetY() const override;
     void SetFullPage(bool on) override;
     bool FullPage() const override;
+    PixelBox PrintableArea() const override;
     void SetFont(const SurfaceFont& font) override;
     const SurfaceFont& Font() const override { return font_; }
     void SetPen(uint32_t rgb, PenStyle style) override;
@@ -145,6 +181,7 @@ private:
     BrushStyle brushStyle_ = BrushStyle::Solid;
     int page_ = 0;
     std::string error_;
+    int errorText_ = 0;
     std::string pdfTarget_;   // the file the user chose
     std::string pdfTemp_;     // where the printer writes meanwhile
 };
@@ -199,6 +236,11 @@ public:
     // The printable area's offset from the paper's corner (3.53 mm at 600 dpi).
     int offsetX = 83;
     int offsetY = 83;
+    // The printer's unprintable border, from the paper's edge; below 0 it
+    // equals the offset (the printable area starts at the origin). The
+    // paper is the page with the offset added on every side.
+    int borderX = -1;
+    int borderY = -1;
 
     // Every text of one page that contains `part`.
     std::vector<TextItem> TextsContaining(int document, int page, const std::string& part) const;
@@ -212,6 +254,10 @@ public:
     bool Printing() const override { return printing_; }
     int PageNumber() const override { return page_; }
     std::string LastError() const override { return failBegin ? "cannot start" : failEnd ? "cannot finish" : ""; }
+    int LastErrorText() const override
+    {
+        return failBegin ? kTextPrintCannotStart : failEnd ? kTextPrintCannotFinish : 0;
+    }
     int PageWidth() const override;
     int PageHeight() const override;
     int ResolutionX() const override { return ppi_; }
@@ -222,6 +268,7 @@ public:
     // printable corner whatever it is asked.
     void SetFullPage(bool on) override { fullPage_ = on; }
     bool FullPage() const override { return fullPage_; }
+    PixelBox PrintableArea() const override;
     void SetFont(const SurfaceFont& font) override { font_ = font; }
     const SurfaceFont& Font() const override { return font_; }
     void SetPen(uint32_t rgb, PenStyle style) override;

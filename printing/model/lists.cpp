@@ -45,9 +45,22 @@ Measures Measure(const TextGrid& grid, int rows)
 
 std::vector<std::string> Head(const Job& job, int titleText, const std::string& dateText)
 {
-    return {"   " + job.Text(titleText) + "-" + job.Text(164) + "(" +
-                LengthUnitSuffix(job.settings.JedMere, false) + ") " + dateText,
-            "   " + std::string(83, '-') + " "};
+    // The fields of the title stand apart; the rule comes once the rows are known.
+    return {"   " + job.Text(titleText) + " - " + job.Text(164) + " (" +
+                LengthUnitSuffix(job.settings.JedMere, false) + ")   " + dateText,
+            ""};
+}
+
+// The rule under the title runs as far as the widest line of the list, not
+// past it to the page's edge.
+std::vector<std::string> WithRule(std::vector<std::string> lines)
+{
+    int64_t widest = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (i != 1)
+            widest = std::max<int64_t>(widest, Len(lines[i]));
+    lines[1] = "   " + std::string(size_t(std::max<int64_t>(widest - 3, 1)), '-');
+    return lines;
 }
 
 }  // namespace
@@ -91,7 +104,7 @@ std::vector<std::string> SheetListLines(const Job& job, const std::string& dateT
             line += " '" + g.cell(4, r) + "'";
         lines.push_back(line);
     }
-    return lines;
+    return WithRule(std::move(lines));
 }
 
 std::vector<std::string> PartListLines(const Job& job, const std::string& dateText)
@@ -125,5 +138,5 @@ std::vector<std::string> PartListLines(const Job& job, const std::string& dateTe
         }
         lines.push_back(line);
     }
-    return lines;
+    return WithRule(std::move(lines));
 }

@@ -2,6 +2,8 @@
 
 #include "core/diagram.h"
 #include "core/grouping.h"
+#include "core/convert.h"
+#include "support/workshop_diagrams.h"
 
 namespace {
 
@@ -344,4 +346,85 @@ TEST(DiagramHover, ReadoutAndFrameColours)
     // An edge pixel is not inside.
     view.MouseMove(0, 300, 700, 600);
     EXPECT_TRUE(view.Highlights().empty());
+}
+
+namespace {
+
+bool Overlap(const PlacedText& a, const PlacedText& b, int height)
+{
+    return a.x < b.x + CharWidth6(b.text) && b.x < a.x + CharWidth6(a.text) && a.y < b.y + height &&
+           b.y < a.y + height;
+}
+
+}  // namespace
+
+// Every layout of a workshop job, in a large and a small view: no text covers
+// another, and every text stays inside its sheet.
+TEST(DiagramScene, WorkshopTextsStayApartAndOnTheSheet)
+{
+    Job job;
+    ASSERT_TRUE(OptimisedWorkshopJob("workshop-600", job));
+    const int height = 10;
+    for (const auto& [w, h] : {std::pair{700, 600}, std::pair{350, 300}}) {
+        int names = 0;
+        for (int layout = 0; layout < job.LayoutCount(); ++layout) {
+            SCOPED_TRACE("layout " + IntToStr(layout + 1) + " at " + IntToStr(w));
+            const DiagramScene sc = BuildDiagramScene(job, layout, w, h, CharWidth6, height);
+            ASSERT_TRUE(sc.drawable);
+            const SheetInstance& sheet = job.SheetInstances[size_t(sc.sheet) - 1];
+            const PixelRect r = ToPixels(0, 0, sheet.length, sheet.width, sc.scale);
+            std::vector<PlacedText> texts;
+            for (const DiagramPartItem& p : sc.parts) {
+                for (const PlacedText& t : {p.top, p.side, p.initials})
+                    if (!t.text.empty())
+                        texts.push_back(t);
+                if (!p.initials.text.empty()) {
+                    ++names;
+                    // A name stays inside its part.
+                    EXPECT_GE(p.initials.x, p.rect.left);
+                    EXPECT_LE(p.initials.x + CharWidth6(p.initials.text), p.rect.right);
+                }
+            }
+            for (const DiagramOffcutItem& o : sc.offcuts)
+                if (o.showSizes)
+                    for (const PlacedText& t : {o.length, o.width})
+                        if (!t.text.empty())
+                            texts.push_back(t);
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const PlacedText& t = texts[i];
+                EXPECT_TRUE(t.x > r.left && t.y > r.top && t.x + CharWidth6(t.text) < r.right &&
+                            t.y + height < r.bottom)
+                    << t.text << " at " << t.x << "," << t.y;
+                for (size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(Overlap(t, texts[j], height)) << t.text << " and " << texts[j].text;
+            }
+        }
+        EXPECT_GT(names, 0);
+    }
+}
+
+// A name too wide for its part is shortened; one for which no letter fits is
+// left out; a name moves off a size text within its part.
+TEST(DiagramScene, NamesShortenedMovedOrLeftOut)
+{
+    auto chars6 = [](const std::string& s) {
+        int n = 0;
+        for (unsigned char c : s)
+            n += (c & 0xC0) != 0x80;
+        return n * 6;
+    };
+    std::vector<DiagramText> texts = {
+        {{1, 1, "640"}, 18, 10, {0, 0, 26, 100}, false, true},
+        {{1, 1, "Bočna"}, 30, 10, {0, 0, 26, 100}, true, true},   // 24 px of room: 4 letters
+        {{45, 50, "KOR"}, 18, 10, {40, 0, 45, 100}, true, true},  // 3 px of room: none
+        {{300, 50, "1200"}, 24, 10, {150, 0, 400, 100}, false, true},  // beyond the sheet's right edge
+    };
+    ArrangeDiagramTexts(texts, PixelRect{0, 0, 200, 200}, chars6);
+    EXPECT_TRUE(texts[0].shown);
+    ASSERT_TRUE(texts[1].shown);
+    EXPECT_EQ(texts[1].placed.text, "Bočn");
+    EXPECT_GE(texts[1].placed.y, 11) << "below the size it would cover";
+    EXPECT_FALSE(texts[2].shown);
+    ASSERT_TRUE(texts[3].shown);
+    EXPECT_EQ(texts[3].placed.x, 199 - 24) << "moved back onto the sheet";
 }

@@ -151,6 +151,40 @@ TEST_F(Labels, DesignerShowsTheChosenStyleAndConvertsUnits)
     EXPECT_EQ(Shipped(), File()) << "nothing stored yet";
 }
 
+// A sheet of stickers that reaches the paper's edges cannot take the
+// printer's border as its margin: no raise is offered that would push its
+// labels off A4 (printing keeps the text inside the border instead). Where
+// only one margin can be raised, only that one is offered and raised.
+TEST_F(Labels, MarginAdviceKeepsTheStyleOnA4)
+{
+    using R = TcstLabel::StoreResult;
+    for (int style : {1, 2}) {  // 3 x 8 and 2 x 4: full width, 0.5 mm from the top
+        SCOPED_TRACE(style);
+        d->LoadLabelStyle(style);
+        messages.clear();
+        answer = mrOk;
+        EXPECT_EQ(d->SaveLabelStyle(style), R::Stored);
+        EXPECT_TRUE(messages.empty()) << messages.back().text;
+        const LabelStyleRead r = Style(style);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(*r.values[lsMarginLeft], "0");
+        EXPECT_EQ(*r.values[lsMarginTop], "0.5");
+    }
+    // Two columns of 100 mm: the left margin can be raised, the top cannot.
+    d->LoadLabelStyle(1);
+    d->spnLayoutColumns->setValue(2);
+    setText(d->txtSizeLength, "100");
+    messages.clear();
+    answer = mrOk;
+    EXPECT_EQ(d->SaveLabelStyle(1), R::MarginsRaised);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, kMarginsOversized);
+    const LabelStyleRead r = Style(1);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(*r.values[lsMarginLeft], "4.233");
+    EXPECT_EQ(*r.values[lsMarginTop], "0.5");
+}
+
 TEST_F(Labels, MarginCheckAgainstThePrinter)
 {
     struct Case {

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "core/clock.h"
@@ -136,9 +137,11 @@ TEST_F(Printing, CoverReportAndDiagramsEachInTheirOwnFile)
 
     // The first part's frame at its exact pixels. With margins of 4.2333 mm
     // the printable area starts exactly 100 px from the paper's edge.
+    // A printer whose border is 4.2333 mm (12 points).
     QPrinter& printer = ProgramPrinter();
-    printer.setPageMargins(QMarginsF(4.2333, 4.2333, 4.2333, 4.2333), QPageLayout::Millimeter);
+    PrinterBorderSeam() = [](const QPrinter&) { return QMarginsF(12, 12, 12, 12); };
     f->Print1Click();
+    PrinterBorderSeam() = {};
     printer.setPageOrientation(QPageLayout::Landscape);
     const QRect area = printer.pageRect(QPrinter::DevicePixel).toRect();
     ASSERT_EQ(area.topLeft(), QPoint(100, 100));
@@ -210,6 +213,14 @@ TEST_F(Printing, AFailedWriteKeepsTheOldFileAndReportsIt)
     f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
     SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
     EXPECT_THROW(f->RunPrintDiagrams(), std::runtime_error);
+    // The reason goes on to the error box as a language text.
+    try {
+        f->RunPrintDiagrams();
+        ADD_FAILURE() << "no error";
+    } catch (const PrintFailure& e) {
+        EXPECT_EQ(e.text, kTextPrintFileNotWritten);
+        EXPECT_FALSE(text(e.text).empty());
+    }
     SetFileWriteFaultHook({});
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -271,7 +282,7 @@ TEST_F(Printing, SheetAndPartLists)
     EXPECT_EQ(f->ArhMemo->toPlainText().toStdString(), want);
     EXPECT_TRUE(f->ArhMemo->currentCharFormat().font().bold());
     const QString t = RunTool("pdftotext", {"-layout", pdf, "-"});
-    EXPECT_TRUE(t.contains(QString::fromStdString(text(130)) + "-")) << t.toStdString();
+    EXPECT_TRUE(t.contains(QString::fromStdString(text(130)) + " - ")) << t.toStdString();
     EXPECT_TRUE(t.contains("2026-12-17"));
     EXPECT_TRUE(t.contains("board"));
 
@@ -312,7 +323,8 @@ TEST_F(Printing, ListsFitThePageWithSerbianInitials)
         const QString trimmed = line.trimmed();
         if (!trimmed.isEmpty() && trimmed.count('-') == trimmed.size()) {
             ++rules;
-            EXPECT_EQ(trimmed.size(), 83) << "the whole rule on one line";
+            EXPECT_EQ(trimmed.size(), QString::fromStdString(PartListLines(f->job, "x")[1]).trimmed().size())
+                << "the whole rule on one line";
         }
         if (line.contains("(x")) {
             ++rows;
@@ -407,4 +419,51 @@ TEST_F(StoredPrintOptions, PanelStartsFromTheSettingsAtOnePerPage)
     EXPECT_FALSE(PrnEx->chk_print_report->isChecked());
     EXPECT_EQ(PrnEx->LayoutsPerPage(), 1);
     EXPECT_FALSE(PrnEx->isVisible());
+}
+
+namespace {
+
+// The smallest left edge of any word on the first page, in points.
+double LeftmostWord(const QString& pdf)
+{
+    const QString html = RunTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    double left = 1e9;
+    for (const QString& line : html.split('\n')) {
+        const int at = line.indexOf("xMin=\"");
+        if (at >= 0)
+            left = std::min(left, line.mid(at + 6, line.indexOf('"', at + 6) - at - 6).toDouble());
+    }
+    return left;
+}
+
+}  // namespace
+
+// After a print on a printer with a wide border, a print on one without it
+// takes the program's own margins of 10 points again (Qt keeps the wider
+// margins when the printer changes), and the other way round.
+TEST_F(Printing, MarginsFollowThePrinterOfEachPrint)
+{
+    QPrinter& printer = ProgramPrinter();
+    auto printOn = [&](double border, const std::function<void()>& print) {
+        PrinterBorderSeam() = [border](const QPrinter&) { return QMarginsF(border, border, border, border); };
+        print();
+        PrinterBorderSeam() = {};
+        return LeftmostWord(pdf);
+    };
+    const std::function<void()> list = [&] { f->BitBtn1Click(); };
+    const std::function<void()> diagrams = [&] {
+        f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
+        f->Print1Click();
+    };
+    for (const auto& print : {list, diagrams}) {
+        const double bordered = printOn(36, print);
+        EXPECT_NEAR(printer.pageLayout().margins(QPageLayout::Point).left(), 36, 0.01);
+        const double edge = printOn(0, print);
+        EXPECT_NEAR(printer.pageLayout().margins(QPageLayout::Point).left(), 10, 0.01);
+        EXPECT_NEAR(printer.pageLayout().margins(QPageLayout::Point).top(), 10, 0.01);
+        // Back at the page's corner (the list's type grows with the page, its indent with it).
+        EXPECT_GT(bordered, 36);
+        EXPECT_LT(edge, bordered - 15);
+        EXPECT_NEAR(printOn(36, print), bordered, 0.01);
+    }
 }

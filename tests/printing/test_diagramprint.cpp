@@ -2,10 +2,13 @@
 // 600 dpi (printable 4792 x 6851 px), geometry worked out by hand.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/convert.h"
 #include "core/units.h"
 #include "printing/diagramprint.h"
 #include "printing/surface.h"
+#include "support/workshop_diagrams.h"
 
 namespace {
 
@@ -143,10 +146,10 @@ TEST(DiagramPrint, PaginationOrientationAndPageNumbers)
         for (size_t p = 0; p < d.pages.size(); ++p) {
             EXPECT_EQ(d.pages[p].orientation, c.orientation);
             EXPECT_EQ(int(s.TextsContaining(0, int(p), "PI%=").size()), c.diagramsPerPage[p]) << p;
-            // Each diagram repeats the header; its page number is the page of
-            // the document, running on through the copies.
+            // One header a page, not one over the other for each diagram; its
+            // page number is the page of the document, running on through the copies.
             const std::string header = "Firm  Details - " + IntToStr(int(p) + 1) + " - kitchen.bvr";
-            EXPECT_EQ(int(s.TextsContaining(0, int(p), header).size()), c.diagramsPerPage[p]) << header;
+            EXPECT_EQ(int(s.TextsContaining(0, int(p), header).size()), 1) << header;
         }
     }
 }
@@ -209,13 +212,14 @@ TEST(DiagramPrint, PartTextsFramesAndCaption)
     EXPECT_EQ(caption[0].font.points, 7);
     const auto header = s.TextsContaining(0, 0, "ID-01000007 Ana Kos Firm  Details - 1 - kitchen.bvr");
     ASSERT_EQ(header.size(), 1u);
-    EXPECT_EQ(header[0].x, 0);
-    EXPECT_EQ(header[0].y, 64);
+    // Inside its frame, clear of the frame's lines, and the date line below it.
+    EXPECT_EQ(header[0].x, 8);
+    EXPECT_EQ(header[0].y, 72);
     const auto date = s.TextsContaining(0, 0, "Printed on");
     ASSERT_EQ(date.size(), 1u);
     EXPECT_EQ(date[0].text, " Printed on 17/12/2026  -  09:05 ");
     EXPECT_EQ(date[0].x, 8);
-    EXPECT_EQ(date[0].y, 160);
+    EXPECT_EQ(date[0].y, 72 + 100 + 8);
     const auto product = s.TextsContaining(0, 0, " Brenvik ");
     ASSERT_EQ(product.size(), 1u);
     EXPECT_EQ(product[0].x, 6851 - 1280);
@@ -224,7 +228,7 @@ TEST(DiagramPrint, PartTextsFramesAndCaption)
     EXPECT_EQ(hf.left, 0);
     EXPECT_EQ(hf.top, 64);
     EXPECT_EQ(hf.right, 6165);
-    EXPECT_EQ(hf.bottom, 239);
+    EXPECT_EQ(hf.bottom, 180 + 66 + 8);
 }
 
 TEST(DiagramPrint, HatchSpacingIsTheSameDistanceOnPaperAtEveryResolution)
@@ -326,6 +330,12 @@ TEST(DiagramPrint, EmptyRangeAndFailures)
     // A printer that cannot start: an error, nothing printed.
     s.failBegin = true;
     EXPECT_THROW(PrintDiagramDocument(s, f.job, {0, 1, 1, 1}, Noon()), std::runtime_error);
+    // The reason goes on as a language text, for the message in the user's language.
+    try {
+        PrintDiagramDocument(s, f.job, {0, 1, 1, 1}, Noon());
+    } catch (const PrintFailure& e) {
+        EXPECT_EQ(e.text, kTextPrintCannotStart);
+    }
     EXPECT_TRUE(s.documents.empty());
 
     // A failure half-way drops the document before the error goes on.
@@ -419,3 +429,91 @@ TEST(DiagramPrint, TextLinesKeepTheirOwnFonts)
 }
 
 }  // namespace
+
+namespace {
+
+struct TextBox {
+    int left, top, right, bottom;
+    std::string text;
+};
+
+TextBox BoxOf(const RecordingSurface::TextItem& t)
+{
+    RecordingSurface measure;
+    measure.SetFont(t.font);
+    return {t.x, t.y, t.x + measure.TextWidth(t.text), t.y + measure.TextHeight(), t.text};
+}
+
+}  // namespace
+
+// The workshop job's diagrams at one, two and four per page: no two texts of
+// a page overlap, the sizes and names stay inside their sheet, the header
+// and date inside their frame.
+TEST(DiagramPrint, WorkshopTextsStayApartAndOnTheSheet)
+{
+    Job job;
+    ASSERT_TRUE(OptimisedWorkshopJob("workshop-600", job));
+    job.Details.clientName = "Jovana";
+    job.Details.clientSurname = "Đorđević";
+    job.settings.CompanyName = "Stolarija Petrović";
+    job.settings.CompanyDetails = "Novi Sad, 021 555 333";
+    job.CurrentProjectFile = "/home/u/kuhinja.bvr";
+    std::tm now{};
+    now.tm_year = 126;
+    now.tm_mon = 11;
+    now.tm_mday = 17;
+    for (int n : {1, 2, 4}) {
+        SCOPED_TRACE(IntToStr(n) + " per page");
+        RecordingSurface s;
+        PrintDiagramDocument(s, job, {0, job.LayoutCount() - 1, 1, n}, now);
+        ASSERT_EQ(s.documents.size(), 1u);
+        const auto& pages = s.documents[0].pages;
+        for (size_t pg = 0; pg < pages.size(); ++pg) {
+            SCOPED_TRACE("page " + IntToStr(int(pg) + 1));
+            const auto& page = pages[pg];
+            const DiagramPageGeometry g = DiagramGeometry(n, s.PageWidth(), s.PageHeight(), 600);
+            // Each slot's sheet: the outline of every frame that starts in it.
+            std::vector<TextBox> sheets(4, TextBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, ""});
+            const RecordingSurface::RectItem* header = nullptr;
+            for (const auto& f : page.frames) {
+                int slot = -1;
+                for (int k = 0; k < n; ++k)
+                    if (f.left >= int(g.origins[size_t(k)].x) && f.top >= int(g.origins[size_t(k)].y))
+                        slot = k;
+                if (slot < 0) {
+                    header = &f;
+                    continue;
+                }
+                TextBox& b = sheets[size_t(slot)];
+                b = {std::min(b.left, f.left), std::min(b.top, f.top), std::max(b.right, f.right),
+                     std::max(b.bottom, f.bottom), ""};
+            }
+            ASSERT_NE(header, nullptr);
+            std::vector<TextBox> boxes;
+            for (const auto& t : page.texts)
+                boxes.push_back(BoxOf(t));
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                const TextBox& a = boxes[i];
+                const int points = page.texts[i].font.points;
+                if (points == 12 || a.text.find(" 17/12/2026") != std::string::npos ||
+                    a.text.find("17.12.2026") != std::string::npos || page.texts[i].y < header->bottom) {
+                    // The header line and the date line.
+                    EXPECT_GT(a.left, header->left);
+                    EXPECT_GT(a.top, header->top) << a.text;
+                    EXPECT_LT(a.right, header->right) << a.text;
+                    EXPECT_LT(a.bottom, header->bottom - 1) << a.text;
+                } else if (points != 7 && a.text != " Brenvik ") {
+                    bool inside = false;
+                    for (const TextBox& sh : sheets)
+                        inside |= a.left > sh.left && a.top > sh.top && a.right < sh.right && a.bottom < sh.bottom;
+                    EXPECT_TRUE(inside) << a.text << " at " << a.left << "," << a.top;
+                }
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    const TextBox& b = boxes[j];
+                    EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                        << "\"" << a.text << "\" and \"" << b.text << "\"";
+                }
+            }
+        }
+    }
+}

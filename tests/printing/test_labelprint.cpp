@@ -146,7 +146,8 @@ TEST(LabelPrint, LinesStayInsideTheirFrame)
     run.job.PartTable.cell(pcBandCode1 + 1, 1) = "PVC2";
     run.job.LanguageTable[184] = "Edge1";
     run.job.LanguageTable[185] = "Edge2";
-    // Many lines: those below the frame are left out.
+    // Many lines: those below the frame are left out. The band line, too
+    // wide for the label, goes on over further lines.
     for (int f = lfCompany; f <= lfDate; ++f)
         run.in.content[0]->fields[size_t(f)] = {true, false, 12, "Line "};
     RecordingSurface surface;
@@ -154,7 +155,7 @@ TEST(LabelPrint, LinesStayInsideTheirFrame)
     ASSERT_EQ(surface.documents.size(), 1u);
     const auto& page = surface.documents[0].pages[0];
     ASSERT_EQ(page.frames.size(), 2u);
-    bool elided = false;
+    bool broken = false;
     for (const auto& t : page.texts) {
         // The label each text belongs to: the one whose frame holds its corner.
         const RecordingSurface::RectItem* frame = nullptr;
@@ -166,12 +167,11 @@ TEST(LabelPrint, LinesStayInsideTheirFrame)
         measure.SetFont(t.font);
         EXPECT_LE(t.x + measure.TextWidth(t.text), frame->right - 1) << t.text;
         EXPECT_LE(t.y + measure.PointsToPixels(t.font.points), frame->bottom - 1) << t.text;
-        if (t.text.find("\xE2\x80\xA6") != std::string::npos) {
-            elided = true;
-            EXPECT_EQ(t.text.rfind("ini-AB Edge1-KOROMANDEL", 0), 0u) << t.text;
-        }
+        EXPECT_EQ(t.text.find("\xE2\x80\xA6"), std::string::npos) << "broken, not cut: " << t.text;
+        if (t.text.find("Edge1-KOROMANDEL-HRAST-22MM") != std::string::npos)
+            broken = true;
     }
-    EXPECT_TRUE(elided);
+    EXPECT_TRUE(broken);
 }
 
 TEST(LabelPrint, ElideKeepsWholeCharacters)
@@ -224,3 +224,164 @@ TEST(LabelPrint, NoJobWithoutALabel)
 }
 
 }  // namespace
+
+namespace {
+
+// A kitchen job's part rows as a workshop types them: Serbian edge names,
+// every edge banded on some parts.
+struct KitchenLabels {
+    Job job;
+    KitchenLabels()
+    {
+        job.LanguageTable[184] = "Kant dužine 1";
+        job.LanguageTable[185] = "Kant dužine 2";
+        job.LanguageTable[186] = "Kant širine 1";
+        job.LanguageTable[187] = "Kant širine 2";
+        job.Details.coverTitle = "Kuhinja Petrović, Novi Sad";
+        job.Details.clientName = "Jovana";
+        job.Details.clientSurname = "Đorđević-Stojanović";
+        struct Row {
+            const char *length, *width, *qty, *initials, *bands[4];
+        };
+        const Row rows[] = {
+            {"2400", "620", "2", "Bočna", {"ABS2-HRAST", "ABS2-HRAST", "ABS0.8", "ABS0.8"}},
+            {"764", "560", "4", "Leđa", {"-", "-", "-", "-"}},
+            {"1016.5", "96", "3", "KOR", {"ABS2-BELA", "-", "ABS2-BELA", "ABS2-BELA"}},
+            {"720", "397", "2", "Vrata", {"ABS2", "ABS2", "ABS2", "ABS2"}},
+        };
+        int r = 0;
+        for (const Row& row : rows) {
+            ++r;
+            job.PartTable.cell(pcLength, r) = row.length;
+            job.PartTable.cell(pcWidth, r) = row.width;
+            job.PartTable.cell(pcQuantity, r) = row.qty;
+            job.PartTable.cell(pcInitials, r) = row.initials;
+            for (int i = 0; i < 4; ++i)
+                job.PartTable.cell(pcBandCode1 + i, r) = row.bands[i];
+        }
+        job.PartRowCount = r;
+    }
+};
+
+std::string Shipped() { return std::string(BRENVIK_SOURCE_DIR) + "/Config/bnvklabels.xml"; }
+
+}  // namespace
+
+// Every shipped style on a printer that cannot mark the outer 4.233 mm of
+// the paper: frames stay on the stickers, every text lies inside both its
+// frame and the printable area, and no line loses a word.
+TEST(LabelPrint, ShippedStylesOnAPrinterWithABorder)
+{
+    const std::optional<LabelPrintContent> content = ReadPrintContent(Shipped(), LabelKind::Part);
+    ASSERT_TRUE(content);
+    for (int index = 0; index < 3; ++index) {
+        const std::optional<LabelSheetStyle> style = ReadPrintStyle(Shipped(), index);
+        ASSERT_TRUE(style);
+        SCOPED_TRACE("style " + IntToStr(index));
+        KitchenLabels kitchen;
+        LabelRunInput in;
+        in.style = *style;
+        in.parts = true;
+        in.content[0] = content->values;
+        in.dateText = "17/12/2026 - 10:15 ";
+        // A4 at 600 dpi drawn from the paper's corner, as a queue does with
+        // the whole page on; its border is 100 px (4.233 mm).
+        RecordingSurface surface(4961, 7016, 600);
+        surface.offsetX = surface.offsetY = 0;
+        surface.borderX = surface.borderY = 100;
+        const PixelBox area = surface.PrintableArea();
+        ASSERT_EQ(area, (PixelBox{100, 100, 4861, 6916}));
+        const LabelPrintOutcome out = PrintLabelRun(surface, kitchen.job, in, "Arial");
+        ASSERT_FALSE(out.failed);
+        EXPECT_EQ(out.run.labels, 11);
+        EXPECT_EQ(out.cutLines, 0);
+        ASSERT_EQ(surface.documents.size(), 1u);
+        const std::vector<PlacedLabel> placed = BuildLabelSequence(kitchen.job, in);
+        size_t label = 0;
+        for (const auto& page : surface.documents[0].pages) {
+            for (const auto& frame : page.frames) {
+                ASSERT_LT(label, placed.size());
+                EXPECT_EQ(frame.left, Px(placed[label].xMm, 0)) << "on the sticker";
+                EXPECT_EQ(frame.top, Px(placed[label].yMm, 0));
+                // What this label prints, read back in order.
+                std::string printed;
+                for (const auto& t : page.texts) {
+                    if (t.x < frame.left || t.x >= frame.right || t.y < frame.top || t.y >= frame.bottom)
+                        continue;
+                    RecordingSurface measure;
+                    measure.SetFont(t.font);
+                    const int right = t.x + measure.TextWidth(t.text), bottom = t.y + measure.TextHeight();
+                    EXPECT_GE(t.x, area.left) << t.text;
+                    EXPECT_GE(t.y, area.top) << t.text;
+                    EXPECT_LE(right, std::min(area.right, frame.right - 1)) << t.text;
+                    EXPECT_LE(bottom, std::min(area.bottom, frame.bottom - 1)) << t.text;
+                    EXPECT_GE(t.font.points, kLabelFloorPoints) << t.text;
+                    EXPECT_EQ(t.text.find("\xE2\x80\xA6"), std::string::npos) << t.text;
+                    printed += t.text + " ";
+                }
+                for (const LabelLine& line : placed[label].lines) {
+                    // Broken lines join again at blanks; no word is lost.
+                    std::string word;
+                    for (char c : line.text + " ") {
+                        if (c != ' ') {
+                            word += c;
+                        } else if (!word.empty()) {
+                            EXPECT_NE(printed.find(word), std::string::npos) << "\"" << word << "\" of " << line.text;
+                            word.clear();
+                        }
+                    }
+                }
+                ++label;
+            }
+        }
+        EXPECT_EQ(label, placed.size());
+        const auto size = surface.TextsContaining(0, 0, "2400 x 620");
+        ASSERT_EQ(size.size(), 2u);
+        EXPECT_EQ(size[0].text, "2400 x 620") << "the first label's size, whole";
+        EXPECT_EQ(size[0].x, std::max(Px(style->marginLeft + 1, 0), area.left));
+    }
+}
+
+TEST(LabelPrint, LinesFitBeforeTheyAreCut)
+{
+    RecordingSurface s;  // 600 dpi: a character is 0.6 x points x 600 / 72 px wide
+    auto w = [](int chars, int points) { return chars * (points * 600 / 72) * 6 / 10; };
+    struct Case {
+        const char* what;
+        std::string text;
+        int points;
+        int width, height;
+        std::vector<std::pair<std::string, int>> expected;  // text, points
+        int cut;
+    };
+    const std::string ten = "abcd efghi";
+    const Case cases[] = {
+        {"fits as it is", ten, 10, w(10, 10), 1000, {{ten, 10}}, 0},
+        {"set smaller", ten, 10, w(10, 8), 1000, {{ten, 8}}, 0},
+        {"broken at the blank below the floor", ten, 10, w(5, 10), 1000, {{"abcd", 10}, {"efghi", 10}}, 0},
+        {"broken smaller when its own size has no height for two lines", ten, 10, w(5, 8),
+         2 * (8 * 600 / 72), {{"abcd", 8}, {"efghi", 8}}, 0},
+        {"cut only when nothing fits", ten, 10, w(5, 6), 6 * 600 / 72, {{"abcd\xE2\x80\xA6", 6}}, 1},
+        {"no height at all: left out", ten, 10, w(10, 10), 10, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FittedLabel f = FitLabelLines(s, {{c.text, c.points, false}}, "Arial", c.width, c.height);
+        ASSERT_EQ(f.lines.size(), c.expected.size());
+        for (size_t i = 0; i < f.lines.size(); ++i) {
+            EXPECT_EQ(f.lines[i].text, c.expected[i].first);
+            EXPECT_EQ(f.lines[i].font.points, c.expected[i].second);
+        }
+        EXPECT_EQ(int(f.cutLines.size()), c.cut);
+    }
+    // A broken line leaves the height the lines below it need: two lines of
+    // 10 points would leave none for the next line, two of 6 points do.
+    const FittedLabel f =
+        FitLabelLines(s, {{ten, 10, false}, {"x", 10, false}}, "Arial", w(5, 10), 2 * (6 * 600 / 72) + 10 * 600 / 72);
+    ASSERT_EQ(f.lines.size(), 3u);
+    EXPECT_EQ(f.lines[0].font.points, 6);
+    EXPECT_EQ(f.lines[1].text, "efghi");
+    EXPECT_EQ(f.lines[2].text, "x");
+    EXPECT_EQ(f.lines[2].y, 2 * (6 * 600 / 72));
+    EXPECT_TRUE(f.cutLines.empty());
+}

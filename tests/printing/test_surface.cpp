@@ -164,6 +164,9 @@ TEST(PrintQueue, AQueueThatCannotBeReachedIsNamed)
     EXPECT_NE(QueueProblem("brenvik-no-such-queue").find("brenvik-no-such-queue"), std::string::npos);
     EXPECT_FALSE(QueueProblem("").empty());
     EXPECT_FALSE(LastQueueError().empty()) << "the failed request is the last answer";
+    // A print service that does not answer is not a missing printer.
+    EXPECT_EQ(QueueProblemText("brenvik-no-such-queue"), kTextPrintServiceDown);
+    EXPECT_EQ(QueueProblemText(""), kTextPrintNoPrinter);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The sheet and part lists, line by line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/units.h"
 #include "printing/model/lists.h"
 
@@ -37,7 +39,19 @@ void Part(Job& job, int r, const char* l, const char* w, const char* q, const ch
     job.PartRowCount = std::max(job.PartRowCount, r);
 }
 
-const std::string kRule = "   " + std::string(83, '-') + " ";
+// The rule runs as far as the widest line of the list.
+std::string RuleFor(const std::vector<std::string>& lines)
+{
+    size_t widest = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        size_t n = 0;
+        for (unsigned char c : lines[i])
+            n += (c & 0xC0) != 0x80;
+        if (i != 1)
+            widest = std::max(widest, n);
+    }
+    return "   " + std::string(widest - 3, '-');
+}
 
 TEST(Lists, DecimalAlignment)
 {
@@ -79,8 +93,8 @@ TEST(Lists, SheetList)
             Sheet(job, int(i) + 1, c.rows[i][0], c.rows[i][1], c.rows[i][2], c.rows[i][3]);
         const auto lines = SheetListLines(job, "17/12/2026");
         ASSERT_EQ(lines.size(), c.want.size() + 2);
-        EXPECT_EQ(lines[0], "   Sheets-Length unit(mm) 17/12/2026");
-        EXPECT_EQ(lines[1], kRule);
+        EXPECT_EQ(lines[0], "   Sheets - Length unit (mm)   17/12/2026") << "its fields apart";
+        EXPECT_EQ(lines[1], RuleFor(lines));
         for (size_t i = 0; i < c.want.size(); ++i)
             EXPECT_EQ(lines[i + 2], c.want[i]);
     }
@@ -95,8 +109,8 @@ TEST(Lists, PartList)
     Part(job, 8, "500", "300", "1", "ABCDEFGHIJ");
     const auto lines = PartListLines(job, "17/12/2026");
     ASSERT_EQ(lines.size(), 10u);
-    EXPECT_EQ(lines[0], "   Parts-Length unit(mm) 17/12/2026");
-    EXPECT_EQ(lines[1], kRule);
+    EXPECT_EQ(lines[0], "   Parts - Length unit (mm)   17/12/2026");
+    EXPECT_EQ(lines[1], RuleFor(lines)) << "as wide as the widest row";
     EXPECT_EQ(lines[2], "      1. 500 x 300 mm (x1)                -|     -|     -|     -");
     // Row 7: initials right-aligned in 9; an 8-character band code takes two blanks.
     EXPECT_EQ(lines[8], "      7. 500 x 300 mm (x1)      'AB'      -|    K1|     -|  ABCDEFGH");
@@ -155,7 +169,7 @@ TEST(Lists, FractionUnitsCarryTheirOwnMarks)
     job.settings.JedMere = 4;  // inches with a fraction
     Sheet(job, 1, "96\"", "48\"", "1", "");
     const auto lines = SheetListLines(job, "x");
-    EXPECT_EQ(lines[0], "   Sheets-Length unit(" + LengthUnitSuffix(4, false) + ") x");
+    EXPECT_EQ(lines[0], "   Sheets - Length unit (" + LengthUnitSuffix(4, false) + ")   x");
     EXPECT_EQ(lines[2], "     1. 96\" x  48\"  (x1) ");
 }
 
