@@ -1,7 +1,7 @@
 // The progress window's event loop while an automatic run works: the longest
 // and the median gap between ticks of a 1 ms timer, during the run and, just
 // before it, with the loop idle for as long. niceness: how much lower the
-// run's threads go (3: the program's own; 0: as high as the window); spare:
+// run's threads go (1: the program's own; 0: as high as the window); spare:
 // cores left out of those the run may choose from (1: the program's way,
 // which leaves the window's thread a core).
 #include <benchmark/benchmark.h>
@@ -99,7 +99,7 @@ void BM_TickGaps_Workshop5000(benchmark::State& state) { MeasureGaps(state, Load
 BENCHMARK(BM_TickGaps_Workshop5000)
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"niceness", "spare"})
-    ->ArgsProduct({{3, 0}, {1, 0}})
+    ->ArgsProduct({{1, 0}, {1, 0}})
     ->Iterations(1)
     ->Repetitions(3)
     ->UseRealTime();
@@ -112,9 +112,9 @@ void BM_TickGaps_WorkshopAtTheLimit(benchmark::State& state)
 BENCHMARK(BM_TickGaps_WorkshopAtTheLimit)
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"niceness", "spare"})
-    ->ArgsProduct({{3, 0}, {1, 0}})
+    ->ArgsProduct({{1, 0}, {1, 0}})
     ->Iterations(1)
-    ->Repetitions(2)
+    ->Repetitions(3)
     ->UseRealTime();
 
 } // namespace

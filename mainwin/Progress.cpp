@@ -15,7 +15,7 @@
 #endif
 
 TwndProgress* wndProgress = nullptr;
-int TwndProgress::WorkNiceness = 3;
+int TwndProgress::WorkNiceness = 1;
 
 namespace {
 
