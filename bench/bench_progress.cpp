@@ -2,8 +2,9 @@
 // and the median gap between ticks of a 1 ms timer, during the run and, just
 // before it, with the loop idle for as long. niceness: how much lower the
 // run's threads go (1: the program's own; 0: as high as the window); spare:
-// cores left out of those the run may choose from (1: the program's way,
-// which leaves the window's thread a core).
+// cores left out of those the run may choose from (0: the program's way; 1
+// leaves the window's thread a core, which measured no shorter waits here but
+// a longer run).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -99,7 +100,7 @@ void BM_TickGaps_Workshop5000(benchmark::State& state) { MeasureGaps(state, Load
 BENCHMARK(BM_TickGaps_Workshop5000)
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"niceness", "spare"})
-    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->ArgsProduct({{1, 0}, {0, 1}})
     ->Iterations(1)
     ->Repetitions(3)
     ->UseRealTime();
@@ -112,7 +113,7 @@ void BM_TickGaps_WorkshopAtTheLimit(benchmark::State& state)
 BENCHMARK(BM_TickGaps_WorkshopAtTheLimit)
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"niceness", "spare"})
-    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->ArgsProduct({{1, 0}, {0, 1}})
     ->Iterations(1)
     ->Repetitions(3)
     ->UseRealTime();

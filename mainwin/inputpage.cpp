@@ -28,7 +28,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -1122,10 +1121,8 @@ void TMainForm::Button4Click()
     // result comes into the job here, on the window's thread.
     AutomaticRun run(job);
     std::atomic<int> position{0};
-    // The window's thread keeps a core of its own while the trials run.
-    const int threads = std::max(1, AutomaticThreadCount() - 1);
-    auto trials = [&run, &position, threads] {
-        run.Run([&position](int p) { position.store(p, std::memory_order_relaxed); }, threads);
+    auto trials = [&run, &position] {
+        run.Run([&position](int p) { position.store(p, std::memory_order_relaxed); });
     };
     if (wndProgress) {
         wndProgress->setWindowTitle(Q(job.Text(17)));
