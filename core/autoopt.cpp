@@ -21,7 +21,7 @@ constexpr int64_t kSkipRowsFrom = 150;
 // Pieces times trials for each thread past the first (bench_limit's job-size
 // table): below it a shared run is no faster than one thread, and on a
 // loaded machine slower.
-constexpr double kWorkPerExtraThread = 100000;
+constexpr double kWorkPerExtraThread = 200000;
 
 } // namespace
 
