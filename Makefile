@@ -71,8 +71,15 @@ fuzz:
 	  tail -n 3 $$log; [ $$rc -eq 0 ] || { echo "$$name failed: see $$log"; exit 1; }; \
 	done
 
+# Every benchmark runs to its end; the target fails when any of them failed.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+	@failed=""; \
+	for b in $(BUILD)/bench/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  echo "== $$b"; \
+	  "$$b" || { echo "$$b failed (exit code $$?)"; failed="$$failed $$(basename $$b)"; }; \
+	done; \
+	[ -z "$$failed" ] || { echo "Failed benchmarks:$$failed"; exit 1; }
 
 clean:
 	rm -rf $(BUILD) $(NOWINDOW_BUILD) $(CHECK_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

@@ -35,7 +35,7 @@ void RunWorkshop(benchmark::State& state, const char* name, const char* sheets =
             return;
         }
         AutomaticRun run(job);
-        run.Run({}, threads);
+        run.Run({}, threads, true);
         run.ApplyTo(job);
         state.PauseTiming();
         placed = job.PlacedCount();

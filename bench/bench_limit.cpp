@@ -1,64 +1,22 @@
 // The automatic run and the report on jobs at the size limit that preparation
 // accepts (kMaxJobSheets sheet instances, kMaxJobPieces pieces, 300 trials,
-// 499 part rows), on one thread and on eight. The limit is chosen so that each
+// 499 part rows), on 1 to 8 threads. The limit is chosen so that each
 // of these finishes within 30 s and 1 GB on one core; run one at a time under /usr/bin/time -v to see
 // the peak memory.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
-#include <random>
+#include <algorithm>
 
-#include "core/autoopt.h"
+#include "bench/limitjobs.h"
 #include "bench/rowskipping.h"
+#include "core/autoopt.h"
 #include "core/autorun.h"
-#include "core/convert.h"
 #include "core/prepare.h"
 #include "core/report.h"
 
 namespace {
-
-enum class Shape {
-    Workshop,      // parts of 200 to 1200 mm, about ten to a sheet
-    SmallPieces,   // parts of 30 to 120 mm, hundreds to a sheet
-    OnePerSheet,   // every piece takes a sheet of its own
-    TinyPieces,    // parts of 5 to 15 mm: every piece on the first sheet
-};
-
-Job MakeJobAtTheLimit(Shape shape, int64_t pieces)
-{
-    Job job;
-    job.settings.JedMere = luMillimetre;
-    job.settings.Testera = 40;
-    job.settings.autoparam = 2;
-    job.SheetRowCount = 1;
-    job.SheetTable.cell(scLength, 1) = "2800";
-    job.SheetTable.cell(scWidth, 1) = "2070";
-    job.SheetTable.cell(scQuantity, 1) = IntToStr(kMaxJobSheets);
-    std::mt19937 rng(7);
-    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    job.PartRowCount = kMaxTableDataRows;
-    int64_t left = pieces;
-    for (int r = 1; r <= kMaxTableDataRows; ++r) {
-        const int rowsLeft = kMaxTableDataRows - r + 1;
-        const int64_t q = left / rowsLeft;
-        left -= q;
-        int l = 0, w = 0;
-        switch (shape) {
-        case Shape::Workshop: l = uni(200, 1200), w = uni(200, 1200); break;
-        case Shape::SmallPieces: l = uni(30, 120), w = uni(30, 120); break;
-        case Shape::OnePerSheet: l = uni(1500, 2700), w = uni(1100, 2000); break;
-        case Shape::TinyPieces: l = uni(5, 15), w = uni(5, 15); break;
-        }
-        job.PartTable.cell(pcLength, r) = IntToStr(l);
-        job.PartTable.cell(pcWidth, r) = IntToStr(w);
-        job.PartTable.cell(pcQuantity, r) = IntToStr(q);
-        job.PartTable.cell(pcRotationLock, r) = uni(0, 3) ? "0" : "1";
-        for (int c = pcBandThick1; c < pcBandThick1 + 4; ++c)
-            job.PartTable.cell(c, r) = "0";
-    }
-    return job;
-}
 
 double PeakRssMB()
 {
@@ -92,11 +50,11 @@ void TrialsByRowSkipping(benchmark::State& state, Shape shape)
     MeasureTrialsByRowSkipping(state, MakeJobAtTheLimit(shape, kMaxJobPieces));
 }
 
-// One thread and eight; wall time, and the CPU time of all threads.
+// 1, 2, 4 and 8 threads; wall time, and the CPU time of all threads.
 void LimitArgs(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"pieces", "threads"});
-    for (const int threads : {1, 8})
+    for (const int threads : {1, 2, 4, 8})
         b->Args({kMaxJobPieces, threads});
     b->UseRealTime()->MeasureProcessCPUTime();
 }
@@ -134,3 +92,41 @@ ROW_SKIPPING_BENCHMARK(Workshop);
 ROW_SKIPPING_BENCHMARK(SmallPieces);
 ROW_SKIPPING_BENCHMARK(OnePerSheet);
 ROW_SKIPPING_BENCHMARK(TinyPieces);
+
+namespace {
+
+// The job-size table behind the engine's choice of threads: workshop pieces
+// (about ten to a part row), 300 trials, the whole run from the prepared
+// tables to the copied result. state.range(1): the threads forced on the
+// trials, or 0 for as many as the run chooses of the hardware's.
+void RunBySize(benchmark::State& state)
+{
+    const int64_t pieces = state.range(0);
+    const int rows = int(std::clamp<int64_t>(pieces / 10, 1, kMaxTableDataRows));
+    const Job original = MakeJobAtTheLimit(Shape::Workshop, pieces, rows);
+    const int forced = int(state.range(1));
+    int used = 0;
+    for (auto _ : state) {
+        Job job = original;
+        if (PrepareOptimizerInput(job) != 0) {
+            state.SkipWithError("preparation refused the job");
+            return;
+        }
+        AutomaticRun run(job);
+        used = forced ? forced : run.ThreadsToUse(AutomaticThreadCount());
+        run.Run({}, used, forced != 0);
+        run.ApplyTo(job);
+        benchmark::DoNotOptimize(job.PlacedParts.data());
+    }
+    state.counters["threadsUsed"] = used;
+}
+
+} // namespace
+
+static void BM_AutomaticRunBySize(benchmark::State& state) { RunBySize(state); }
+BENCHMARK(BM_AutomaticRunBySize)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"pieces", "threads"})
+    ->ArgsProduct({{20, 100, 200, 500, 5000, 15000}, {1, 2, 4, 8, 0}})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();

@@ -29,12 +29,6 @@ const ReportOutput& Report()
 
 void BM_ShowReport_Workshop5000(benchmark::State& state)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_reportview";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
     const ReportOutput& out = Report();
     QWidget window;
     auto* box = MakeReportBox(&window, "RichEdit1");
@@ -52,3 +46,18 @@ void BM_ShowReport_Workshop5000(benchmark::State& state)
 BENCHMARK(BM_ShowReport_Workshop5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The application object lives in main: one left to the exit handlers would
+// be destroyed after Qt's own globals.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

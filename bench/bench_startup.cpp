@@ -13,20 +13,8 @@
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "bench_startup";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void StartToFirstIdle(benchmark::State& state)
 {
-    App();
     // The shipped data from the source tree; the user's files and Qt's own
     // settings in a scratch folder.
     QTemporaryDir user;
@@ -40,7 +28,7 @@ void StartToFirstIdle(benchmark::State& state)
     for (auto _ : state) {
         CreateForms();
         MainForm->show();
-        QTimer::singleShot(0, &App(), [] { QCoreApplication::quit(); });
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
         QApplication::exec();
         state.PauseTiming();
         DestroyForms();
@@ -52,3 +40,18 @@ void StartToFirstIdle(benchmark::State& state)
 BENCHMARK(StartToFirstIdle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The application object lives in main: one left to the exit handlers would
+// be destroyed after Qt's own globals.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -18,6 +18,10 @@ constexpr int32_t kNoScore = 2147483647;
 constexpr uint64_t kRandomMultiplier = 0x0000015A00004E35ull;
 constexpr double kRowsPerSheetFill = 5.0;
 constexpr int64_t kSkipRowsFrom = 150;
+// Pieces times trials for each thread past the first (bench_limit's job-size
+// table): below it a shared run is no faster than one thread, and on a
+// loaded machine slower.
+constexpr double kWorkPerExtraThread = 200000;
 
 } // namespace
 
@@ -882,6 +886,14 @@ uint64_t AutoOptimizer::RunAllTrials(uint64_t state, int threads, const std::fun
         std::swap(ws.cur_, best_);
     }
     return known;
+}
+
+int AutoOptimizer::ThreadsWorthUsing(int available) const
+{
+    const double work = double(mayPlace_) * double(trialCount_);
+    const double extra = work / kWorkPerExtraThread;
+    const int wanted = extra >= double(available) ? available : 1 + int(extra);
+    return std::max(1, std::min({available, wanted, std::max(trialCount_, 1)}));
 }
 
 int AutoOptimizer::ChooseBestTrial() const

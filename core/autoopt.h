@@ -92,6 +92,11 @@ public:
     // call at a time, from any of the threads.
     uint64_t RunAllTrials(uint64_t state, int threads, const std::function<void(int trial)>& afterTrial = {});
 
+    // The threads worth sharing this job's trials out to, of `available`:
+    // one when the trials are too short for the hand-overs to pay, more as
+    // pieces times trials grow.
+    int ThreadsWorthUsing(int available) const;
+
     // The trial to use (of those run).
     int ChooseBestTrial() const;
 

@@ -37,10 +37,15 @@ AutomaticRun::AutomaticRun(const Job& job)
 
 AutomaticRun::~AutomaticRun() = default;
 
-void AutomaticRun::Run(const std::function<void(int barPosition)>& afterTrial, int threads)
+int AutomaticRun::ThreadsToUse(int threads) const
+{
+    return optimizer_->ThreadsWorthUsing(threads);
+}
+
+void AutomaticRun::Run(const std::function<void(int barPosition)>& afterTrial, int threads, bool exactly)
 {
     const int perStep = trials_ / 100;
-    state_ = optimizer_->RunAllTrials(state_, threads, [&](int k) {
+    state_ = optimizer_->RunAllTrials(state_, exactly ? threads : ThreadsToUse(threads), [&](int k) {
         if (afterTrial)
             afterTrial(k / perStep);
     });

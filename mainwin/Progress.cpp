@@ -7,7 +7,36 @@
 #include <system_error>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#endif
+
 TwndProgress* wndProgress = nullptr;
+int TwndProgress::WorkNiceness = 1;
+
+namespace {
+
+// Lowers the calling thread's priority by `steps`; on Linux the niceness
+// belongs to the thread, and threads started from it inherit it.
+void RunThisThreadLower(int steps)
+{
+#ifdef __linux__
+    if (steps <= 0)
+        return;
+    const id_t self = id_t(gettid());
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, self);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, self, std::min(now + steps, 19));
+#else
+    (void)steps;
+#endif
+}
+
+} // namespace
 
 TwndProgress::TwndProgress(QWidget* parent) : QDialog(parent)
 {
@@ -49,8 +78,12 @@ void TwndProgress::RunWhileShown(const std::function<void()>& work, const std::a
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     };
     std::thread worker;
+    const int niceness = WorkNiceness;
     try {
-        worker = std::thread(run);
+        worker = std::thread([&run, niceness] {
+            RunThisThreadLower(niceness);
+            run();
+        });
     } catch (const std::system_error&) {
         run();   // no thread to be had: the window waits, as it must
     }

@@ -20,6 +20,11 @@ public:
     // work has ended, throwing what it threw. The window must be shown.
     void RunWhileShown(const std::function<void()>& work, const std::atomic<int>& position);
 
+    // How much lower than the window's thread the work's threads run (nice
+    // steps; the threads it starts inherit it), so that a busy machine still
+    // serves the window first. Benchmarks set 0 to compare.
+    static int WorkNiceness;
+
     // Neither Escape nor the frame closes the window: the run hides it.
     void reject() override {}
 };

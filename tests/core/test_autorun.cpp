@@ -179,3 +179,42 @@ TEST(RunAutomaticOptimisation, ThreadCountFromTheEnvironment)
     else
         unsetenv("BRENVIK_THREADS");
 }
+
+// Threads only where they pay: a small job runs on one, a large one on all
+// that are offered, and the count never falls as the work grows. Pieces that
+// fit no sheet are no work.
+TEST(AutomaticRun, ThreadsFollowTheWork)
+{
+    const struct {
+        const char* name;
+        int pieces;
+        int length;   // of each piece; 3000 fits no sheet
+        int autoparam;
+        int offered;
+        int expected;   // -1: anything from 1 to offered
+    } cases[] = {
+        {"20 pieces", 20, 400, 2, 8, 1},
+        {"100 pieces", 100, 400, 2, 8, 1},
+        {"500 pieces", 500, 400, 2, 8, -1},
+        {"5000 pieces", 5000, 400, 2, 8, 8},
+        {"5000 pieces on three offered", 5000, 400, 2, 3, 3},
+        {"5000 pieces on one offered", 5000, 400, 2, 1, 1},
+        {"5000 pieces that fit no sheet", 5000, 3000, 2, 8, 1},
+    };
+    int before = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job = MakeJob({{2800, 2070, 5000}}, {{c.length, 300, c.pieces}}, c.autoparam);
+        ASSERT_EQ(PrepareOptimizerInput(job), 0);
+        const AutomaticRun run(job);
+        const int n = run.ThreadsToUse(c.offered);
+        if (c.expected >= 0)
+            EXPECT_EQ(n, c.expected);
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, c.offered);
+        if (c.offered == 8 && c.length < 2800) {
+            EXPECT_GE(n, before);
+            before = n;
+        }
+    }
+}

@@ -3,8 +3,16 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <thread>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "core/autoopt.h"
 #include "core/autorun.h"
@@ -96,3 +104,34 @@ TEST_F(AutomaticRunWindow, TheProgressWindowCannotBeDismissed)
     wndProgress->hide();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+#ifdef __linux__
+// The window's thread is served first: the work, and every thread it starts
+// (as the trials' workers), run at a lower priority than the window's thread,
+// which keeps its own.
+TEST_F(AutomaticRunWindow, TheWorkRunsBelowTheWindowsPriority)
+{
+    auto niceness = [] {
+        errno = 0;
+        const int n = getpriority(PRIO_PROCESS, id_t(gettid()));
+        return errno == 0 ? n : -100;
+    };
+    const int window = niceness();
+    ASSERT_NE(window, -100);
+    if (window >= 19)
+        GTEST_SKIP() << "the test already runs at the lowest priority";
+    int work = -100, started = -100;
+    std::atomic<int> position{0};
+    wndProgress->show();
+    wndProgress->RunWhileShown(
+        [&] {
+            work = niceness();
+            std::thread([&] { started = niceness(); }).join();
+        },
+        position);
+    wndProgress->hide();
+    EXPECT_EQ(niceness(), window);
+    EXPECT_GT(work, window);
+    EXPECT_EQ(started, work);
+}
+#endif

@@ -1,0 +1,136 @@
+// The progress window's event loop while an automatic run works: the longest
+// and the median gap between ticks of a 1 ms timer, during the run and, just
+// before it, with the loop idle for as long. niceness: how much lower the
+// run's threads go (1: the program's own; 0: as high as the window); spare:
+// cores left out of those the run may choose from (0: the program's way; 1
+// leaves the window's thread a core, which measured no shorter waits here but
+// a longer run).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/benchjobs.h"
+#include "bench/limitjobs.h"
+#include "core/autorun.h"
+#include "core/prepare.h"
+#include "mainwin/Progress.h"
+
+namespace {
+
+// Gaps between the ticks of a 1 ms timer while `during` runs the event loop.
+class TickGaps {
+public:
+    template <class F>
+    explicit TickGaps(F during)
+    {
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            if (last_ >= 0)
+                gaps_.push_back(now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        tick.start();
+        during();
+        tick.stop();
+        std::sort(gaps_.begin(), gaps_.end());
+    }
+    double LongestMs() const { return gaps_.empty() ? 0 : double(gaps_.back()) / 1e6; }
+    double MedianMs() const { return gaps_.empty() ? 0 : double(gaps_[gaps_.size() / 2]) / 1e6; }
+    qint64 ElapsedMs() const { return clock_.elapsed(); }
+
+private:
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+    std::vector<qint64> gaps_;
+};
+
+void IdleFor(qint64 ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void MeasureGaps(benchmark::State& state, const Job& original)
+{
+    Job prepared = original;
+    if (PrepareOptimizerInput(prepared) != 0) {
+        state.SkipWithError("preparation refused the job");
+        return;
+    }
+    const int niceness = int(state.range(0));
+    const int offered = std::max(1, AutomaticThreadCount() - int(state.range(1)));
+    TwndProgress window;
+    window.show();
+    int threads = 0;
+    for (auto _ : state) {
+        AutomaticRun run(prepared);
+        threads = run.ThreadsToUse(offered);
+        std::atomic<int> position{0};
+        const int saved = TwndProgress::WorkNiceness;
+        TwndProgress::WorkNiceness = niceness;
+        const TickGaps busy([&] {
+            window.RunWhileShown([&] { run.Run([&](int p) { position.store(p, std::memory_order_relaxed); }, offered); },
+                                 position);
+        });
+        TwndProgress::WorkNiceness = saved;
+        state.PauseTiming();
+        const TickGaps idle([&] { IdleFor(std::min<qint64>(busy.ElapsedMs(), 3000)); });
+        state.ResumeTiming();
+        state.counters["longestMs"] = busy.LongestMs();
+        state.counters["medianMs"] = busy.MedianMs();
+        state.counters["idleLongestMs"] = idle.LongestMs();
+        state.counters["idleMedianMs"] = idle.MedianMs();
+    }
+    state.counters["threads"] = threads;
+}
+
+void BM_TickGaps_Workshop5000(benchmark::State& state) { MeasureGaps(state, LoadBenchJob("workshop-5000")); }
+BENCHMARK(BM_TickGaps_Workshop5000)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"niceness", "spare"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseRealTime();
+
+// The capacity-limit job that runs longest on many threads.
+void BM_TickGaps_WorkshopAtTheLimit(benchmark::State& state)
+{
+    MeasureGaps(state, MakeJobAtTheLimit(Shape::Workshop, kMaxJobPieces));
+}
+BENCHMARK(BM_TickGaps_WorkshopAtTheLimit)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"niceness", "spare"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseRealTime();
+
+} // namespace
+
+// The application object lives in main: one left to the exit handlers would
+// be destroyed after Qt's own globals.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
