@@ -177,8 +177,6 @@ TEST_F(ArchivePage, ScanRunsBesideTheWindowAndIsCancelled)
     EXPECT_EQ(f->ArchiveRowCount, listed);
 }
 
-}  // namespace
-
 // The archive starts in the projects folder of the user's documents, which
 // is only made when first needed: once made, the page shows it and its files.
 TEST_F(ArchivePage, ThePageShowsTheProjectsFolderOnceItIsMade)
@@ -194,6 +192,9 @@ TEST_F(ArchivePage, ThePageShowsTheProjectsFolderOnceItIsMade)
     f->PageControl1->setCurrentWidget(f->Arhiva);
     QCoreApplication::processEvents();
     EXPECT_EQ(f->DirectoryModel->filePath(f->DirectoryListBox1->currentIndex()), projects);
+    waitForScan();
     ASSERT_EQ(f->ArchiveRowCount, 1);
     EXPECT_EQ(cell(0, 1), "kitchen.bvr");
 }
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "core/tables.h"
 #include "core/unitchange.h"
 #include "core/units.h"
+#include "mainwin/model/bandfile.h"
 #include "mainwin/model/lengthunit.h"
 #include "mainwin/model/projectcommands.h"
 #include "projectfiles/projectfile.h"
@@ -357,6 +358,8 @@ TEST_F(OpenProject, StatisticsFollowEveryUnitChangeAfterAnOpen)
     opened.settings.JedMere = luMillimetre;
     ASSERT_TRUE(opened.settings.LoadSema && opened.settings.LoadReport);
     ASSERT_TRUE(OpenProjectFile(opened, path("mm.bvr"), false).opened);
+    // The program always holds a band table; the unit change writes it.
+    StoreBands(opened, {{"-", "0.1", "", "0.1", "0"}, {"A", "2", "a", "10", "1.5"}});
     const std::string bands = path("bands.bvh");
 
     ASSERT_TRUE(ChangeLengthUnit(opened, luInch, bands).saved);
