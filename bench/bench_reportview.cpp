@@ -46,18 +46,3 @@ void BM_ShowReport_Workshop5000(benchmark::State& state)
 BENCHMARK(BM_ShowReport_Workshop5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The application object lives in main: one left to the exit handlers would
-// be destroyed after Qt's own globals.
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
