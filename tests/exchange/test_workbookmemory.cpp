@@ -5,10 +5,6 @@
 // the corpus folder the test writes them there.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,15 +12,9 @@
 #include <new>
 
 #include "exchange/workbook/workbook.h"
+#include "support/memory_child.h"
 #include "support/zipmaker.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BRENVIK_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRENVIK_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 using namespace workbook;
 
@@ -33,67 +23,30 @@ namespace {
 // What a reading may add to the process's address space.
 constexpr long kCeilingBytes = 128L << 20;
 
-long StatusKib(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + key.size());
-    return 0;
-}
-
 enum Outcome { kRead = 0, kRefused = 1, kOutOfMemory = 2, kOtherError = 3 };
 
-struct ChildRun {
+struct Reading {
     int outcome = -1;
     long peakGrowthKib = 0;
 };
 
-// Runs `read` in a child process under the ceiling (none under the address
-// sanitizer, whose shadow memory a ceiling on the address space breaks).
-// The child reports how far its resident memory grew.
-ChildRun InChild(const std::function<void()>& reading)
+// Runs `reading` in a child process under the ceiling; the child reports how
+// far its resident memory grew.
+Reading InChild(const std::function<void()>& reading)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        const long rssBefore = StatusKib("VmRSS");
-#ifndef BRENVIK_ADDRESS_SANITIZER
-        const rlim_t limit = rlim_t(StatusKib("VmSize")) * 1024 + kCeilingBytes;
-        const rlimit rl{limit, limit};
-        setrlimit(RLIMIT_AS, &rl);
-#endif
-        int code = kRead;
+    const ChildRun run = RunInBoundedChild(kCeilingBytes, [&] {
         try {
             reading();
+            return int(kRead);
         } catch (const Error& e) {
-            code = e.kind() == ErrorKind::TooLarge ? kRefused : kOtherError;
+            return int(e.kind() == ErrorKind::TooLarge ? kRefused : kOtherError);
         } catch (const std::bad_alloc&) {
-            code = kOutOfMemory;
+            return int(kOutOfMemory);
         } catch (...) {
-            code = kOtherError;
+            return int(kOtherError);
         }
-        const long growth = StatusKib("VmHWM") - rssBefore;
-        if (write(pipeFds[1], &growth, sizeof growth) != sizeof growth)
-            code = kOtherError;
-        _exit(code);
-    }
-    close(pipeFds[1]);
-    ChildRun run;
-    if (pid > 0) {
-        if (::read(pipeFds[0], &run.peakGrowthKib, sizeof run.peakGrowthKib) != sizeof run.peakGrowthKib)
-            run.peakGrowthKib = -1;
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid)
-            run.outcome = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-    }
-    close(pipeFds[0]);
-    return run;
+    });
+    return {run.exitCode, run.peakGrowthKib};
 }
 
 std::string Repeat(const std::string& s, size_t n)
@@ -177,7 +130,7 @@ TEST(WorkbookMemory, HostileFilesAreRefusedInBoundedMemory)
             std::filesystem::create_directories(dir);
             std::ofstream(dir / h.name, std::ios::binary) << bytes;
         }
-        const ChildRun run = InChild([&] {
+        const Reading run = InChild([&] {
             auto book = h.ods ? Workbook::FromOds(bytes) : Workbook::FromXlsx(bytes);
             if (book->SheetCount() != 1 || book->SheetAt(0).CellCount() != 0)
                 throw std::logic_error("cells where none are");
@@ -194,7 +147,7 @@ TEST(WorkbookMemory, ATextSharedByManyCellsIsKeptOnce)
     const std::string text(10000, 'z');
     const std::string row = "<row>" + Repeat("<c t=\"s\"><v>0</v></c>", 20) + "</row>";
     const std::string bytes = MakeZip(XlsxParts(Repeat(row, 100), "<si><t>" + text + "</t></si>"));
-    const ChildRun run = InChild([&] {
+    const Reading run = InChild([&] {
         auto book = Workbook::FromXlsx(bytes);
         const Worksheet& s = book->SheetAt(0);
         if (s.CellCount() != 2000 || s.CellText(100, 20) != text)

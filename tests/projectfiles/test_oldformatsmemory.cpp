@@ -4,10 +4,6 @@
 // reader that keeps an object per line fails the test instead of the machine.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,15 +14,9 @@
 #include "projectfiles/archive.h"
 #include "projectfiles/oldformats.h"
 #include "projectfiles/xmldocument.h"
+#include "support/memory_child.h"
 #include "support/temp_folder.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BRENVIK_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRENVIK_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
@@ -34,62 +24,9 @@ namespace {
 // memory: a few times the file.
 constexpr long kCeilingBytes = 4 * long(kMaxProjectFileBytes);
 
-long StatusKib(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + key.size());
-    return 0;
-}
-
-struct ChildRun {
-    int exitCode = -1;  // what `reading` returned, 100 and up for a signal, 99 for no memory
-    long peakGrowthKib = 0;
-};
-
-// Runs `reading` in a child process under the ceiling (none under the address
-// sanitizer, whose shadow memory a ceiling on the address space breaks).
 ChildRun InChild(const std::function<int()>& reading)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        // The peak starts again from here, not from the parent's.
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long rssBefore = StatusKib("VmRSS");
-#ifndef BRENVIK_ADDRESS_SANITIZER
-        const rlim_t limit = rlim_t(StatusKib("VmSize")) * 1024 + kCeilingBytes;
-        const rlimit rl{limit, limit};
-        setrlimit(RLIMIT_AS, &rl);
-#endif
-        int code = 0;
-        try {
-            code = reading();
-        } catch (const std::bad_alloc&) {
-            code = 99;
-        }
-        const long growth = StatusKib("VmHWM") - rssBefore;
-        if (write(pipeFds[1], &growth, sizeof growth) != sizeof growth)
-            code = 98;
-        _exit(code);
-    }
-    close(pipeFds[1]);
-    ChildRun run;
-    if (pid > 0) {
-        if (::read(pipeFds[0], &run.peakGrowthKib, sizeof run.peakGrowthKib) != sizeof run.peakGrowthKib)
-            run.peakGrowthKib = -1;
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid)
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-    }
-    close(pipeFds[0]);
-    return run;
+    return RunInBoundedChild(kCeilingBytes, reading);
 }
 
 // `head`, then `fill` repeated up to the size ceiling, then `tail`.
