@@ -21,6 +21,15 @@
 #endif
 #endif
 
+// Under the address sanitizer the address space is not bounded and the
+// resident memory is the sanitizer's as much as the reader's (its quarantine
+// keeps freed blocks): the figures then hold a reader to nothing.
+#ifdef BRENVIK_ADDRESS_SANITIZER
+inline constexpr bool kChildMemoryIsTheReaders = false;
+#else
+inline constexpr bool kChildMemoryIsTheReaders = true;
+#endif
+
 // A field of /proc/self/status, in KiB.
 inline long StatusKib(const char* field)
 {
