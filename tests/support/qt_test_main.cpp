@@ -3,8 +3,12 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "support/own_home.h"
+
 int main(int argc, char** argv)
 {
+    // Before QApplication: Qt reads the folders once.
+    const OwnHome home;
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Never the machine's printers: a print server that does not exist leaves
