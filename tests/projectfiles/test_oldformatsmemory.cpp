@@ -94,8 +94,9 @@ TEST(OldFormatsMemory, FilesAtTheCeilingReadInBoundedMemory)
             return ReadOldTextProject(job, texts, false, path) == c.opensAs ? 0 : 1;
         });
         EXPECT_EQ(open.exitCode, 0) << "open";
-        if (kChildMemoryIsTheReaders)
+        if (kChildMemoryIsTheReaders) {
             EXPECT_LT(open.peakGrowthKib * 1024, kCeilingBytes) << "open";
+        }
         RecordProperty(std::string(c.name) + " open", std::to_string(open.peakGrowthKib) + " KiB");
 
         const ChildRun scan = InChild([&] {
@@ -104,8 +105,9 @@ TEST(OldFormatsMemory, FilesAtTheCeilingReadInBoundedMemory)
             return (*c.area == 0 && !row.unreadable) || area == c.area ? 0 : 1;
         });
         EXPECT_EQ(scan.exitCode, 0) << "scan";
-        if (kChildMemoryIsTheReaders)
+        if (kChildMemoryIsTheReaders) {
             EXPECT_LT(scan.peakGrowthKib * 1024, kCeilingBytes) << "scan";
+        }
         RecordProperty(std::string(c.name) + " scan", std::to_string(scan.peakGrowthKib) + " KiB");
     }
 }

@@ -1,5 +1,8 @@
-// Tests never touch the real home: the user's home and XDG configuration
-// move into a test's own folder while a window test runs.
+// A test's own home, so that the documents folder (where projects go) is
+// fresh for each test. The configuration stays in the test process's own
+// folder (support/own_home.h): Qt keeps the first one it finds for the whole
+// process and writes its file dialog's history there at the end, when a
+// test's folder is long gone.
 #pragma once
 
 #include <QDir>
@@ -10,19 +13,15 @@
 #include <utility>
 #include <vector>
 
-// HOME and XDG_CONFIG_HOME in `dir` until Restore: the documents folder,
-// where projects go, is then `dir`/Documents.
+// HOME in `dir` until Restore: the documents folder is then `dir`/Documents.
 class TestHome {
 public:
     void Redirect(const QString& dir)
     {
         QDir().mkpath(dir);
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* v = std::getenv(name);
-            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-        }
+        const char* v = std::getenv("HOME");
+        saved_.emplace_back("HOME", v ? std::optional<std::string>(v) : std::nullopt);
         setenv("HOME", dir.toLocal8Bit().constData(), 1);
-        setenv("XDG_CONFIG_HOME", (dir + "/.config").toLocal8Bit().constData(), 1);
     }
     void Restore()
     {
