@@ -18,7 +18,7 @@ template <class F>
 void InDocument(PrintSurface& surface, const std::string& title, F&& body)
 {
     auto failure = [&](int fallback, const char* english) {
-        const int text = surface.LastErrorText() ? surface.LastErrorText() : fallback;
+        const int text = LastErrorTextOr(surface, fallback);
         return PrintFailure(text, surface.LastError().empty() ? english : surface.LastError());
     };
     if (!surface.BeginDocument(title))
@@ -280,19 +280,19 @@ void PrintDiagramDocument(PrintSurface& surface, const Job& job, const DiagramPr
                     // with the date line below it; the frame grows to hold both.
                     // Once a page: the later diagrams of a page would print it over itself.
                     if (slot == 0) {
-                    const std::string header = headerStart + " - " + IntToStr(surface.PageNumber()) + headerEnd;
-                    SurfaceFont headerFont = font12;
-                    for (surface.SetFont(headerFont); headerFont.points > 6 && Trunc(2 * p) + surface.TextWidth(header) > g.w;
-                         surface.SetFont(headerFont))
-                        --headerFont.points;
-                    const int headerY = Trunc(9 * p);
-                    surface.TextOut(Trunc(p), headerY, header);
-                    const int dateY = std::max(Trunc(20 * p), headerY + surface.TextHeight() + Trunc(p));
-                    surface.SetFont(font8);
-                    surface.TextOut(Trunc(p), dateY, " " + job.Text(189) + " " + dateText);
-                    const int frameBottom = std::max(g.top / 2, dateY + surface.TextHeight() + Trunc(p));
-                    surface.TextOut(Trunc(PW - 160 * p), Trunc(PH - 20 * p), " Brenvik ");
-                    surface.FrameRect(0, Trunc(8 * p), g.w, frameBottom);
+                        const std::string header = headerStart + " - " + IntToStr(surface.PageNumber()) + headerEnd;
+                        SurfaceFont headerFont = font12;
+                        for (surface.SetFont(headerFont); headerFont.points > 6 && Trunc(2 * p) + surface.TextWidth(header) > g.w;
+                             surface.SetFont(headerFont))
+                            --headerFont.points;
+                        const int headerY = Trunc(9 * p);
+                        surface.TextOut(Trunc(p), headerY, header);
+                        const int dateY = std::max(Trunc(20 * p), headerY + surface.TextHeight() + Trunc(p));
+                        surface.SetFont(font8);
+                        surface.TextOut(Trunc(p), dateY, " " + job.Text(189) + " " + dateText);
+                        const int frameBottom = std::max(g.top / 2, dateY + surface.TextHeight() + Trunc(p));
+                        surface.TextOut(Trunc(PW - 160 * p), Trunc(PH - 20 * p), " Brenvik ");
+                        surface.FrameRect(0, Trunc(8 * p), g.w, frameBottom);
                     }
                     surface.SetFont(font7);
                     const int64_t area = int64_t(L) * W;

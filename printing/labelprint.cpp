@@ -216,7 +216,7 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
     if (!surface.BeginDocument(kLabelPrintTitle)) {
         out.failed = true;
         out.error = surface.LastError();
-        out.errorText = surface.LastErrorText() ? surface.LastErrorText() : kTextPrintCannotStart;
+        out.errorText = LastErrorTextOr(surface, kTextPrintCannotStart);
         return out;
     }
     out.begun = true;
@@ -257,13 +257,13 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
         surface.Abort();
         out.failed = true;
         out.error = surface.LastError().empty() ? e.what() : surface.LastError();
-        out.errorText = surface.LastErrorText() ? surface.LastErrorText() : kTextPrintCannotGoOn;
+        out.errorText = LastErrorTextOr(surface, kTextPrintCannotGoOn);
         return out;
     }
     if (!surface.EndDocument()) {
         out.failed = true;
         out.error = surface.LastError();
-        out.errorText = surface.LastErrorText() ? surface.LastErrorText() : kTextPrintCannotFinish;
+        out.errorText = LastErrorTextOr(surface, kTextPrintCannotFinish);
     }
     return out;
 }

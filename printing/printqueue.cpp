@@ -46,7 +46,12 @@ int QueueProblemText(const std::string& queue)
 
 std::string QueueProblem(const std::string& queue)
 {
-    switch (QueueProblemText(queue)) {
+    return QueueProblemMessage(queue, QueueProblemText(queue));
+}
+
+std::string QueueProblemMessage(const std::string& queue, int problem)
+{
+    switch (problem) {
     case 0:
         return {};
     case kTextPrintNoPrinter:

@@ -9,6 +9,8 @@ std::string QueueProblem(const std::string& queue);
 // The same as a language text (kTextPrint... of printing/surface.h), 0 when
 // the queue can take a job.
 int QueueProblemText(const std::string& queue);
+// The words of QueueProblem for a problem QueueProblemText already found.
+std::string QueueProblemMessage(const std::string& queue, int problem);
 
 // The print system's answer to the last request made from this thread,
 // empty when it succeeded. Qt submits a job after its painter has ended

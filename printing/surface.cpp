@@ -100,7 +100,7 @@ bool PrinterSurface::BeginDocument(const std::string& title)
         const std::string queue = printer_.printerName().toStdString();
         const int problem = QueueProblemText(queue);
         if (problem != 0) {
-            error_ = QueueProblem(queue);
+            error_ = QueueProblemMessage(queue, problem);
             errorText_ = problem;
             return false;
         }

@@ -120,6 +120,14 @@ public:
     int PointsToPixels(int points) const;
 };
 
+// The language text of the surface's last failure, or `fallback` when it
+// gave none.
+inline int LastErrorTextOr(const PrintSurface& surface, int fallback)
+{
+    const int text = surface.LastErrorText();
+    return text ? text : fallback;
+}
+
 // Draws on a QPrinter through a QPainter. A PDF file target is written
 // through the program's file writer once the document is complete, so one
 // that fails or is aborted leaves the file that was there.

@@ -8,6 +8,7 @@
 #include "core/convert.h"
 #include "core/filewriter.h"
 #include "core/grouping.h"
+#include "core/limits.h"
 #include "core/stock.h"
 #include "core/textcodec.h"
 #include "core/units.h"
@@ -402,12 +403,7 @@ int CheckDxfLayerName(const std::array<std::string, kDxfLayers>& names, int n, c
     // Layer 0's entities carry "0" when its name is empty.
     if (!(n == 0 && name.empty()) && Trim(name).empty())
         return kTextDxfLayerNameBlank;
-    size_t characters = 0;
-    uint32_t cp;
-    for (size_t i = 0; i < name.size(); ++characters) {
-        const size_t len = Utf8Sequence(name, i, cp);
-        i += len ? len : 1;
-    }
+    const size_t characters = CharCount(name);
     if (characters > kDxfLayerNameMax)
         return kTextDxfLayerNameLong;
     const Family f = FamilyOf(version);
