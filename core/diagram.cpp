@@ -5,6 +5,7 @@
 
 #include "core/convert.h"
 #include "core/grouping.h"
+#include "core/limits.h"
 #include "core/stock.h"
 #include "core/textcodec.h"
 
@@ -183,14 +184,6 @@ std::string Head(const std::string& text, size_t chars)
     return text.substr(0, i);
 }
 
-size_t CharCount(const std::string& text)
-{
-    size_t n = 0;
-    for (unsigned char c : text)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 }  // namespace
 
 void ArrangeDiagramTexts(std::vector<DiagramText>& texts, const PixelRect& sheet, const TextWidthFn& widthOf)
@@ -222,9 +215,10 @@ void ArrangeDiagramTexts(std::vector<DiagramText>& texts, const PixelRect& sheet
         const int rt = std::max(t.owner.top + 1, top), rb = std::min(t.owner.bottom - 1, bottom);
         if (rb - rt < t.height || rr - rl <= 0)
             continue;
-        for (size_t chars = CharCount(t.placed.text); chars > 0 && !t.shown; --chars) {
+        const size_t whole = CharCount(t.placed.text);
+        for (size_t chars = whole; chars > 0 && !t.shown; --chars) {
             const std::string text = Head(t.placed.text, chars);
-            const int w = chars == CharCount(t.placed.text) ? t.width : widthOf ? widthOf(text) : t.width;
+            const int w = chars == whole ? t.width : widthOf ? widthOf(text) : t.width;
             if (w > rr - rl)
                 continue;
             // The wanted place first, then the free place nearest to it.
@@ -234,8 +228,8 @@ void ArrangeDiagramTexts(std::vector<DiagramText>& texts, const PixelRect& sheet
             int64_t best = free(BoxOf(wantX, wantY, w, t.height)) ? 0 : -1;
             for (int y = rt; best != 0 && y + t.height <= rb; y += stepY) {
                 for (int x = rl; x + w <= rr; x += stepX) {
-                    for (const auto& [cx, cy] : {std::pair{x, y}, std::pair{wantX, y}, std::pair{x, wantY},
-                                                 std::pair{wantX, wantY}, std::pair{rr - w, y}, std::pair{x, rb - t.height}}) {
+                    for (const auto& [cx, cy] : {std::pair{x, y}, std::pair{wantX, y}, std::pair{x, wantY}, std::pair{rr - w, y},
+                                                 std::pair{x, rb - t.height}}) {
                         if (!free(BoxOf(cx, cy, w, t.height)))
                             continue;
                         const int64_t d = int64_t(cx - wantX) * (cx - wantX) + int64_t(cy - wantY) * (cy - wantY);

@@ -65,17 +65,6 @@ void CheckUnit(int unit)
         throw Unreadable("unit");
 }
 
-std::string LineValue(const TextLines& lines, size_t at)
-{
-    std::string_view line;
-    size_t next = 0;
-    if (at == std::string::npos)
-        return "0";
-    if (!lines.LineAt(at, line, next))
-        throw Unreadable("key without value");
-    return std::string(line);
-}
-
 // The old text project: TABLA1 sheet records after every "tab_1" line. A
 // record that follows several such lines within their reach counts once for
 // each of them; it is read once, in one pass over the file.
@@ -83,9 +72,9 @@ void ScanOldText(const std::string& bytes, AreaHundredths& area, float& price, i
 {
     const TextLines lines(DecodeLegacyText(bytes));
     const std::vector<size_t> at = lines.AfterKeys({"TABLA1", "JEDMERE", "CENA1"});
-    const int n = StrToInt(LineValue(lines, at[0]));
-    unit = StrToInt(LineValue(lines, at[1]));
-    price = float(StrToFloat(LineValue(lines, at[2])));
+    const int n = StrToInt(lines.ValueAt(at[0]));
+    unit = StrToInt(lines.ValueAt(at[1]));
+    price = float(StrToFloat(lines.ValueAt(at[2])));
     CheckUnit(unit);
     if (n < 0 || n > kMaxTableDataRows)
         throw Unreadable("count");

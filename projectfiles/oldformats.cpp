@@ -142,16 +142,7 @@ private:
         return it != after_.end() ? it->second : lines_.AfterKey(key);
     }
 
-    std::string Value(std::string_view key) const
-    {
-        const size_t at = After(key);
-        if (at == std::string::npos)
-            return "0";
-        std::string_view line;
-        size_t next = 0;
-        Require(lines_.LineAt(at, line, next), "key without value");
-        return std::string(line);
-    }
+    std::string Value(std::string_view key) const { return lines_.ValueAt(After(key)); }
 
     // A count of records: an integer from 0 to `limit`.
     int Count(std::string_view key, int limit) const
@@ -302,6 +293,17 @@ bool TextLines::LineAt(size_t at, std::string_view& line, size_t& next) const
     return true;
 }
 
+std::string TextLines::ValueAt(size_t at) const
+{
+    if (at == std::string::npos)
+        return "0";
+    std::string_view line;
+    size_t next = 0;
+    if (!LineAt(at, line, next))
+        throw std::runtime_error("key without value");
+    return std::string(line);
+}
+
 size_t TextLines::AfterKey(std::string_view key) const
 {
     return AfterKeys({key})[0];
@@ -350,14 +352,7 @@ TextLines LoadTextLines(const std::string& file)
 
 std::string ReadOldTextSection(const TextLines& lines, std::string_view key)
 {
-    const size_t at = lines.AfterKey(key);
-    if (at == std::string::npos)
-        return "0";
-    std::string_view line;
-    size_t next = 0;
-    if (!lines.LineAt(at, line, next))
-        throw Refused("key without value");
-    return std::string(line);
+    return lines.ValueAt(lines.AfterKey(key));
 }
 
 int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const TextLines& lines)

@@ -52,6 +52,9 @@ public:
     size_t AfterKey(std::string_view key) const;
     // The same for several keys in one pass.
     std::vector<size_t> AfterKeys(const std::vector<std::string_view>& keys) const;
+    // The value that follows a key, given where AfterKey found it: "0" when
+    // the key is missing, a std::runtime_error when no line follows it.
+    std::string ValueAt(size_t at) const;
     // Copies of the lines (small files and tests).
     std::vector<std::string> ToVector() const;
 

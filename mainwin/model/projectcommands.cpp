@@ -196,14 +196,7 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
         if (append) {
             Job alone;
             alone.settings = job.settings;
-            OldTextTexts texts;
-            int aloneUnit = -1;
-            if (out.kind == ProjectKind::Tolvane)
-                aloneUnit = ReadTolvaneProject(alone, path);
-            else if (oldText)
-                aloneUnit = ReadOldTextProject(alone, texts, false, path);
-            else
-                aloneUnit = LoadFromFileBNVK(alone, false, path);
+            const int aloneUnit = read(alone, false);
             if (aloneUnit != -1 && (alone.SheetRowCount + oldSheets > kMaxTableDataRows ||
                                     alone.PartRowCount + oldParts > kMaxTableDataRows))
                 message = kMsgAddTooLarge;
