@@ -46,6 +46,16 @@ const char* const kNoWorkbook = " ";
 // The bytes of a cell's text the worksheet view shows.
 constexpr size_t kShownCellBytes = 1000;
 
+// Where a text may be cut at byte `at` (or its end) without cutting into a
+// character.
+size_t CharStart(std::string_view text, size_t at)
+{
+    at = std::min(at, text.size());
+    while (at < text.size() && at > 0 && (uint8_t(text[at]) & 0xC0) == 0x80)
+        --at;
+    return at;
+}
+
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -75,10 +85,7 @@ public:
             return {};
         // A long text shows its start; the cell is no place to read it whole.
         const std::string_view text = sheet_->CellText(index.row() + 1, index.column() + 1);
-        size_t shown = std::min(text.size(), kShownCellBytes);
-        while (shown < text.size() && shown > 0 && (uint8_t(text[shown]) & 0xC0) == 0x80)
-            --shown;  // not inside a character
-        return QString::fromUtf8(text.data(), qsizetype(shown));
+        return QString::fromUtf8(text.data(), qsizetype(CharStart(text, kShownCellBytes)));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -292,7 +299,6 @@ TImportExcel::TImportExcel(Job& job, QWidget* parent) : QDialog(parent), job_(jo
     OpenWorkbook = [](const std::string& path) { return workbook::Workbook::Open(path); };
 
     LoadLanguage(CurrentLanguageName(), 5, this);
-    ShowUnitHint();
 }
 
 void TImportExcel::ShowUnitHint()
@@ -315,12 +321,8 @@ std::string TImportExcel::RefusedCellText(int h, const PreviewCheck& check) cons
     const std::string field = ColumnLabels[h * 4 + check.col - 1]->text().toStdString();
     std::string found = halves[h].preview.cell(check.col, check.row);
     constexpr size_t kShownBytes = 40;
-    if (found.size() > kShownBytes) {
-        size_t cut = kShownBytes;
-        while (cut > 0 && (uint8_t(found[cut]) & 0xC0) == 0x80)
-            --cut;  // not inside a character
-        found = found.substr(0, cut) + "...";
-    }
+    if (found.size() > kShownBytes)
+        found = found.substr(0, CharStart(found, kShownBytes)) + "...";
     const int message = check.message == kMsgNotWholeNumber ? kTextNotWholeNumberInCell : kTextNotNumberInCell;
     return Text(message) + " " + cell + " (" + field + "): \"" + found + "\". " + Text(kTextNothingImported);
 }

@@ -67,14 +67,14 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
         grid->addWidget(e, row, 1);
         ++row;
     };
-    line(lbl_title, "lbl_title", cover_title, "cover_title", 60);
-    line(lbl_author, "lbl_author", author, "author", 60);
+    line(lbl_title, "lbl_title", cover_title, "cover_title", kMaxCoverTitleChars);
+    line(lbl_author, "lbl_author", author, "author", kMaxCoverTitleChars);
     grid->addWidget(label(lbl_client, "lbl_client"), row++, 0, 1, 2);
     QFont bold = lbl_client->font();
     bold.setBold(true);
     lbl_client->setFont(bold);
-    line(cl1, "cl1", cl_name, "cl_name", 25);
-    line(cl2, "cl2", cl_surname, "cl_surname", 35);
+    line(cl1, "cl1", cl_name, "cl_name", kMaxClientNameChars);
+    line(cl2, "cl2", cl_surname, "cl_surname", kMaxClientSurnameChars);
     cl_address = new QPlainTextEdit(Summary);
     cl_address->setObjectName("cl_address");
     cl_address->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -84,7 +84,7 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
     grid->addWidget(label(cl3, "cl3"), row, 0, Qt::AlignTop);
     grid->addWidget(cl_address, row, 1);
     ++row;
-    line(cl4, "cl4", cl_phone, "cl_phone", 30);
+    line(cl4, "cl4", cl_phone, "cl_phone", kMaxPhoneChars);
     line(cl5, "cl5", cl_note, "cl_note", kMaxNoteChars);
     grid->setRowStretch(row, 1);
 

@@ -681,13 +681,7 @@ void TMainForm::BuildInputPages()
             if (parts) {
                 HideBandEditor(ComboBox1, StringGrid2);
                 if (s.bandEditor)
-                    QTimer::singleShot(0, this, [this, col, row] {
-                        StringGrid2->PlaceOverCell(ComboBox1, col, row);
-                        ComboBox1->setCurrentIndex(ComboBox1->findText(Q(job.PartTable.cell(col, row))));
-                        ComboBox1->show();
-                        ComboBox1->raise();
-                        ComboBox1->setFocus();
-                    });
+                    QTimer::singleShot(0, this, [this, col, row] { ShowBandEditor(col, row, false); });
             }
             return s.allowed;
         };
@@ -776,15 +770,21 @@ void TMainForm::BuildInputPages()
         QTimer::singleShot(0, this, [this, col, row] {
             if (StringGrid2->Col() != col || StringGrid2->Row() != row)
                 return;
-            StringGrid2->PlaceOverCell(ComboBox1, col, row);
-            ComboBox1->setCurrentIndex(ComboBox1->findText(Q(job.PartTable.cell(col, row))));
-            ComboBox1->show();
-            ComboBox1->raise();
-            ComboBox1->setFocus();
-            ComboBox1->showPopup();
+            ShowBandEditor(col, row, true);
         });
         return true;
     });
+}
+
+void TMainForm::ShowBandEditor(int col, int row, bool openList)
+{
+    StringGrid2->PlaceOverCell(ComboBox1, col, row);
+    ComboBox1->setCurrentIndex(ComboBox1->findText(Q(job.PartTable.cell(col, row))));
+    ComboBox1->show();
+    ComboBox1->raise();
+    ComboBox1->setFocus();
+    if (openList)
+        ComboBox1->showPopup();
 }
 
 void TMainForm::FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity)

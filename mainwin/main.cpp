@@ -7,12 +7,14 @@
 namespace {
 
 // Whether Qt has a platform to show windows on: a desktop session's display,
-// or a platform named on purpose (QT_QPA_PLATFORM, -platform).
+// or a platform or display named on purpose (QT_QPA_PLATFORM, -platform,
+// -display; Qt takes them with two dashes too).
 bool HasPlatform(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0)
-            return true;
+        for (const char* option : {"-platform", "--platform", "-display", "--display"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
         if (value && *value)

@@ -220,6 +220,8 @@ public:
     void UpdateTableCaptions();
     // After a refused entry row: the focus to its box at fault, text selected.
     void FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity);
+    // The band editor over a band cell of the part table, its list open or not.
+    void ShowBandEditor(int col, int row, bool openList);
     // The statistics captions with the current length and area units.
     void UpdateStatisticsCaptions();
     // The value labels show the job's statistics texts; called wherever

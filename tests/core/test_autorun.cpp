@@ -208,8 +208,9 @@ TEST(AutomaticRun, ThreadsFollowTheWork)
         ASSERT_EQ(PrepareOptimizerInput(job), 0);
         const AutomaticRun run(job);
         const int n = run.ThreadsToUse(c.offered);
-        if (c.expected >= 0)
+        if (c.expected >= 0) {
             EXPECT_EQ(n, c.expected);
+        }
         EXPECT_GE(n, 1);
         EXPECT_LE(n, c.offered);
         if (c.offered == 8 && c.length < 2800) {
