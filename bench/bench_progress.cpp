@@ -96,14 +96,21 @@ void MeasureGaps(benchmark::State& state, const Job& original)
     state.counters["threads"] = threads;
 }
 
+// Each case with and without the lower priority and a spare core, three
+// single runs of real time.
+void TickGapRuns(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)
+        ->ArgNames({"niceness", "spare"})
+        ->ArgsProduct({{1, 0}, {0, 1}})
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->UseRealTime();
+}
+
 void BM_TickGaps_Workshop5000(benchmark::State& state) { MeasureGaps(state, LoadBenchJob("workshop-5000")); }
 BENCHMARK(BM_TickGaps_Workshop5000)
-    ->Unit(benchmark::kMillisecond)
-    ->ArgNames({"niceness", "spare"})
-    ->ArgsProduct({{1, 0}, {0, 1}})
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->UseRealTime();
+    ->Apply(TickGapRuns);
 
 // The capacity-limit job that runs longest on many threads.
 void BM_TickGaps_WorkshopAtTheLimit(benchmark::State& state)
@@ -111,11 +118,6 @@ void BM_TickGaps_WorkshopAtTheLimit(benchmark::State& state)
     MeasureGaps(state, MakeJobAtTheLimit(Shape::Workshop, kMaxJobPieces));
 }
 BENCHMARK(BM_TickGaps_WorkshopAtTheLimit)
-    ->Unit(benchmark::kMillisecond)
-    ->ArgNames({"niceness", "spare"})
-    ->ArgsProduct({{1, 0}, {0, 1}})
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->UseRealTime();
+    ->Apply(TickGapRuns);
 
 } // namespace
