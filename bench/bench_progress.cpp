@@ -1,10 +1,11 @@
-// The progress window's event loop while an automatic run works: the longest
-// and the median gap between ticks of a 1 ms timer, during the run and, just
-// before it, with the loop idle for as long. niceness: how much lower the
-// run's threads go (1: the program's own; 0: as high as the window); spare:
-// cores left out of those the run may choose from (0: the program's way; 1
-// leaves the window's thread a core, which measured no shorter waits here but
-// a longer run).
+// The progress window's event loop while an automatic run works: the gaps
+// between ticks of a 1 ms timer while the job runs again and again for two
+// seconds, and then with the loop idle for as long. One run of a small job
+// lasts tens of milliseconds, too few ticks to tell a rare long gap from the
+// machine's own; two seconds of each give both sides the same chance.
+// niceness: how much lower the run's threads go (19: the program's own; 0:
+// as high as the window); spare: cores left out of those the run may choose from
+// (0: the program's way).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -46,7 +47,11 @@ public:
         std::sort(gaps_.begin(), gaps_.end());
     }
     double LongestMs() const { return gaps_.empty() ? 0 : double(gaps_.back()) / 1e6; }
-    double MedianMs() const { return gaps_.empty() ? 0 : double(gaps_[gaps_.size() / 2]) / 1e6; }
+    double MedianMs() const { return PercentileMs(50); }
+    double PercentileMs(int p) const
+    {
+        return gaps_.empty() ? 0 : double(gaps_[std::min(gaps_.size() - 1, gaps_.size() * size_t(p) / 100)]) / 1e6;
+    }
     qint64 ElapsedMs() const { return clock_.elapsed(); }
 
 private:
@@ -74,35 +79,48 @@ void MeasureGaps(benchmark::State& state, const Job& original)
     TwndProgress window;
     window.show();
     int threads = 0;
+    constexpr qint64 kSpanMs = 2000;
     for (auto _ : state) {
-        AutomaticRun run(prepared);
-        threads = run.ThreadsToUse(offered);
         std::atomic<int> position{0};
+        int runs = 0;
         const int saved = TwndProgress::WorkNiceness;
         TwndProgress::WorkNiceness = niceness;
         const TickGaps busy([&] {
-            window.RunWhileShown([&] { run.Run([&](int p) { position.store(p, std::memory_order_relaxed); }, offered); },
-                                 position);
+            QElapsedTimer span;
+            span.start();
+            window.RunWhileShown(
+                [&] {
+                    do {
+                        AutomaticRun run(prepared);
+                        threads = run.ThreadsToUse(offered);
+                        run.Run([&](int p) { position.store(p, std::memory_order_relaxed); }, offered);
+                        ++runs;
+                    } while (span.elapsed() < kSpanMs);
+                },
+                position);
         });
         TwndProgress::WorkNiceness = saved;
         state.PauseTiming();
-        const TickGaps idle([&] { IdleFor(std::min<qint64>(busy.ElapsedMs(), 3000)); });
+        const TickGaps idle([&] { IdleFor(busy.ElapsedMs()); });
         state.ResumeTiming();
+        state.counters["runs"] = runs;
         state.counters["longestMs"] = busy.LongestMs();
+        state.counters["p99Ms"] = busy.PercentileMs(99);
         state.counters["medianMs"] = busy.MedianMs();
         state.counters["idleLongestMs"] = idle.LongestMs();
+        state.counters["idleP99Ms"] = idle.PercentileMs(99);
         state.counters["idleMedianMs"] = idle.MedianMs();
     }
     state.counters["threads"] = threads;
 }
 
 // Each case with and without the lower priority and a spare core, three
-// single runs of real time.
+// spans of real time.
 void TickGapRuns(benchmark::internal::Benchmark* b)
 {
     b->Unit(benchmark::kMillisecond)
         ->ArgNames({"niceness", "spare"})
-        ->ArgsProduct({{1, 0}, {0, 1}})
+        ->ArgsProduct({{19, 0}, {0, 1}})
         ->Iterations(1)
         ->Repetitions(3)
         ->UseRealTime();

@@ -15,7 +15,7 @@
 #endif
 
 TwndProgress* wndProgress = nullptr;
-int TwndProgress::WorkNiceness = 1;
+int TwndProgress::WorkNiceness = 19;
 
 namespace {
 

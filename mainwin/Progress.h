@@ -22,7 +22,10 @@ public:
 
     // How much lower than the window's thread the work's threads run (nice
     // steps; the threads it starts inherit it), so that a busy machine still
-    // serves the window first. Benchmarks set 0 to compare.
+    // serves the window first. As low as they go: one step lower left the
+    // window waiting 100 ms and more behind its own workers on a loaded
+    // machine, and on an idle one the run takes as long at any step.
+    // Benchmarks set 0 to compare.
     static int WorkNiceness;
 
     // Neither Escape nor the frame closes the window: the run hides it.
