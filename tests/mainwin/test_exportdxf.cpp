@@ -439,22 +439,6 @@ TEST_F(ExportDxf, MenuCommandShowsTheDialog)
     EXPECT_EQ(f->ScrollBar2->maximum(), 0);
 }
 
-// Pictures of the dialog in both languages, for looking at (BRENVIK_SCREENSHOTS=folder).
-TEST_F(ExportDxf, Screenshots)
-{
-    const char* folder = std::getenv("BRENVIK_SCREENSHOTS");
-    if (!folder)
-        GTEST_SKIP() << "set BRENVIK_SCREENSHOTS to a folder";
-    for (const char* language : {"English", "Srpski"}) {
-        LoadLanguage(language, 7, d);
-        show();
-        d->spdCustomize->click();
-        QCoreApplication::processEvents();
-        d->grab().save(QString("%1/exportdxf_%2.png").arg(folder, language));
-        d->reject();
-    }
-}
-
 // Grown by "Customise layouts" near the bottom of the screen, the dialog
 // moves up so that its last row stays on the screen; its size stays.
 TEST_F(ExportDxf, CustomisedDialogStaysOnTheScreen)
