@@ -32,14 +32,9 @@
 #include "mainwin/widgets.h"
 #include "printing/programprinter.h"
 #include "support/program_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
-
-std::string ReadAll(const std::string& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class Labels : public ProgramFixture {
 protected:
