@@ -183,7 +183,7 @@ size_t EndOfSheetList(std::string_view bytes)
 void ScanTolvane(const std::string& bytes, AreaHundredths& area, double& price)
 {
     const std::vector<std::string> entries = SplitTolvaneEntries(bytes);
-    auto entry = [&](size_t k) { return k < entries.size() ? TrimEntry(entries[k]) : std::string(); };
+    auto entry = [&](size_t k) { return k < entries.size() ? Trim(entries[k]) : std::string(); };
     for (size_t j = 4; j + 2 < entries.size(); j += 7)
         if (entry(j) == "tab_1")
             AddSheetArea(area, luCentimetre, entry(j + 2), entry(j + 3), entry(j + 4));
@@ -307,7 +307,7 @@ std::vector<std::string> ArchivePrintLines(const std::string& heading, const std
 {
     std::vector<std::string> lines = {heading, " ", columnHeadings, std::string(83, '-') + " "};
     for (const ArchiveRow& r : rows)
-        lines.push_back(Pad(TrimEntry(r.name), 50, '-') + " " + Pad(TrimEntry(r.area), 10, ' ') + " " +
-                        Pad(TrimEntry(r.price), 10, ' ') + " " + Pad(TrimEntry(r.total), 10, ' '));
+        lines.push_back(Pad(Trim(r.name), 50, '-') + " " + Pad(Trim(r.area), 10, ' ') + " " +
+                        Pad(Trim(r.price), 10, ' ') + " " + Pad(Trim(r.total), 10, ' '));
     return lines;
 }

@@ -402,20 +402,10 @@ std::vector<std::string> SplitTolvaneEntries(std::string_view bytes)
     return entries;
 }
 
-std::string TrimEntry(std::string_view text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
-        --e;
-    return std::string(text.substr(b, e - b));
-}
-
 int ReadTolvaneProjectBytes(Job& job, std::string_view bytes)
 {
     const std::vector<std::string> entries = SplitTolvaneEntries(bytes);
-    auto entry = [&](size_t k) { return k < entries.size() ? TrimEntry(entries[k]) : std::string(); };
+    auto entry = [&](size_t k) { return k < entries.size() ? Trim(entries[k]) : std::string(); };
     Job s = job;
     for (size_t k = 4; k + 2 < entries.size();) {
         if (entry(k) == "tab_1") {

@@ -86,8 +86,6 @@ int ReadOldTextProject(Job& job, OldTextTexts& texts, bool append, const TextLin
 // before each read, so a file ending in a line break repeats its last entry.
 // At most kMaxTolvaneEntries; entries are split first and decoded after.
 std::vector<std::string> SplitTolvaneEntries(std::string_view bytes);
-// Blanks and control characters off both ends.
-std::string TrimEntry(std::string_view text);
 
 // Appends the sheet and part rows of a Tolvane file below the current rows.
 // Returns 1 (centimetres), or -1 with `job` untouched when the file cannot be

@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixed_time.h"
+
 namespace {
 
-std::tm Day(int mday)
-{
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 11;
-    t.tm_mday = mday;
-    return t;
-}
+std::tm Day(int mday) { return FixedTime(2026, 12, mday); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/convert.h"
+#include "support/fixed_time.h"
 
 namespace {
 
@@ -318,14 +319,8 @@ TEST(FormatFloat, NumberPatterns)
 
 std::tm MakeTime(int year, int month, int day, int weekday, int hour, int minute, int second)
 {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
+    std::tm t = FixedTime(year, month, day, hour, minute, second);
     t.tm_wday = weekday;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
     return t;
 }
 

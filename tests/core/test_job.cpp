@@ -8,6 +8,7 @@
 #include "core/stock.h"
 #include "core/tables.h"
 #include "core/unitchange.h"
+#include "support/job_builders.h"
 
 TEST(TextGrid, CellsAreAddressedByColumnAndRowAndChecked)
 {
@@ -25,10 +26,7 @@ namespace {
 // One sheet row, one banded part row and a complete result, just saved.
 Job SavedJob()
 {
-    Job job;
-    job.settings.JedMere = luCentimetre;
-    job.settings.autoparam = 0;
-    job.BandTable[0] = {"-", "0", "", "0", "0"};
+    Job job = JobWithoutBands(luCentimetre);
     job.BandTable[1] = {"PVC2", "0.2", "P", "2", "1"};
     job.BandCount = 2;
     EXPECT_EQ(AppendSheetRow(job, {"board", "100", "50", "2"}), 0);

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,14 +14,10 @@
 #include "core/job.h"
 #include "exchange/dxf/dxfsettings.h"
 #include "exchange/dxf/dxfwriter.h"
+#include "support/job_builders.h"
+#include "support/temp_folder.h"
 
 namespace dxftest {
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 inline std::string ShippedSettingsPath() { return std::string(BRENVIK_SOURCE_DIR) + "/Config/bnvkdxf.xml"; }
 
@@ -58,10 +53,7 @@ inline Job SmallJob(bool inch)
         job.settings.JedMere = luCentimetre;
         job.settings.AreaStyle = auSquareMetre;
         job.settings.Testera = 40;
-        job.SheetTable.cell(1, 1) = "280";
-        job.SheetTable.cell(2, 1) = "207";
-        job.SheetTable.cell(3, 1) = "3";
-        job.SheetTable.cell(4, 1) = "Oak 18";
+        SetSheet(job, 1, "280", "207", "3", "Oak 18");
         SetPartRow(job, 1, {"60", "40", "3", "Door", "", "-", "-", "-", "-", "0", "0", "0", "0", "", "", "", ""});
         SetPartRow(job, 2,
                    {"50", "30", "2", " \xc5\xa0" "ank \xc4\x8d ", "", "A", "A", "B", "B", "0.1", "0.1", "0.2", "0.2",
@@ -70,10 +62,7 @@ inline Job SmallJob(bool inch)
         job.settings.JedMere = luInch;
         job.settings.AreaStyle = auSquareFoot;
         job.settings.Testera = 32;
-        job.SheetTable.cell(1, 1) = "96";
-        job.SheetTable.cell(2, 1) = "48";
-        job.SheetTable.cell(3, 1) = "3";
-        job.SheetTable.cell(4, 1) = "Birch ply";
+        SetSheet(job, 1, "96", "48", "3", "Birch ply");
         SetPartRow(job, 1, {"24", "16", "3", "Door", "", "-", "-", "-", "-", "0", "0", "0", "0", "", "", "", ""});
         SetPartRow(job, 2,
                    {"20", "12", "2", "Shelf", "", "A", "A", "B", "B", "0.04", "0.04", "0.08", "0.08", "a", "b",

@@ -163,7 +163,7 @@ TEST(DxfSettingsRead, Templates)
 // byte for byte, the rest of the file too.
 TEST(DxfSettingsStore, RoundTripKeepsEverythingElse)
 {
-    const std::string shipped = ReadFile(ShippedSettingsPath());
+    const std::string shipped = ReadAll(ShippedSettingsPath());
     DxfSettings s;
     ASSERT_TRUE(ReadDxfSettingsText(shipped, s));
     std::string same;
@@ -202,7 +202,7 @@ TEST(DxfSettingsStore, FailedWriteKeepsTheFile)
     const std::string dir = folder.path().string();
     const std::string target = dir + "/bnvkdxf.xml";
     std::filesystem::copy_file(ShippedSettingsPath(), target, std::filesystem::copy_options::overwrite_existing);
-    const std::string before = ReadFile(target);
+    const std::string before = ReadAll(target);
     DxfSettings s;
     ASSERT_TRUE(ReadDxfSettings(target, s));
     s.layerNames[1] = "Other";
@@ -211,10 +211,10 @@ TEST(DxfSettingsStore, FailedWriteKeepsTheFile)
         std::string error;
         EXPECT_FALSE(StoreDxfSettings(target, target, s, &error)) << step;
         SetFileWriteFaultHook({});
-        EXPECT_TRUE(ReadFile(target) == before) << step;
+        EXPECT_TRUE(ReadAll(target) == before) << step;
     }
     EXPECT_TRUE(StoreDxfSettings(target, target, s));
-    EXPECT_NE(ReadFile(target), before);
+    EXPECT_NE(ReadAll(target), before);
     // A source that cannot be read writes nothing.
     EXPECT_FALSE(StoreDxfSettings(dir + "/missing.xml", dir + "/new.xml", s));
     EXPECT_FALSE(std::filesystem::exists(dir + "/new.xml"));

@@ -14,6 +14,7 @@
 #include "core/textcodec.h"
 #include "dxf_fixture.h"
 #include "support/benchjob_tables.h"
+#include "support/workshop_diagrams.h"
 
 using namespace dxftest;
 
@@ -205,7 +206,7 @@ TEST(DxfDrawing, GoldenFilesAndReaderCheck)
                 std::filesystem::create_directories(std::string(BRENVIK_FIXTURES) + "/dxf");
                 std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
             }
-            EXPECT_EQ(FirstDifference(ReadFile(out), ReadFile(golden)), "");
+            EXPECT_EQ(FirstDifference(ReadAll(out), ReadAll(golden)), "");
 
             Expectation e;
             e.layers = ShippedLayers();
@@ -298,7 +299,7 @@ TEST(DxfDrawing, NoLayoutsGivesAnEmptyDrawing)
         job.settings.JedMere = luMillimetre;
         const std::string out = TempDir() + "/empty_" + kVersionFiles[version] + ".dxf";
         ASSERT_TRUE(WriteDxfFile(out, job, c, t));
-        const std::string bytes = ReadFile(out);
+        const std::string bytes = ReadAll(out);
         EXPECT_EQ(bytes.find("MTEXT"), std::string::npos);
         Expectation e;
         e.layers = ShippedLayers();
@@ -358,7 +359,7 @@ TEST(DxfDrawing, StaleLayoutTableIsRegrouped)
     ASSERT_TRUE(WriteDxfFile(out, job, c, t, &error)) << error;
     Job fresh = SmallJob(false);
     GroupLayouts(fresh);
-    EXPECT_EQ(FirstDifference(ReadFile(out), DxfFileBytes(BuildDxfDrawing(fresh, c, t), kCodePage1250)), "");
+    EXPECT_EQ(FirstDifference(ReadAll(out), DxfFileBytes(BuildDxfDrawing(fresh, c, t), kCodePage1250)), "");
     ASSERT_EQ(job.LayoutTable.size(), 2u);
     EXPECT_EQ(job.LayoutTable[0].multiplicity, 2);
 }
@@ -408,7 +409,7 @@ TEST(DxfDrawing, TextsCannotInjectRecords)
         job.SheetTable.cell(scDescription, 1) = "Oak\t18";
         const std::string out = TempDir() + "/inject_" + kVersionFiles[version] + ".dxf";
         ASSERT_TRUE(WriteDxfFile(out, job, c, t));
-        const std::string bytes = ReadFile(out);
+        const std::string bytes = ReadAll(out);
         EXPECT_EQ(bytes.find("\r\nLINE\r\n"), std::string::npos);
         Expectation e;
         e.layers = {{"Parts  0  LINE", 3}};
@@ -553,7 +554,7 @@ TEST(DxfDrawing, SerbianLettersInBothLanguages)
             job.SheetTable.cell(scDescription, 1) = sarka;
             const std::string out = TempDir() + "/serbian_" + l.name + kVersionFiles[version] + ".dxf";
             ASSERT_TRUE(WriteDxfFile(out, job, c, t));
-            const std::string bytes = ReadFile(out);
+            const std::string bytes = ReadAll(out);
             EXPECT_NE(bytes.find("\r\n$DWGCODEPAGE\r\n3\r\n" + std::string(l.codepage) + "\r\n"), std::string::npos);
             EXPECT_NE(bytes.find("\r\n" + std::string(l.bytes[0]) + "\r\n"), std::string::npos);
             EXPECT_NE(bytes.find("\r\n" + std::string(l.bytes[1]) + "\r\n"), std::string::npos);
@@ -690,7 +691,7 @@ TEST(DxfDrawing, FailedWriteKeepsOldFile)
     EXPECT_FALSE(WriteDxfFile(out, job, c, t, &error));
     SetFileWriteFaultHook({});
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(ReadFile(out), "old");
+    EXPECT_EQ(ReadAll(out), "old");
 }
 
 // The workshop jobs, every distinct layout, read back whole. Their free strips
@@ -700,11 +701,7 @@ TEST(DxfDrawing, WorkshopJobReadsBack)
     for (const char* name : {"workshop-600", "workshop-5000"}) {
         SCOPED_TRACE(name);
         Job job;
-        job.settings.JedMere = luMillimetre;
-        job.settings.Testera = 40;
-        job.settings.autoparam = 0;
-        const BenchJobFault fault =
-            ReadBenchJobTables(std::string(BRENVIK_SOURCE_DIR) + "/tests/fixtures/benchjobs/" + name, job);
+        const BenchJobFault fault = ReadWorkshopTables(name, job);
         ASSERT_TRUE(fault.why.empty()) << fault.path << " " << fault.why;
         RunAutomaticOptimisation(job, {});
         ASSERT_GT(job.PlacedCount(), 0);

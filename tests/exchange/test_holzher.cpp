@@ -14,37 +14,12 @@
 #include "core/stock.h"
 #include "core/tables.h"
 #include "core/units.h"
+#include "support/job_builders.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void SetPart(Job& job, int r, const std::string& len, const std::string& wid, const std::string& qty,
-             const std::string& ini, const std::string& rot, const std::string& thick = "0")
-{
-    TextGrid& t = job.PartTable;
-    t.cell(pcLength, r) = len;
-    t.cell(pcWidth, r) = wid;
-    t.cell(pcQuantity, r) = qty;
-    t.cell(pcInitials, r) = ini;
-    t.cell(pcRotationLock, r) = rot;
-    for (int e = 0; e < 4; ++e) {
-        t.cell(pcBandCode1 + e, r) = "-";
-        t.cell(pcBandThick1 + e, r) = thick;
-    }
-    job.PartRowCount = std::max(job.PartRowCount, r);
-}
-
-void SetSheet(Job& job, int r, const std::string& len, const std::string& wid, const std::string& qty,
-              const std::string& descr)
-{
-    job.SheetTable.cell(scLength, r) = len;
-    job.SheetTable.cell(scWidth, r) = wid;
-    job.SheetTable.cell(scQuantity, r) = qty;
-    job.SheetTable.cell(scDescription, r) = descr;
-    job.SheetRowCount = std::max(job.SheetRowCount, r);
-}
 
 // One sheet row of `qty` sheets; one placed part on each of the sheets named.
 void SetResult(Job& job, LengthTenths len, LengthTenths wid, int qty, std::initializer_list<int> usedSheets,
@@ -163,11 +138,7 @@ TEST_F(HolzherTest, GoldenFiles)
 
 TEST_F(HolzherTest, LayoutsOnSheetsTakenOutOfStockKeepTheirSheet)
 {
-    Job job;
-    job.settings.JedMere = luMillimetre;
-    job.settings.autoparam = 0;
-    job.BandTable[0] = {"-", "0", "", "0", "0"};
-    job.BandCount = 1;
+    Job job = JobWithoutBands(luMillimetre);
     ASSERT_EQ(AppendSheetRow(job, {"Ply", "1000", "500", "1"}), 0);
     ASSERT_EQ(AppendSheetRow(job, {"MDF", "2000", "1000", "2"}), 0);
     ASSERT_EQ(AppendPartRow(job, {"A", "400", "200", "4", "0", "0", 0}), 0);

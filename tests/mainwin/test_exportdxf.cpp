@@ -13,15 +13,11 @@
 #include "exchange/dxf/dxfsettings.h"
 #include "mainwin/dlgExportDXF.h"
 #include "mainwin/loadlanguage.h"
+#include "support/job_builders.h"
 #include "support/program_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class ExportDxf : public ProgramFixture {
 protected:
@@ -35,10 +31,7 @@ protected:
         Job& job = f->job;
         job.settings.JedMere = luMillimetre;
         job.settings.Testera = 40;
-        job.SheetTable.cell(1, 1) = "2800";
-        job.SheetTable.cell(2, 1) = "2070";
-        job.SheetTable.cell(3, 1) = "1";
-        job.SheetTable.cell(4, 1) = "Oak";
+        SetSheet(job, 1, "2800", "2070", "1", "Oak");
         job.PartTable.cell(1, 1) = "600";
         job.PartTable.cell(2, 1) = "400";
         job.PartTable.cell(3, 1) = "1";
@@ -137,7 +130,7 @@ TEST_F(ExportDxf, LayerNameBoxes)
     EXPECT_EQ(d->txtLayer[3]->text(), "Layer3");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(userFile())));
 
-    const std::string shippedBefore = ReadFile(shippedFile());
+    const std::string shippedBefore = ReadAll(shippedFile());
     d->cmbLayer[2]->setCurrentIndex(5);  // Magenta
     d->cmbItem[diPartDimension]->setCurrentIndex(2);
     d->txtLayer[4]->setText("Waste");
@@ -150,25 +143,25 @@ TEST_F(ExportDxf, LayerNameBoxes)
     EXPECT_EQ(s.itemLayers[diPartDimension], 2);
     EXPECT_EQ(d->cmbItem[diOffcutOutline]->currentText(), "Waste");
     EXPECT_EQ(d->cmbItem[diPartDimension]->currentIndex(), 2);
-    EXPECT_TRUE(ReadFile(shippedFile()) == shippedBefore);
+    EXPECT_TRUE(ReadAll(shippedFile()) == shippedBefore);
 
     // An unchanged name still stores and reloads.
-    const std::string before = ReadFile(userFile());
+    const std::string before = ReadAll(userFile());
     d->cmbVersions->setCurrentIndex(2);
     d->txtLayer[4]->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(stored().active, 2);
-    EXPECT_NE(ReadFile(userFile()), before);
+    EXPECT_NE(ReadAll(userFile()), before);
 
     // Emptying a box leaves the stored file as it is.
     d->txtLayer[2]->setFocus();
     QCoreApplication::processEvents();
-    const std::string saved = ReadFile(userFile());
+    const std::string saved = ReadAll(userFile());
     d->txtLayer[2]->clear();
     d->txtLayer[1]->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(d->txtLayer[2]->text(), "Layer2");
-    EXPECT_TRUE(ReadFile(userFile()) == saved);
+    EXPECT_TRUE(ReadAll(userFile()) == saved);
 }
 
 // A name the drawing cannot carry, or one another layer has, is refused with a
@@ -201,7 +194,7 @@ TEST_F(ExportDxf, RefusedLayerNames)
         d->cmbVersions->setCurrentIndex(c.version);
         messages.clear();
         const QString before = d->txtLayer[size_t(c.box)]->text();
-        const std::string file = QFile::exists(QString::fromStdString(userFile())) ? ReadFile(userFile()) : "";
+        const std::string file = QFile::exists(QString::fromStdString(userFile())) ? ReadAll(userFile()) : "";
         d->txtLayer[size_t(c.box)]->setText(QString::fromStdString(c.name));
         d->txtLayerExit(c.box);
         if (c.message == 0) {
@@ -215,14 +208,14 @@ TEST_F(ExportDxf, RefusedLayerNames)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, text(c.message));
         EXPECT_EQ(d->txtLayer[size_t(c.box)]->text(), before);
-        EXPECT_EQ(QFile::exists(QString::fromStdString(userFile())) ? ReadFile(userFile()) : "", file);
+        EXPECT_EQ(QFile::exists(QString::fromStdString(userFile())) ? ReadAll(userFile()) : "", file);
     }
 }
 
 // A settings file edited by hand with a name no layer can have: no export.
 TEST_F(ExportDxf, ExportRefusesALayerNameFromTheFile)
 {
-    std::string shipped = ReadFile(shippedFile());
+    std::string shipped = ReadAll(shippedFile());
     shipped.replace(shipped.find("<name>Offcuts</name>"), 20, "<name>Off*cuts</name>");
     {
         std::ofstream out(shippedFile(), std::ios::binary | std::ios::trunc);
@@ -250,7 +243,7 @@ TEST_F(ExportDxf, ExportRefusesLayerNamesTheVersionCannotTake)
     const Case cases[] = {
         {"   ", 1, 550}, {std::string(300, 'x'), 1, 551}, {"Off cuts", 0, 552}, {std::string(40, 'X'), 0, 552},
     };
-    const std::string original = ReadFile(shippedFile());
+    const std::string original = ReadAll(shippedFile());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string shipped = original;
@@ -287,7 +280,7 @@ TEST_F(ExportDxf, ExportWritesDrawingAndSettings)
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    const std::string dxf = ReadFile(target);
+    const std::string dxf = ReadAll(target);
     EXPECT_EQ(dxf.substr(0, 13), "0\r\nSECTION\r\n2");
     EXPECT_NE(dxf.find("AC1015"), std::string::npos);
     EXPECT_NE(dxf.find("\r\n600\r\n"), std::string::npos);
@@ -312,7 +305,7 @@ TEST_F(ExportDxf, ExportWritesDrawingAndSettings)
 TEST_F(ExportDxf, UnusableSettingsRefuseTheExport)
 {
     chosen = target;
-    const std::string shipped = ReadFile(shippedFile());
+    const std::string shipped = ReadAll(shippedFile());
     const std::string pastLast = [&] {
         std::string s = shipped;
         s.replace(s.find("active=\"1\""), 10, "active=\"3\"");
@@ -351,7 +344,7 @@ TEST_F(ExportDxf, VersionCountAboveVersionsPresent)
     show();
     ASSERT_EQ(d->cmbVersions->currentIndex(), 1);
     d->reject();
-    const std::string shipped = ReadFile(shippedFile());
+    const std::string shipped = ReadAll(shippedFile());
     auto withVersions = [&](const char* attributes) {
         std::string s = shipped;
         s.replace(s.find("active=\"1\" count=\"3\""), 20, attributes);
@@ -408,7 +401,7 @@ TEST_F(ExportDxf, AWriteProtectedTargetIsRefusedByName)
         EXPECT_EQ(messages[0].type, MsgType::Error);
         EXPECT_EQ(messages[0].text, text(c.text) + "\n" + c.named);
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(ReadFile(c.file), "old");
+        EXPECT_EQ(ReadAll(c.file), "old");
     }
     ::chmod(locked.toLocal8Bit().constData(), 0755);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(userFile())));
@@ -437,22 +430,6 @@ TEST_F(ExportDxf, MenuCommandShowsTheDialog)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(target)));
     EXPECT_EQ(f->job.LayoutCount(), 1);
     EXPECT_EQ(f->ScrollBar2->maximum(), 0);
-}
-
-// Pictures of the dialog in both languages, for looking at (BRENVIK_SCREENSHOTS=folder).
-TEST_F(ExportDxf, Screenshots)
-{
-    const char* folder = std::getenv("BRENVIK_SCREENSHOTS");
-    if (!folder)
-        GTEST_SKIP() << "set BRENVIK_SCREENSHOTS to a folder";
-    for (const char* language : {"English", "Srpski"}) {
-        LoadLanguage(language, 7, d);
-        show();
-        d->spdCustomize->click();
-        QCoreApplication::processEvents();
-        d->grab().save(QString("%1/exportdxf_%2.png").arg(folder, language));
-        d->reject();
-    }
 }
 
 // Grown by "Customise layouts" near the bottom of the screen, the dialog

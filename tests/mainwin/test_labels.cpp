@@ -32,14 +32,9 @@
 #include "mainwin/widgets.h"
 #include "printing/programprinter.h"
 #include "support/program_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
-
-std::string ReadAll(const std::string& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class Labels : public ProgramFixture {
 protected:
@@ -870,35 +865,6 @@ TEST_F(Labels, MenuCommandShowsTheLabelPrintDialog)
     });
     a->trigger();
     EXPECT_TRUE(shown);
-}
-
-// Pictures of the dialogs in both languages, when a folder is given.
-TEST_F(Labels, Screenshots)
-{
-    const char* dir = std::getenv("BRENVIK_SCREENSHOTS");
-    if (!dir)
-        GTEST_SKIP() << "BRENVIK_SCREENSHOTS not set";
-    for (const char* language : {"English", "Srpski"}) {
-        f->job.LanguageName = language;
-        for (int form : {10, 11, 12, 13})
-            LoadLanguage(language, form);
-        frmLabelPrint->show();
-        frmLabelPrint->FormActivate();
-        frmLabelPrint->grab().save(QString("%1/labelprint_%2.png").arg(dir, language));
-        frmLabelPrint->SetupKind = 1;
-        frmLabelItemSetup->setWindowTitle(Q(f->job.Text(385)));
-        frmLabelItemSetup->show();
-        frmLabelItemSetup->grab().save(QString("%1/labelsetup_%2.png").arg(dir, language));
-        frmLabelItemSetup->hide();
-        d->show();
-        d->cmbMarginUnit->setCurrentIndex(0);
-        d->grab().save(QString("%1/designer_%2.png").arg(dir, language));
-        d->hide();
-        LabelNew->show();
-        LabelNew->grab().save(QString("%1/labelnew_%2.png").arg(dir, language));
-        LabelNew->hide();
-        frmLabelPrint->hide();
-    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "printing/diagramprint.h"
 #include "printing/model/lists.h"
 #include "printing/programprinter.h"
+#include "support/fixed_time.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -68,15 +69,7 @@ protected:
         if (HasFatalFailure())
             return;
         f->job.Details.coverTitle = "Kitchen cabinets";
-        clock.emplace([] {
-            std::tm t{};
-            t.tm_year = 126;
-            t.tm_mon = 11;
-            t.tm_mday = 17;
-            t.tm_hour = 9;
-            t.tm_min = 5;
-            return t;
-        });
+        clock.emplace([] { return FixedTime(2026, 12, 17, 9, 5); });
         QPrinter& printer = ProgramPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setResolution(600);

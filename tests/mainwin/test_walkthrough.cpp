@@ -34,18 +34,6 @@ protected:
         ResetRandom();  // the first run of a fresh program
     }
 
-    // Two sheet sizes and five parts in centimetres, as typed in the shop.
-    void enterJob()
-    {
-        f->Edit1->setText("Oak 18");
-        typeSheet("280", "207", "2");
-        typeSheet("183", "122", "1");
-        typePart("SIDE", "72", "56", "4");
-        typePart("TOP", "80", "56", "2");
-        typePart("SHELF", "76.5", "54.25", "6");
-        typePart("DOOR", "71.6", "39.7", "4");
-        typePart("BACK", "120", "80", "1");
-    }
     std::string label(const char* name) const { return f->findChild<QLabel*>(name)->text().toStdString(); }
     std::string report() const { return f->RichEdit1->toPlainText().toStdString(); }
     std::string bill() const { return f->RichEdit2->toPlainText().toStdString(); }
@@ -72,7 +60,7 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
 {
     Job& job = f->job;
     ASSERT_EQ(job.settings.JedMere, luCentimetre);
-    enterJob();
+    typeShopJob();
     ASSERT_TRUE(messages.empty()) << lastMessage();
     ASSERT_EQ(job.SheetRowCount, 2);
     ASSERT_EQ(job.PartRowCount, 5);
@@ -288,7 +276,7 @@ TEST_F(Walkthrough, SerbianRoad)
 {
     FSettings->ComboBox1Change("Srpski");
     ASSERT_EQ(f->job.LanguageName, "Srpski");
-    enterJob();
+    typeShopJob();
     ASSERT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(f->Label21->text().toStdString(), "Elementi (17)");
 

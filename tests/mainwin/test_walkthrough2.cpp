@@ -502,14 +502,7 @@ TEST_F(Walkthrough2, JoinAfterBookingBooksNothingTwice)
 {
     Job& job = f->job;
     ResetRandom();
-    f->Edit1->setText("Oak 18");
-    typeSheet("280", "207", "2");
-    typeSheet("183", "122", "1");
-    typePart("SIDE", "72", "56", "4");
-    typePart("TOP", "80", "56", "3");
-    typePart("SHELF", "76.5", "54.25", "6");
-    typePart("DOOR", "71.6", "39.7", "4");
-    typePart("BACK", "120", "80", "1");
+    typeShopJob("3");
     f->Button4Click();
     ASSERT_TRUE(messages.empty()) << lastMessage();
     ASSERT_EQ(job.LayoutCount(), 3);

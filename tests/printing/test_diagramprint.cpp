@@ -8,6 +8,7 @@
 #include "core/units.h"
 #include "printing/diagramprint.h"
 #include "printing/surface.h"
+#include "support/fixed_time.h"
 #include "support/workshop_diagrams.h"
 
 namespace {
@@ -15,16 +16,7 @@ namespace {
 using Doc = RecordingSurface::Document;
 using Text = RecordingSurface::TextItem;
 
-std::tm Noon()
-{
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 17;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    return t;
-}
+std::tm Noon() { return FixedTime(2026, 12, 17, 9, 5); }
 
 // Sheets of 3000 x 3705 mm: on a landscape page at one diagram per page the
 // scale is 0.1 px per tenth of a millimetre (the height limits it).
@@ -458,10 +450,7 @@ TEST(DiagramPrint, WorkshopTextsStayApartAndOnTheSheet)
     job.settings.CompanyName = "Stolarija Petrović";
     job.settings.CompanyDetails = "Novi Sad, 021 555 333";
     job.CurrentProjectFile = "/home/u/kuhinja.bvr";
-    std::tm now{};
-    now.tm_year = 126;
-    now.tm_mon = 11;
-    now.tm_mday = 17;
+    const std::tm now = FixedTime(2026, 12, 17);
     for (int n : {1, 2, 4}) {
         SCOPED_TRACE(IntToStr(n) + " per page");
         RecordingSurface s;

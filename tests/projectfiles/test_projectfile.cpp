@@ -15,7 +15,10 @@
 #include "core/units.h"
 #include "projectfiles/xmldocument.h"
 #include "support/benchjob_tables.h"
+#include "support/fixed_time.h"
+#include "support/job_builders.h"
 #include "support/temp_folder.h"
+#include "support/workshop_diagrams.h"
 
 namespace fs = std::filesystem;
 
@@ -24,32 +27,7 @@ namespace {
 const std::string kTemplate = std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr";
 const std::string kGolden = std::string(BRENVIK_FIXTURES) + "/projectfiles/golden_ftin.bvr";
 
-std::tm FixedClock()
-{
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 14;
-    t.tm_min = 7;
-    t.tm_sec = 9;
-    return t;
-}
-
-void SetPartRow(Job& job, int r, const std::string& len, const std::string& wid, const std::string& qty,
-                const std::string& ini, const std::string& rot)
-{
-    TextGrid& t = job.PartTable;
-    t.cell(pcLength, r) = len;
-    t.cell(pcWidth, r) = wid;
-    t.cell(pcQuantity, r) = qty;
-    t.cell(pcInitials, r) = ini;
-    t.cell(pcRotationLock, r) = rot;
-    for (int e = 0; e < 4; ++e) {
-        t.cell(pcBandCode1 + e, r) = "-";
-        t.cell(pcBandThick1 + e, r) = "0";
-    }
-}
+std::tm FixedClock() { return FixedTime(2026, 3, 5, 14, 7, 9); }
 
 // Feet and inches with fractions, one-line and three-line texts, markup
 // characters and a letter outside ASCII.
@@ -78,8 +56,8 @@ Job GoldenJob()
     job.SheetTable.cell(scWidth, 2) = "4'";
     job.SheetTable.cell(scQuantity, 2) = "1";
     job.SheetRowCount = 2;
-    SetPartRow(job, 1, "2' 4 3/8\"", "1' 7 11/16\"", "2", "", "0");
-    SetPartRow(job, 2, "1'", "6\"", "1", "<&\"", "1");
+    SetPart(job, 1, "2' 4 3/8\"", "1' 7 11/16\"", "2", "", "0");
+    SetPart(job, 2, "1'", "6\"", "1", "<&\"", "1");
     job.PartTable.cell(pcBandCode1, 2) = "1";
     job.PartTable.cell(pcBandThick1, 2) = "1/16\"";
     job.PartTable.cell(pcBandMark1, 2) = "*";
@@ -423,7 +401,7 @@ TEST_F(ProjectFileTest, AppendAddsRowsAndKeepsTheCurrentResult)
         job.SheetTable.cell(scQuantity, r) = "1";
     }
     job.SheetRowCount = 10;
-    SetPartRow(job, 1, "100", "50", "4", "A", "0");
+    SetPart(job, 1, "100", "50", "4", "A", "0");
     job.PartRowCount = 1;
     job.PlacedParts = {{1, 0, 0, 1004, 504, 0, 1}};
     job.Statistic(Stat::PartsEntered) = "4";
@@ -505,10 +483,7 @@ TEST_F(ProjectFileTest, Workshop5000RoundTripAfterAnAutomaticRun)
     const std::string base = std::string(BRENVIK_SOURCE_DIR) + "/tests/fixtures/benchjobs/workshop-5000";
     ASSERT_TRUE(fs::exists(base + ".parts.csv")) << base << ".parts.csv is missing";
     Job job;
-    job.settings.JedMere = luMillimetre;
-    job.settings.Testera = 40;
-    job.settings.autoparam = 0;
-    const BenchJobFault fault = ReadBenchJobTables(base, job);
+    const BenchJobFault fault = ReadWorkshopTables("workshop-5000", job);
     ASSERT_EQ(fault.why, "") << fault.path;
     ASSERT_EQ(RunAutomaticOptimisation(job, {}), 0);
     ReportOutput out;

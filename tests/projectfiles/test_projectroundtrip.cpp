@@ -17,19 +17,15 @@
 #include "core/units.h"
 #include "projectfiles/oldformats.h"
 #include "projectfiles/projectfile.h"
+#include "support/fixed_time.h"
+#include "support/job_builders.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 const std::string kTemplate = ReadAll(std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr");
 
-std::tm Clock()
-{
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mday = 1;
-    return t;
-}
+std::tm Clock() { return FixedTime(2026, 1, 1); }
 
 std::string Save(const Job& job) { return BuildProjectFileBNVK(job, kTemplate, Clock()); }
 
@@ -45,15 +41,7 @@ Job Open(const Job& like, const std::string& bytes, int* unit = nullptr)
 }
 
 // A job in millimetres whose band 0 is "no band".
-Job MillimetreJob()
-{
-    Job job;
-    job.settings.JedMere = luMillimetre;
-    job.settings.autoparam = 0;
-    job.BandTable[0] = {"-", "0", "", "0", "0"};
-    job.BandCount = 1;
-    return job;
-}
+Job MillimetreJob() { return JobWithoutBands(luMillimetre); }
 
 bool HasResult(const Job& job) { return job.PlacedCount() > 0 || job.OffcutCount() > 0; }
 

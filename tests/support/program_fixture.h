@@ -113,6 +113,18 @@ protected:
         type(f->Edit7, width);
         type(f->Edit8, qty);
     }
+    // Two sheet sizes and five parts in centimetres, as typed in the shop.
+    void typeShopJob(const char* tops = "2")
+    {
+        f->Edit1->setText("Oak 18");
+        typeSheet("280", "207", "2");
+        typeSheet("183", "122", "1");
+        typePart("SIDE", "72", "56", "4");
+        typePart("TOP", "80", "56", tops);
+        typePart("SHELF", "76.5", "54.25", "6");
+        typePart("DOOR", "71.6", "39.7", "4");
+        typePart("BACK", "120", "80", "1");
+    }
     // Two 100 x 50 cm sheets: one 40 x 20 cm part on sheet 1 between two
     // offcuts that can be joined, two parts on sheet 2 (two layouts), shown
     // as an accepted result.

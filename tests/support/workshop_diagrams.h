@@ -1,5 +1,6 @@
-// A workshop job optimised, with the names a kitchen carries, for the tests
-// that look at how its diagrams are laid out.
+// The workshop jobs of tests/fixtures/benchjobs read for the tests, and one
+// optimised with the names a kitchen carries, for the tests that look at how
+// its diagrams are laid out.
 #pragma once
 
 #include <string>
@@ -9,14 +10,20 @@
 #include "core/job.h"
 #include "support/benchjob_tables.h"
 
-inline bool OptimisedWorkshopJob(const std::string& name, Job& job)
+// The tables of workshop job `name` in millimetres, with a 4 mm kerf and no
+// automatic parameters.
+inline BenchJobFault ReadWorkshopTables(const std::string& name, Job& job)
 {
     job.settings.JedMere = luMillimetre;
-    job.settings.AreaStyle = auSquareMetre;
     job.settings.Testera = 40;
     job.settings.autoparam = 0;
-    const BenchJobFault fault =
-        ReadBenchJobTables(std::string(BRENVIK_SOURCE_DIR) + "/tests/fixtures/benchjobs/" + name, job);
+    return ReadBenchJobTables(std::string(BRENVIK_SOURCE_DIR) + "/tests/fixtures/benchjobs/" + name, job);
+}
+
+inline bool OptimisedWorkshopJob(const std::string& name, Job& job)
+{
+    job.settings.AreaStyle = auSquareMetre;
+    const BenchJobFault fault = ReadWorkshopTables(name, job);
     if (!fault.why.empty())
         return false;
     // Names as long as a workshop types them, on narrow parts too.

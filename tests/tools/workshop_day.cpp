@@ -43,6 +43,7 @@
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
 #include "printing/programprinter.h"
+#include "tools/scratch_program.h"
 
 namespace {
 
@@ -388,28 +389,8 @@ int main(int argc, char** argv)
 {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("screenshots");
     QDir().mkpath(out);
-    // A 1366 x 768 screen without a display, unless another platform is asked for.
     QTemporaryDir scratch;
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        const QString config = scratch.path() + "/screen.json";
-        QFile c(config);
-        c.open(QIODevice::WriteOnly);
-        c.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96}]})");
-        c.close();
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit().constData(), 1);
-    }
-    setenv("CUPS_SERVER", "/nonexistent/brenvik-screenshots/cups.sock", 1);
-    // Its own data, user and home folders: the user's own are never touched.
-    for (const char* dir : {"/data/Lang", "/data/Config", "/data/Help", "/user", "/home/Documents"})
-        QDir().mkpath(scratch.path() + dir);
-    for (const char* folder : {"Lang", "Config", "Help"})
-        for (const QString& name : QDir(QString(BRENVIK_SOURCE_DIR) + "/" + folder).entryList(QDir::Files))
-            QFile::copy(QString(BRENVIK_SOURCE_DIR) + "/" + folder + "/" + name,
-                        scratch.path() + "/data/" + folder + "/" + name);
-    setenv("BRENVIK_DATA_DIR", (scratch.path() + "/data").toLocal8Bit().constData(), 1);
-    setenv("BRENVIK_USER_DIR", (scratch.path() + "/user").toLocal8Bit().constData(), 1);
-    setenv("HOME", (scratch.path() + "/home").toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (scratch.path() + "/home/.config").toLocal8Bit().constData(), 1);
+    UseScratchProgram(scratch.path());
 
     // The folder named is no project to open at the start.
     int appArgc = 1;

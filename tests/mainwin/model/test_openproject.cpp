@@ -13,6 +13,8 @@
 #include "mainwin/model/projectcommands.h"
 #include "projectfiles/projectfile.h"
 #include "support/fifo_swap.h"
+#include "support/fixed_time.h"
+#include "support/old_text_project.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -37,10 +39,7 @@ protected:
     }
     void save(const char* name)
     {
-        std::tm now{};
-        now.tm_year = 126;
-        now.tm_mday = 1;
-        SaveToFileBNVK(job, std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr", path(name), now);
+        SaveToFileBNVK(job, std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr", path(name), FixedTime(2026, 1, 1));
     }
 
     TempFolder temp{"openproject_"};
@@ -201,15 +200,8 @@ TEST_F(OpenProject, OpeningReplacesTheRowsAndRebuildsTheTotals)
 
 TEST_F(OpenProject, OldTextProjectBringsItsResultStatisticsAndReport)
 {
-    // One sheet of 100 x 50 cm with one part of 40 x 20 cm placed on it;
-    // the result in whole millimetres.
-    put("old.BVR",
-        "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nTABLA1\r\n1\r\nTABLA2\r\n1\r\n[author]\r\nAna\r\n"
-        "STAT1\r\n99\r\nDUZ_ELEM\r\n1\r\nDUZ_VISKOVI\r\n0\r\nDUZ_TABLE\r\n1\r\n"
-        "tab_1\r\n\r\n100\r\n50\r\n1\r\nOak\r\n\r\n"
-        "tab_2a\r\n\r\n40\r\n20\r\n1\r\nAB\r\n0\r\n-\r\n-\r\n-\r\n-\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\n\r\n"
-        "elem\r\n1\r\n0\r\n0\r\n400\r\n200\r\n0\r\n1\r\n0\r\n0\r\n"
-        "table\r\n1000\r\n500\r\n1\r\n1\r\n1\r\n"
+    // With its report and bill.
+    put("old.BVR", kOldTextProjectWithResult +
         "xxStat1\r\n1\r\n<b>report</b>\r\nxxStat2\r\n1\r\nbill\r\n");
     job.settings.JedMere = luCentimetre;
     job.settings.LoadSema = false;  // the result is read

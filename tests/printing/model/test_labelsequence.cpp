@@ -7,6 +7,8 @@
 #include "core/tables.h"
 #include "core/units.h"
 #include "printing/model/labelsequence.h"
+#include "support/fixed_time.h"
+#include "support/job_builders.h"
 
 namespace {
 
@@ -140,11 +142,7 @@ TEST(LabelSequence, PagesPositionsAndKinds)
 TEST(LabelSequence, UsedSheetsTakenOutOfStockKeepTheirLabels)
 {
     // Inches: a removed row's size is written as the table would show it.
-    Job job;
-    job.settings.JedMere = luInch;
-    job.settings.autoparam = 0;
-    job.BandTable[0] = {"-", "0", "", "0", "0"};
-    job.BandCount = 1;
+    Job job = JobWithoutBands(luInch);
     ASSERT_EQ(AppendSheetRow(job, {"Ply", "40", "20", "1"}), 0);
     ASSERT_EQ(AppendSheetRow(job, {"MDF", "80", "40", "2"}), 0);
     ASSERT_EQ(AppendPartRow(job, {"A", "16", "8", "4", "0", "0", 0}), 0);
@@ -279,12 +277,7 @@ TEST(LabelSequence, BandLineAndFields)
     EXPECT_EQ(ol[0].lines[1].text, "");
     EXPECT_EQ(ol[0].lines[1].pointSize, 9);
 
-    std::tm when{};
-    when.tm_year = 126;
-    when.tm_mon = 11;
-    when.tm_mday = 17;
-    when.tm_hour = 13;
-    when.tm_min = 5;
+    const std::tm when = FixedTime(2026, 12, 17, 13, 5);
     // The pattern keeps its blanks around the quoted " - ".
     EXPECT_EQ(LabelDateText("dd/mm/yyyy", when), "17/12/2026  -  13:05 ");
 }
