@@ -44,35 +44,25 @@ private:
     bool fullPage_;
 };
 
-}  // namespace
-
-std::string ElideToWidth(PrintSurface& surface, const std::string& text, int width)
+// The length in bytes of the longest head of `text`, ending between two
+// characters, that fits `width` with `tail` after it; 0 when not even the
+// first character does.
+size_t LongestFittingHead(PrintSurface& surface, const std::string& text, const std::string& tail, int width)
 {
-    if (surface.TextWidth(text) <= width)
-        return text;
-    size_t lo = 0, hi = text.size();
-    // The longest head (on a character boundary) that fits with the ellipsis.
+    std::vector<size_t> ends;
+    for (size_t k = 1; k <= text.size(); ++k)
+        if (k == text.size() || !ContinuationByte(text[k]))
+            ends.push_back(k);
+    size_t lo = 0, hi = ends.size();  // ends[0..lo) fit
     while (lo < hi) {
-        size_t mid = (lo + hi + 1) / 2;
-        while (mid > 0 && mid < text.size() && ContinuationByte(text[mid]))
-            --mid;
-        if (mid <= lo) {
-            hi = lo;
-            break;
-        }
-        if (surface.TextWidth(text.substr(0, mid) + kEllipsis) <= width)
-            lo = mid;
+        const size_t mid = (lo + hi) / 2;
+        if (surface.TextWidth(text.substr(0, ends[mid]) + tail) <= width)
+            lo = mid + 1;
         else
-            hi = mid - 1;
+            hi = mid;
     }
-    while (lo > 0 && lo < text.size() && ContinuationByte(text[lo]))
-        --lo;
-    if (lo == 0)
-        return surface.TextWidth(kEllipsis) <= width ? kEllipsis : std::string();
-    return text.substr(0, lo) + kEllipsis;
+    return lo > 0 ? ends[lo - 1] : 0;
 }
-
-namespace {
 
 // Pieces of `text` that each fit `width` in the surface's current font:
 // broken after a blank where one is, inside a word only where none is.
@@ -85,22 +75,7 @@ std::vector<std::string> WrapToWidth(PrintSurface& surface, std::string rest, in
             pieces.push_back(rest);
             break;
         }
-        // The longest head, on a character boundary, that fits.
-        std::vector<size_t> ends;
-        for (size_t k = 1; k <= rest.size(); ++k)
-            if (k == rest.size() || !ContinuationByte(rest[k]))
-                ends.push_back(k);
-        size_t fit = 0;
-        size_t lo = 0, hi = ends.size();  // ends[0..lo) fit
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (surface.TextWidth(rest.substr(0, ends[mid])) <= width)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo > 0)
-            fit = ends[lo - 1];
+        const size_t fit = LongestFittingHead(surface, rest, std::string(), width);
         if (fit == 0)
             return {};
         size_t cut = fit;
@@ -117,6 +92,16 @@ std::vector<std::string> WrapToWidth(PrintSurface& surface, std::string rest, in
 }
 
 }  // namespace
+
+std::string ElideToWidth(PrintSurface& surface, const std::string& text, int width)
+{
+    if (surface.TextWidth(text) <= width)
+        return text;
+    const size_t head = LongestFittingHead(surface, text, kEllipsis, width);
+    if (head == 0)
+        return surface.TextWidth(kEllipsis) <= width ? kEllipsis : std::string();
+    return text.substr(0, head) + kEllipsis;
+}
 
 FittedLabel FitLabelLines(PrintSurface& surface, const std::vector<LabelLine>& lines, const std::string& fontName,
                           int width, int height)

@@ -184,6 +184,10 @@ TEST(LabelPrint, ElideKeepsWholeCharacters)
     EXPECT_EQ(ElideToWidth(s, text, s.TextWidth("ŠČ…")), "ŠČ…");
     EXPECT_EQ(ElideToWidth(s, text, s.TextWidth("…")), "…");
     EXPECT_EQ(ElideToWidth(s, text, 10), "");
+    // Four bytes a character: the head still ends between two characters.
+    const std::string wide = "ab\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "cd";
+    EXPECT_EQ(ElideToWidth(s, wide, s.TextWidth("abc\xE2\x80\xA6")), "ab\xF0\x9F\x98\x80\xE2\x80\xA6");
+    EXPECT_EQ(ElideToWidth(s, wide, s.TextWidth("abcd\xE2\x80\xA6")), "ab\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xE2\x80\xA6");
 }
 
 TEST(LabelPrint, NoJobWithoutALabel)
