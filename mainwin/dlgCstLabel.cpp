@@ -665,27 +665,28 @@ void TcstLabel::CSpinButtonClick(int button, bool up)
 
 LabelSheetStyle TcstLabel::PreviewValues() const
 {
-    LabelSheetStyle v;
     // What is being typed counts as soon as it is a number.
-    auto mm = [](const LabelLengthBox* box, int unit) {
-        double typed = 0;
-        if (!TryStrToFloat(S(box->cleanText()), typed))
-            typed = box->value();
-        const std::string text = ConvertLabelUnit(LabelLengthText(typed), unit, 0);
-        double value = 0;
-        return TryStrToFloat(text, value) ? float(value) : 0.0f;
+    auto typed = [](const LabelLengthBox* box) {
+        double v = 0;
+        if (!TryStrToFloat(S(box->cleanText()), v))
+            v = box->value();
+        return LabelLengthText(v);
     };
-    v.width = mm(txtSizeWidth, ShownSizeUnit);
-    v.length = mm(txtSizeLength, ShownSizeUnit);
-    v.marginLeft = mm(txtMarginLeft, ShownMarginUnit);
-    v.marginRight = mm(txtMarginRight, ShownMarginUnit);
-    v.marginTop = mm(txtMarginTop, ShownMarginUnit);
-    v.marginBottom = mm(txtMarginBottom, ShownMarginUnit);
-    v.gutterHorizontal = mm(txtGutterHorizontal, ShownGutterUnit);
-    v.gutterVertical = mm(txtGutterVertical, ShownGutterUnit);
-    v.rows = spnLayoutRows->value();
-    v.columns = spnLayoutColumns->value();
-    return v;
+    LabelStyleTexts t;
+    t[lsSizeUnit] = IntToStr(ShownSizeUnit);
+    t[lsSizeWidth] = typed(txtSizeWidth);
+    t[lsSizeLength] = typed(txtSizeLength);
+    t[lsMarginUnit] = IntToStr(ShownMarginUnit);
+    t[lsMarginLeft] = typed(txtMarginLeft);
+    t[lsMarginRight] = typed(txtMarginRight);
+    t[lsMarginTop] = typed(txtMarginTop);
+    t[lsMarginBottom] = typed(txtMarginBottom);
+    t[lsGutterUnit] = IntToStr(ShownGutterUnit);
+    t[lsGutterHorizontal] = typed(txtGutterHorizontal);
+    t[lsGutterVertical] = typed(txtGutterVertical);
+    t[lsLayoutRows] = IntToStr(spnLayoutRows->value());
+    t[lsLayoutColumns] = IntToStr(spnLayoutColumns->value());
+    return SheetStyleInMm(t, true);
 }
 
 void TcstLabel::SetPreviewJob(const Job* job)
