@@ -89,7 +89,8 @@ void PaintPreviewContent(QPainter& p, const LabelPreview& content)
         p.setTransform(toBox, true);
         for (const FittedLine& line : item.fitted.lines) {
             QFont font(QString::fromStdString(line.font.name));
-            font.setPixelSize(std::max(1, int(line.font.points * page.perMmY * 25.4 / 72)));
+            // The printer's pixel size of the font (points x dpi / 72, truncated).
+            font.setPixelSize(std::max(1, int(line.font.points * page.perMmY * 25.4 / 72 + 1e-6)));
             font.setBold(line.font.bold);
             p.setFont(font);
             p.setPen(line.cut ? cut : text);
