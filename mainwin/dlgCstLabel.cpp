@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/clock.h"
 #include "core/convert.h"
 #include "core/textcodec.h"
 #include "mainwin/dlgLabelNew.h"
@@ -22,6 +24,7 @@
 #include "mainwin/paintbox.h"
 #include "mainwin/widgets.h"
 #include "printing/programprinter.h"
+#include "printing/surface.h"
 
 TcstLabel* cstLabel = nullptr;
 
@@ -62,6 +65,45 @@ QComboBox* UnitList(const char* name, QWidget* parent)
     c->setObjectName(name);
     c->addItems({"mm", "cm", "inch"});
     return c;
+}
+
+// The labels' lines, drawn at their printed size: the page's corner lies at
+// (23, 8) and the labels start a pixel inside it, one pixel a millimetre.
+void PaintPreviewContent(QPainter& p, const LabelPreview& content)
+{
+    const LabelPage& page = content.page;
+    if (!(page.perMmX > 0) || !(page.perMmY > 0))
+        return;
+    const QColor text(64, 64, 64), cut(220, 0, 0);
+    // A device pixel of the printer as a point of the box.
+    const QTransform toBox = QTransform::fromTranslate(page.offsetX, page.offsetY) *
+                             QTransform::fromScale(1 / page.perMmX, 1 / page.perMmY) *
+                             QTransform::fromTranslate(24, 9);
+    for (const LabelPreviewItem& item : content.labels) {
+        const PixelBox& f = item.box.frame;
+        const QRectF frame = toBox.mapRect(QRectF(f.left, f.top, f.right - f.left, f.bottom - f.top));
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setClipRect(frame);
+        p.setTransform(toBox, true);
+        for (const FittedLine& line : item.fitted.lines) {
+            QFont font(QString::fromStdString(line.font.name));
+            // The printer's pixel size of the font (points x dpi / 72, truncated).
+            font.setPixelSize(std::max(1, int(line.font.points * page.perMmY * 25.4 / 72 + 1e-6)));
+            font.setBold(line.font.bold);
+            p.setFont(font);
+            p.setPen(line.cut ? cut : text);
+            p.drawText(QPointF(item.box.text.left, item.box.text.top + line.y + QFontMetricsF(font).ascent()),
+                       QString::fromStdString(line.text));
+        }
+        p.restore();
+        // A cut label is marked beside its right edge, where no text is.
+        if (!item.fitted.cutLines.empty()) {
+            const int x = Trunc(frame.right()), t = Trunc(frame.top()), b = Trunc(frame.bottom());
+            Fill(p, x + 1, t, x + 3, b, cut);
+        }
+    }
 }
 
 }  // namespace
@@ -133,7 +175,7 @@ QValidator::State LabelLengthBox::validate(QString& text, int&) const
 
 // --- preview ---------------------------------------------------------------------------
 
-void PaintLabelPreview(QPainter& p, int width, int height, const LabelSheetStyle& v)
+void PaintLabelPreview(QPainter& p, int width, int height, const LabelSheetStyle& v, const LabelPreview* content)
 {
     const QColor black(0, 0, 0), white(255, 255, 255);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -154,6 +196,9 @@ void PaintLabelPreview(QPainter& p, int width, int height, const LabelSheetStyle
             x = Trunc(double(v.length) + v.gutterHorizontal + x);
         }
     }
+
+    if (content)
+        PaintPreviewContent(p, *content);
 
     // Labels reaching into the right and bottom margins disappear there.
     Fill(p, Trunc(233.0 - v.marginRight), 9, 232, 304, white);
@@ -260,6 +305,10 @@ TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
     LayoutSample->setObjectName("LayoutSample");
     LayoutSample->setGeometry(4, 90, 257, 313);
     LayoutSample->OnPaint = [this](QPainter& p) { LayoutSamplePaint(p); };
+    lblCutLines = NamedLabel("lblCutLines", grpLayout, "");
+    lblCutLines->setGeometry(158, 20, 104, 66);
+    lblCutLines->setWordWrap(true);
+    lblCutLines->setStyleSheet("color: #c00000");
 
     Button1 = NamedButton("Button1", this, "O.K.");
     Button1->setGeometry(8, 440, 100, 30);
@@ -279,11 +328,11 @@ TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
         connect(box, &QDoubleSpinBox::textChanged, this, [this](const QString& text) {
             double v = 0;
             if (TryStrToFloat(text.toStdString(), v))
-                LayoutSample->update();
+                PreviewChanged();
         });
     }
-    connect(spnLayoutRows, &QSpinBox::valueChanged, this, [this] { LayoutSample->update(); });
-    connect(spnLayoutColumns, &QSpinBox::valueChanged, this, [this] { LayoutSample->update(); });
+    connect(spnLayoutRows, &QSpinBox::valueChanged, this, [this] { PreviewChanged(); });
+    connect(spnLayoutColumns, &QSpinBox::valueChanged, this, [this] { PreviewChanged(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
@@ -383,7 +432,10 @@ void TcstLabel::LoadLabelStyle(int index)
         if (r.selected)
             cmbLabelStyle->setCurrentIndex(*r.selected);
     }
-    LayoutSample->update();
+    // The part content may have changed in the content setup since.
+    previewInput_.parts = true;
+    ReadRunContent(DataFileForReading(kLabelFileName), previewInput_);
+    PreviewChanged();
 }
 
 TcstLabel::StoreResult TcstLabel::SaveLabelStyle(int index)
@@ -582,6 +634,7 @@ void TcstLabel::ChangeUnit(QComboBox* list, int& shown, int index, std::initiali
     for (QLabel* l : unitLabels)
         l->setText(list->currentText());
     shown = index;
+    PreviewChanged();
 }
 
 void TcstLabel::cmbSizeUnitChange(int index)
@@ -613,32 +666,86 @@ void TcstLabel::CSpinButtonClick(int button, bool up)
 
 LabelSheetStyle TcstLabel::PreviewValues() const
 {
-    LabelSheetStyle v;
     // What is being typed counts as soon as it is a number.
-    auto mm = [](const LabelLengthBox* box, int unit) {
-        double typed = 0;
-        if (!TryStrToFloat(S(box->cleanText()), typed))
-            typed = box->value();
-        const std::string text = ConvertLabelUnit(LabelLengthText(typed), unit, 0);
-        double value = 0;
-        return TryStrToFloat(text, value) ? float(value) : 0.0f;
+    auto typed = [](const LabelLengthBox* box) {
+        double v = 0;
+        if (!TryStrToFloat(S(box->cleanText()), v))
+            v = box->value();
+        return LabelLengthText(v);
     };
-    v.width = mm(txtSizeWidth, ShownSizeUnit);
-    v.length = mm(txtSizeLength, ShownSizeUnit);
-    v.marginLeft = mm(txtMarginLeft, ShownMarginUnit);
-    v.marginRight = mm(txtMarginRight, ShownMarginUnit);
-    v.marginTop = mm(txtMarginTop, ShownMarginUnit);
-    v.marginBottom = mm(txtMarginBottom, ShownMarginUnit);
-    v.gutterHorizontal = mm(txtGutterHorizontal, ShownGutterUnit);
-    v.gutterVertical = mm(txtGutterVertical, ShownGutterUnit);
-    v.rows = spnLayoutRows->value();
-    v.columns = spnLayoutColumns->value();
-    return v;
+    LabelStyleTexts t;
+    t[lsSizeUnit] = IntToStr(ShownSizeUnit);
+    t[lsSizeWidth] = typed(txtSizeWidth);
+    t[lsSizeLength] = typed(txtSizeLength);
+    t[lsMarginUnit] = IntToStr(ShownMarginUnit);
+    t[lsMarginLeft] = typed(txtMarginLeft);
+    t[lsMarginRight] = typed(txtMarginRight);
+    t[lsMarginTop] = typed(txtMarginTop);
+    t[lsMarginBottom] = typed(txtMarginBottom);
+    t[lsGutterUnit] = IntToStr(ShownGutterUnit);
+    t[lsGutterHorizontal] = typed(txtGutterHorizontal);
+    t[lsGutterVertical] = typed(txtGutterVertical);
+    t[lsLayoutRows] = IntToStr(spnLayoutRows->value());
+    t[lsLayoutColumns] = IntToStr(spnLayoutColumns->value());
+    return SheetStyleInMm(t, true);
+}
+
+void TcstLabel::SetPreviewJob(const Job* job)
+{
+    previewJob_ = job;
+    PreviewChanged();
+}
+
+void TcstLabel::PreviewChanged()
+{
+    previewStale_ = true;
+    if (previewQueued_)
+        return;
+    // A style load or a unit change touches several boxes at once: one
+    // layout after them all.
+    previewQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            previewQueued_ = false;
+            Preview();
+            LayoutSample->update();
+        },
+        Qt::QueuedConnection);
+}
+
+const LabelPreview& TcstLabel::Preview()
+{
+    if (!previewStale_)
+        return preview_;
+    previewStale_ = false;
+    LabelRunInput in = previewInput_;
+    in.style = PreviewValues();
+    in.parts = true;
+    in.usedSheets = in.offcuts = false;
+    const Settings defaults;
+    const Settings& set = previewJob_ ? previewJob_->settings : defaults;
+    in.dateText = LabelDateText(set.DateFormat, LocalNow());
+    // Measured with the printer labels go to, set up as a label run sets it up.
+    PrinterSurface surface(ProgramPrinter());
+    if (previewJob_)
+        preview_ = BuildLabelPreview(surface, *previewJob_, in, set.DefFont);
+    if (!previewJob_ || preview_.labels.empty()) {
+        Job sample = LabelSampleJob(previewJob_ ? *previewJob_ : Job());
+        if (!previewJob_)
+            sample.LanguageTable = CurrentLanguageTable();
+        preview_ = BuildLabelPreview(surface, sample, in, set.DefFont);
+    }
+    lblCutLines->setText(preview_.cutLines > 0
+                             ? Q(CurrentLanguageTable()[size_t(kTextPreviewLinesCut)] + IntToStr(preview_.cutLines))
+                             : QString());
+    return preview_;
 }
 
 void TcstLabel::LayoutSamplePaint(QPainter& p)
 {
-    PaintLabelPreview(p, LayoutSample->width(), LayoutSample->height(), PreviewValues());
+    const LabelPreview& content = Preview();
+    PaintLabelPreview(p, LayoutSample->width(), LayoutSample->height(), PreviewValues(), &content);
 }
 
 void TcstLabel::Button1Click()

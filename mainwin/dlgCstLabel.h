@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mainwin/loadlanguage.h"
+#include "printing/labelprint.h"
 #include "printing/model/labelfile.h"
 
 class QComboBox;
@@ -24,6 +25,8 @@ inline constexpr LanguageTextRef kMarginsOversized{460};
 inline constexpr LanguageTextRef kAreYouSure{461};
 inline constexpr LanguageTextRef kLabelFileNotWritten{450};
 inline constexpr LanguageTextRef kRowsColumnsAtLeastOne{449};
+// Said under the preview, followed by how many lines are cut.
+inline constexpr int kTextPreviewLinesCut = 560;
 
 // The label file as every label dialog reads and writes it: the per-user
 // copy when there is one, else the shipped one; writes go to the per-user copy.
@@ -50,8 +53,11 @@ protected:
 };
 
 // An A4 page at one pixel per millimetre with its labels, on a paint box of
-// the given size; every length of the style in millimetres.
-void PaintLabelPreview(QPainter& p, int width, int height, const LabelSheetStyle& v);
+// the given size; every length of the style in millimetres. With `content`,
+// the labels' lines are drawn as they were laid out for the printer, the
+// lines that lost something in red with a red mark beside their label.
+void PaintLabelPreview(QPainter& p, int width, int height, const LabelSheetStyle& v,
+                       const LabelPreview* content = nullptr);
 
 // The default printer's resolution and the offsets of its printable area.
 struct PrinterGeometry {
@@ -145,11 +151,31 @@ public:
     // The values the preview draws, from the controls.
     LabelSheetStyle PreviewValues() const;
 
+    // Says how many lines of the preview's labels are cut (empty when none).
+    QLabel* lblCutLines = nullptr;
+    // The job whose first part labels the preview shows; without one, or
+    // while it has no part to label, a sample part stands in.
+    void SetPreviewJob(const Job* job);
+    // The part labels of the first sheet as label printing would lay them
+    // out on the program's printer, for the shown style and the label file's
+    // part content; brought up to date first.
+    const LabelPreview& Preview();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     LabelLengthBox* Length(int button) const;
+    // Something the preview shows changed: it is laid out again once the
+    // events of the moment are handled.
+    void PreviewChanged();
+
+    const Job* previewJob_ = nullptr;
+    LabelRunInput previewInput_;  // the part content, read with each style shown
+    LabelPreview preview_;
+    bool previewStale_ = true;
+    bool previewQueued_ = false;
+
     // Converts the boxes from one unit to another; false (nothing changed)
     // when a text is not a number or a unit is unknown.
     bool ConvertBoxes(std::initializer_list<LabelLengthBox*> boxes, int from, int to);

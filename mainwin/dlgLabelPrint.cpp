@@ -181,14 +181,7 @@ bool TfrmLabelPrint::PrintLabels(bool parts, bool usedSheets, bool offcuts)
     in.parts = parts;
     in.usedSheets = usedSheets;
     in.offcuts = offcuts;
-    const bool chosen[] = {parts, usedSheets, offcuts};
-    for (int k = 0; k < 3; ++k)
-        if (chosen[k]) {
-            if (const auto c = ReadPrintContent(file, LabelKind(k + 1))) {
-                in.content[size_t(k)] = c->values;
-                in.readableFields[size_t(k)] = c->readableFields;
-            }
-        }
+    ReadRunContent(file, in);
     const std::tm now = LocalNow();
     in.dateText = LabelDateText(job.settings.DateFormat, now);
 
@@ -226,7 +219,11 @@ void TfrmLabelPrint::btnCancelClick()
 void TfrmLabelPrint::btnCustomizeLabelClick()
 {
     SaveLabelSettings();
-    if (cstLabel && Exec(*cstLabel) == QDialog::Accepted)
+    if (!cstLabel)
+        return;
+    // The designer previews the labels of the job printed here.
+    cstLabel->SetPreviewJob(&job_);
+    if (Exec(*cstLabel) == QDialog::Accepted)
         LoadLabelSettings();
 }
 

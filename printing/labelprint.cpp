@@ -44,35 +44,25 @@ private:
     bool fullPage_;
 };
 
-}  // namespace
-
-std::string ElideToWidth(PrintSurface& surface, const std::string& text, int width)
+// The length in bytes of the longest head of `text`, ending between two
+// characters, that fits `width` with `tail` after it; 0 when not even the
+// first character does.
+size_t LongestFittingHead(PrintSurface& surface, const std::string& text, const std::string& tail, int width)
 {
-    if (surface.TextWidth(text) <= width)
-        return text;
-    size_t lo = 0, hi = text.size();
-    // The longest head (on a character boundary) that fits with the ellipsis.
+    std::vector<size_t> ends;
+    for (size_t k = 1; k <= text.size(); ++k)
+        if (k == text.size() || !ContinuationByte(text[k]))
+            ends.push_back(k);
+    size_t lo = 0, hi = ends.size();  // ends[0..lo) fit
     while (lo < hi) {
-        size_t mid = (lo + hi + 1) / 2;
-        while (mid > 0 && mid < text.size() && ContinuationByte(text[mid]))
-            --mid;
-        if (mid <= lo) {
-            hi = lo;
-            break;
-        }
-        if (surface.TextWidth(text.substr(0, mid) + kEllipsis) <= width)
-            lo = mid;
+        const size_t mid = (lo + hi) / 2;
+        if (surface.TextWidth(text.substr(0, ends[mid]) + tail) <= width)
+            lo = mid + 1;
         else
-            hi = mid - 1;
+            hi = mid;
     }
-    while (lo > 0 && lo < text.size() && ContinuationByte(text[lo]))
-        --lo;
-    if (lo == 0)
-        return surface.TextWidth(kEllipsis) <= width ? kEllipsis : std::string();
-    return text.substr(0, lo) + kEllipsis;
+    return lo > 0 ? ends[lo - 1] : 0;
 }
-
-namespace {
 
 // Pieces of `text` that each fit `width` in the surface's current font:
 // broken after a blank where one is, inside a word only where none is.
@@ -85,22 +75,7 @@ std::vector<std::string> WrapToWidth(PrintSurface& surface, std::string rest, in
             pieces.push_back(rest);
             break;
         }
-        // The longest head, on a character boundary, that fits.
-        std::vector<size_t> ends;
-        for (size_t k = 1; k <= rest.size(); ++k)
-            if (k == rest.size() || !ContinuationByte(rest[k]))
-                ends.push_back(k);
-        size_t fit = 0;
-        size_t lo = 0, hi = ends.size();  // ends[0..lo) fit
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (surface.TextWidth(rest.substr(0, ends[mid])) <= width)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo > 0)
-            fit = ends[lo - 1];
+        const size_t fit = LongestFittingHead(surface, rest, std::string(), width);
         if (fit == 0)
             return {};
         size_t cut = fit;
@@ -117,6 +92,16 @@ std::vector<std::string> WrapToWidth(PrintSurface& surface, std::string rest, in
 }
 
 }  // namespace
+
+std::string ElideToWidth(PrintSurface& surface, const std::string& text, int width)
+{
+    if (surface.TextWidth(text) <= width)
+        return text;
+    const size_t head = LongestFittingHead(surface, text, kEllipsis, width);
+    if (head == 0)
+        return surface.TextWidth(kEllipsis) <= width ? kEllipsis : std::string();
+    return text.substr(0, head) + kEllipsis;
+}
 
 FittedLabel FitLabelLines(PrintSurface& surface, const std::vector<LabelLine>& lines, const std::string& fontName,
                           int width, int height)
@@ -186,6 +171,82 @@ FittedLabel FitLabelLines(PrintSurface& surface, const std::vector<LabelLine>& l
     return out;
 }
 
+LabelPage LabelPageOf(PrintSurface& surface)
+{
+    LabelPage page;
+    page.perMmX = surface.ResolutionX() * kMmPerInchReciprocal;
+    page.perMmY = surface.ResolutionY() * kMmPerInchReciprocal;
+    page.offsetX = surface.OffsetX();
+    page.offsetY = surface.OffsetY();
+    page.printable = surface.PrintableArea();
+    return page;
+}
+
+LabelBox LabelBoxOf(const LabelPage& page, const PlacedLabel& label, const LabelSheetStyle& style)
+{
+    LabelBox box;
+    box.frame.left = Pixel(label.xMm, page.perMmX, page.offsetX);
+    box.frame.top = Pixel(label.yMm, page.perMmY, page.offsetY);
+    box.frame.right = Pixel(label.xMm + double(style.length), page.perMmX, page.offsetX);
+    box.frame.bottom = Pixel(label.yMm + double(style.width), page.perMmY, page.offsetY);
+    // Lines start one millimetre inside the label, and inside what the
+    // printer can mark: a label at the paper's edge would otherwise lose
+    // the head of every line in the printer's border.
+    box.text.left = std::max(Pixel(label.xMm + 1.0, page.perMmX, page.offsetX), page.printable.left);
+    box.text.top = std::max(Pixel(label.yMm + 1.0, page.perMmY, page.offsetY), page.printable.top);
+    box.text.right = std::min(box.frame.right - 1, page.printable.right);
+    box.text.bottom = std::min(box.frame.bottom - 1, page.printable.bottom);
+    return box;
+}
+
+LabelPreview BuildLabelPreview(PrintSurface& surface, const Job& job, const LabelRunInput& in,
+                               const std::string& fontName)
+{
+    LabelPreview out;
+    PageSettingsKept kept(surface);
+    surface.SetOrientation(PageOrientation::Portrait);
+    surface.SetFullPage(true);
+    out.page = LabelPageOf(surface);
+    const SurfaceFont before = surface.Font();
+    // Labels of one part row are alike: each set of lines in a box of the
+    // same size is fitted once.
+    struct Fitted {
+        std::vector<LabelLine> lines;
+        int width, height;
+        FittedLabel fitted;
+    };
+    std::vector<Fitted> done;
+    struct PageFull {};
+    try {
+        ForEachLabel(job, in, [&](const PlacedLabel& label) {
+            if (label.page > 0 || int(out.labels.size()) >= kLabelPreviewMaxLabels)
+                throw PageFull{};
+            LabelPreviewItem item{label, LabelBoxOf(out.page, label, in.style), {}};
+            const int width = item.box.text.right - item.box.text.left;
+            const int height = item.box.text.bottom - item.box.text.top;
+            auto same = [&](const Fitted& f) {
+                return f.width == width && f.height == height && f.lines.size() == label.lines.size() &&
+                       std::equal(f.lines.begin(), f.lines.end(), label.lines.begin(),
+                                  [](const LabelLine& a, const LabelLine& b) {
+                                      return a.text == b.text && a.pointSize == b.pointSize && a.bold == b.bold;
+                                  });
+            };
+            const auto known = std::find_if(done.begin(), done.end(), same);
+            if (known != done.end()) {
+                item.fitted = known->fitted;
+            } else {
+                item.fitted = FitLabelLines(surface, label.lines, fontName, width, height);
+                done.push_back({label.lines, width, height, item.fitted});
+            }
+            out.cutLines += int(item.fitted.cutLines.size());
+            out.labels.push_back(std::move(item));
+        });
+    } catch (const PageFull&) {
+    }
+    surface.SetFont(before);
+    return out;
+}
+
 LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const LabelRunInput& in,
                                 const std::string& fontName)
 {
@@ -207,11 +268,7 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
     PageSettingsKept kept(surface);
     surface.SetOrientation(PageOrientation::Portrait);
     surface.SetFullPage(true);
-    const double perMmX = surface.ResolutionX() * kMmPerInchReciprocal;
-    const double perMmY = surface.ResolutionY() * kMmPerInchReciprocal;
-    const int offsetX = surface.OffsetX();
-    const int offsetY = surface.OffsetY();
-    const PixelBox printable = surface.PrintableArea();
+    const LabelPage labelPage = LabelPageOf(surface);
 
     if (!surface.BeginDocument(kLabelPrintTitle)) {
         out.failed = true;
@@ -228,29 +285,20 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
                 surface.NewPage();
                 page = label.page;
             }
-            const int left = Pixel(label.xMm, perMmX, offsetX);
-            const int top = Pixel(label.yMm, perMmY, offsetY);
-            const int right = Pixel(label.xMm + double(in.style.length), perMmX, offsetX);
-            const int bottom = Pixel(label.yMm + double(in.style.width), perMmY, offsetY);
+            const LabelBox box = LabelBoxOf(labelPage, label, in.style);
             if (label.border) {
                 surface.SetPen(kBlack);
                 surface.SetBrush(kBlack);
-                surface.FrameRect(left, top, right, bottom);
+                surface.FrameRect(box.frame.left, box.frame.top, box.frame.right, box.frame.bottom);
             }
             surface.SetPen(kBlack);
             surface.SetBrush(kWhite);
-            // Lines start one millimetre inside the label, and inside what the
-            // printer can mark: a label at the paper's edge would otherwise
-            // lose the head of every line in the printer's border.
-            const int x = std::max(Pixel(label.xMm + 1.0, perMmX, offsetX), printable.left);
-            const int y = std::max(Pixel(label.yMm + 1.0, perMmY, offsetY), printable.top);
-            const int textRight = std::min(right - 1, printable.right);
-            const int textBottom = std::min(bottom - 1, printable.bottom);
-            const FittedLabel fitted = FitLabelLines(surface, label.lines, fontName, textRight - x, textBottom - y);
+            const FittedLabel fitted = FitLabelLines(surface, label.lines, fontName, box.text.right - box.text.left,
+                                                     box.text.bottom - box.text.top);
             out.cutLines += int(fitted.cutLines.size());
             for (const FittedLine& line : fitted.lines) {
                 surface.SetFont(line.font);
-                surface.TextOut(x, y + line.y, line.text);
+                surface.TextOut(box.text.left, box.text.top + line.y, line.text);
             }
         });
     } catch (const std::exception& e) {

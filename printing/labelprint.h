@@ -55,3 +55,40 @@ FittedLabel FitLabelLines(PrintSurface& surface, const std::vector<LabelLine>& l
 // The longest head of `text` that fits `width` pixels in the surface's
 // current font, with an ellipsis when something was left out.
 std::string ElideToWidth(PrintSurface& surface, const std::string& text, int width);
+
+// The page of a label run as PrintLabelRun sets it up (portrait, the whole
+// page): printer pixels per millimetre, the printer's offset from the
+// paper's corner, and the part of the paper it can mark.
+struct LabelPage {
+    double perMmX = 0, perMmY = 0;
+    int offsetX = 0, offsetY = 0;
+    PixelBox printable;
+};
+LabelPage LabelPageOf(PrintSurface& surface);
+
+// Where one label goes on the page, in device pixels: its frame, and the box
+// its lines are fitted into (the top-left corner is where the first line starts).
+struct LabelBox {
+    PixelBox frame;
+    PixelBox text;
+};
+LabelBox LabelBoxOf(const LabelPage& page, const PlacedLabel& label, const LabelSheetStyle& style);
+
+// The first page of a run's labels as they would print on `surface`, for
+// the designer's preview: each label's box and fitted lines. The surface is
+// set up as a run sets it up and given back as it was; nothing is printed.
+struct LabelPreviewItem {
+    PlacedLabel label;
+    LabelBox box;
+    FittedLabel fitted;
+};
+struct LabelPreview {
+    LabelPage page;
+    std::vector<LabelPreviewItem> labels;
+    int cutLines = 0;  // lines of these labels that lost something
+};
+// At most this many labels are laid out (a page of tiny labels holds more
+// than anyone reads in a preview).
+inline constexpr int kLabelPreviewMaxLabels = 120;
+LabelPreview BuildLabelPreview(PrintSurface& surface, const Job& job, const LabelRunInput& in,
+                               const std::string& fontName);

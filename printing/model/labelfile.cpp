@@ -428,24 +428,45 @@ std::optional<LabelSheetStyle> ReadPrintStyle(const std::string& readPath, int i
 std::optional<LabelSheetStyle> SheetStyleOf(const LabelStyleTexts& s)
 {
     try {
-        LabelSheetStyle st;
-        st.rows = StrToInt(s[lsLayoutRows]);
-        st.columns = StrToInt(s[lsLayoutColumns]);
-        auto mm = [&](LabelStyleValue v, LabelStyleValue unit) {
-            return float(StrToFloat(ConvertLabelUnit(s[v], StrToInt(s[unit]), 0)));
-        };
-        st.width = mm(lsSizeWidth, lsSizeUnit);
-        st.length = mm(lsSizeLength, lsSizeUnit);
-        st.marginLeft = mm(lsMarginLeft, lsMarginUnit);
-        st.marginRight = mm(lsMarginRight, lsMarginUnit);
-        st.marginTop = mm(lsMarginTop, lsMarginUnit);
-        st.marginBottom = mm(lsMarginBottom, lsMarginUnit);
-        st.gutterHorizontal = mm(lsGutterHorizontal, lsGutterUnit);
-        st.gutterVertical = mm(lsGutterVertical, lsGutterUnit);
-        return st;
+        return SheetStyleInMm(s);
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+LabelSheetStyle SheetStyleInMm(const LabelStyleTexts& s, bool zeroWhenNot)
+{
+    auto integer = [&](LabelStyleValue v) {
+        if (!zeroWhenNot)
+            return StrToInt(s[v]);
+        int32_t i = 0;
+        return TryStrToInt(s[v], i) ? i : 0;
+    };
+    auto mm = [&](LabelStyleValue v, LabelStyleValue unit) {
+        if (!zeroWhenNot)
+            return float(StrToFloat(ConvertLabelUnit(s[v], StrToInt(s[unit]), 0)));
+        int32_t from = 0;
+        double value = 0;
+        try {
+            // An unknown unit converts to "", which is no number either.
+            if (TryStrToInt(s[unit], from) && TryStrToFloat(ConvertLabelUnit(s[v], from, 0), value))
+                return float(value);
+        } catch (const ConversionError&) {
+        }
+        return 0.0f;
+    };
+    LabelSheetStyle st;
+    st.rows = integer(lsLayoutRows);
+    st.columns = integer(lsLayoutColumns);
+    st.width = mm(lsSizeWidth, lsSizeUnit);
+    st.length = mm(lsSizeLength, lsSizeUnit);
+    st.marginLeft = mm(lsMarginLeft, lsMarginUnit);
+    st.marginRight = mm(lsMarginRight, lsMarginUnit);
+    st.marginTop = mm(lsMarginTop, lsMarginUnit);
+    st.marginBottom = mm(lsMarginBottom, lsMarginUnit);
+    st.gutterHorizontal = mm(lsGutterHorizontal, lsGutterUnit);
+    st.gutterVertical = mm(lsGutterVertical, lsGutterUnit);
+    return st;
 }
 
 int LabelStyleFault(const LabelSheetStyle& s, double paperWidthMm, double paperHeightMm)

@@ -327,6 +327,11 @@ struct LabelSheetStyle {
 std::optional<LabelSheetStyle> ReadPrintStyle(const std::string& readPath, int index);
 // The same from the thirteen texts of a style.
 std::optional<LabelSheetStyle> SheetStyleOf(const LabelStyleTexts& texts);
+// The thirteen texts of a style as a sheet: each of the eight lengths in
+// millimetres from its group's unit, rows and columns as integers. A value
+// that does not convert raises ConversionError, or, with `zeroWhenNot`,
+// reads as 0 (the designer's preview draws what it can).
+LabelSheetStyle SheetStyleInMm(const LabelStyleTexts& texts, bool zeroWhenNot = false);
 
 // Why a style cannot describe a sheet of labels, as a language text; 0 when
 // it can: label width and height and the pitch of rows and columns must be

@@ -224,6 +224,39 @@ LabelRunResult ForEachLabel(const Job& job, const LabelRunInput& in,
     return result;
 }
 
+void ReadRunContent(const std::string& readPath, LabelRunInput& in)
+{
+    const bool chosen[] = {in.parts, in.usedSheets, in.offcuts};
+    for (int k = 0; k < 3; ++k) {
+        in.content[size_t(k)].reset();
+        in.readableFields[size_t(k)] = kLabelFieldCount;
+        if (!chosen[k])
+            continue;
+        if (const auto c = ReadPrintContent(readPath, LabelKind(k + 1))) {
+            in.content[size_t(k)] = c->values;
+            in.readableFields[size_t(k)] = c->readableFields;
+        }
+    }
+}
+
+Job LabelSampleJob(const Job& job)
+{
+    Job sample;
+    sample.LanguageTable = job.LanguageTable;
+    sample.LanguageName = job.LanguageName;
+    sample.settings = job.settings;
+    sample.Details = job.Details;
+    TextGrid& t = sample.PartTable;
+    t.cell(pcLength, 1) = "720";
+    t.cell(pcWidth, 1) = "397";
+    t.cell(pcQuantity, 1) = "1";
+    t.cell(pcInitials, 1) = "A1";
+    for (int i = 0; i < 4; ++i)
+        t.cell(pcBandCode1 + i, 1) = "-";
+    sample.PartRowCount = 1;
+    return sample;
+}
+
 std::vector<PlacedLabel> BuildLabelSequence(const Job& job, const LabelRunInput& in, LabelRunResult* result)
 {
     std::vector<PlacedLabel> labels;

@@ -59,6 +59,14 @@ std::string BandLine(const Job& job, int row);
 LabelRunResult ForEachLabel(const Job& job, const LabelRunInput& in,
                             const std::function<void(const PlacedLabel&)>& draw);
 
+// The content of the kinds `in` prints, read from the label file as label
+// printing reads it (a kind that cannot be read stays empty).
+void ReadRunContent(const std::string& readPath, LabelRunInput& in);
+
+// A job of one part row with the details, settings and texts of `job`: what
+// the designer's preview shows while the job has no parts.
+Job LabelSampleJob(const Job& job);
+
 // The same, collected.
 std::vector<PlacedLabel> BuildLabelSequence(const Job& job, const LabelRunInput& in,
                                             LabelRunResult* result = nullptr);

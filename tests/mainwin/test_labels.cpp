@@ -29,6 +29,7 @@
 #include "mainwin/dlgLabelPrint.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
+#include "mainwin/paintbox.h"
 #include "mainwin/widgets.h"
 #include "printing/programprinter.h"
 #include "support/program_fixture.h"
@@ -471,6 +472,78 @@ TEST_F(Labels, PreviewPixels)
     }
     EXPECT_TRUE(is(34, 29, white));
     EXPECT_TRUE(is(33, 28, grey));
+}
+
+// The preview lays out the job's part labels as they would print and says
+// how many lines are cut; it follows the measures and the content setup.
+TEST_F(Labels, PreviewMarksTheLinesThatAreCut)
+{
+    Job& job = f->job;
+    job.PartTable.cell(pcLength, 1) = "600";
+    job.PartTable.cell(pcWidth, 1) = "400";
+    job.PartTable.cell(pcQuantity, 1) = "2";
+    job.PartTable.cell(pcInitials, 1) = "AB";
+    for (int i = 0; i < 4; ++i)
+        job.PartTable.cell(pcBandCode1 + i, 1) = "-";
+    job.PartRowCount = 1;
+    job.Details.coverTitle = "Kuhinja";
+    d->SetPreviewJob(&job);
+    d->LoadLabelStyle(0);  // 2 x 7 labels of 99.1 x 38.1 mm
+    auto redPixels = [this] {
+        const QImage img = d->LayoutSample->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                red += QColor(img.pixel(x, y)).red() > 180 && QColor(img.pixel(x, y)).green() < 60;
+        return red;
+    };
+    // Lines: size, band line, name, project title, client, date.
+    const int project = 3;
+    struct Case {
+        const char* what;
+        std::string title;
+        const char* labelWidth;
+        std::vector<int> cut;
+    };
+    const Case cases[] = {
+        {"everything fits", "Kuhinja", "38.1", {}},
+        {"a title no label holds even broken at 6 points", std::string(1000, 'W'), "38.1", {project}},
+        {"the same title on a label high enough for it", std::string(1000, 'W'), "95", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        job.Details.coverTitle = c.title;
+        d->SetPreviewJob(&job);
+        setText(d->txtSizeWidth, c.labelWidth);
+        QCoreApplication::processEvents();
+        const LabelPreview& preview = d->Preview();
+        ASSERT_EQ(preview.labels.size(), 2u) << "the job's labels";
+        ASSERT_EQ(preview.labels[0].label.lines.size(), 6u);
+        EXPECT_EQ(preview.labels[0].label.lines[0].text, "600 x 400");
+        for (const LabelPreviewItem& item : preview.labels)
+            EXPECT_EQ(item.fitted.cutLines, c.cut);
+        EXPECT_EQ(preview.cutLines, int(2 * c.cut.size()));
+        EXPECT_EQ(S(d->lblCutLines->text()),
+                  c.cut.empty() ? "" : job.Text(kTextPreviewLinesCut) + IntToStr(2 * int(c.cut.size())));
+        EXPECT_EQ(redPixels() > 0, !c.cut.empty());
+    }
+
+    // The content setup leaves the title out: shown with the next style.
+    setText(d->txtSizeWidth, "38.1");
+    LabelItemSectionRead content = LoadItemSection(DataFileForReading(kLabelFileName), 1);
+    ASSERT_TRUE(content.ok);
+    content.values.fields[lfProject].output = false;
+    ASSERT_TRUE(SaveItemSection(LabelFilePathsNow(), 1, content.values));
+    d->LoadLabelStyle(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->Preview().cutLines, 0);
+    EXPECT_EQ(d->lblCutLines->text(), "");
+
+    // A job without parts shows a sample part.
+    job.PartRowCount = 0;
+    d->SetPreviewJob(&job);
+    ASSERT_EQ(d->Preview().labels.size(), 1u);
+    EXPECT_EQ(d->Preview().labels[0].label.lines[0].text, "720 x 397");
 }
 
 TEST_F(Labels, ContentSetup)

@@ -184,6 +184,10 @@ TEST(LabelPrint, ElideKeepsWholeCharacters)
     EXPECT_EQ(ElideToWidth(s, text, s.TextWidth("ŠČ…")), "ŠČ…");
     EXPECT_EQ(ElideToWidth(s, text, s.TextWidth("…")), "…");
     EXPECT_EQ(ElideToWidth(s, text, 10), "");
+    // Four bytes a character: the head still ends between two characters.
+    const std::string wide = "ab\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "cd";
+    EXPECT_EQ(ElideToWidth(s, wide, s.TextWidth("abc\xE2\x80\xA6")), "ab\xF0\x9F\x98\x80\xE2\x80\xA6");
+    EXPECT_EQ(ElideToWidth(s, wide, s.TextWidth("abcd\xE2\x80\xA6")), "ab\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xE2\x80\xA6");
 }
 
 TEST(LabelPrint, NoJobWithoutALabel)
@@ -384,4 +388,85 @@ TEST(LabelPrint, LinesFitBeforeTheyAreCut)
     EXPECT_EQ(f.lines[2].text, "x");
     EXPECT_EQ(f.lines[2].y, 2 * (6 * 600 / 72));
     EXPECT_TRUE(f.cutLines.empty());
+}
+
+// The designer's preview lays the labels out as a run prints them: the same
+// boxes and lines, with the lines that could not fit even at the floor size
+// counted as cut.
+TEST(LabelPrint, PreviewShowsTheFirstSheetAsPrintedAndWhatIsCut)
+{
+    struct Case {
+        const char* what;
+        std::string company;
+        std::vector<int> cut;  // lines cut on every label
+    };
+    const Case cases[] = {
+        {"everything fits", "Quendix", {}},
+        // 60 characters need 60 x 30 px at the floor, twice the label's
+        // width, and there is no height for further lines.
+        {"a company too long for the label at 6 points", std::string(60, 'C'), {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PartRun run("7");
+        run.job.settings.CompanyName = c.company;
+        run.in.content[0]->fields[lfCompany] = {true, false, 8, ""};
+        run.in.style.length = 30;
+        run.in.style.width = 15;  // room for the four lines at their own sizes
+        RecordingSurface surface;
+        surface.SetOrientation(PageOrientation::Landscape);
+        const LabelPreview preview = BuildLabelPreview(surface, run.job, run.in, "Arial");
+        EXPECT_EQ(surface.Orientation(), PageOrientation::Landscape) << "the surface is given back";
+        EXPECT_FALSE(surface.FullPage());
+        EXPECT_TRUE(surface.documents.empty()) << "nothing printed";
+        ASSERT_EQ(preview.labels.size(), 6u) << "the first sheet only";
+        for (const LabelPreviewItem& item : preview.labels)
+            EXPECT_EQ(item.fitted.cutLines, c.cut);
+        EXPECT_EQ(preview.cutLines, int(6 * c.cut.size()));
+
+        // What the run prints on the first page is what the preview laid out.
+        const LabelPrintOutcome out = PrintLabelRun(surface, run.job, run.in, "Arial");
+        EXPECT_EQ(out.cutLines, int(7 * c.cut.size()));
+        ASSERT_EQ(surface.documents.size(), 1u);
+        const auto& page = surface.documents[0].pages[0];
+        ASSERT_EQ(page.frames.size(), 6u);
+        size_t text = 0;
+        for (size_t i = 0; i < 6; ++i) {
+            const LabelPreviewItem& item = preview.labels[i];
+            EXPECT_EQ(page.frames[i].left, item.box.frame.left);
+            EXPECT_EQ(page.frames[i].bottom, item.box.frame.bottom);
+            for (const FittedLine& line : item.fitted.lines) {
+                ASSERT_LT(text, page.texts.size());
+                EXPECT_EQ(page.texts[text].text, line.text);
+                EXPECT_EQ(page.texts[text].font, line.font);
+                EXPECT_EQ(page.texts[text].x, item.box.text.left);
+                EXPECT_EQ(page.texts[text].y, item.box.text.top + line.y);
+                ++text;
+            }
+        }
+        if (!c.cut.empty()) {
+            const FittedLine& company = preview.labels[0].fitted.lines.back();
+            EXPECT_TRUE(company.cut);
+            EXPECT_EQ(company.font.points, kLabelFloorPoints);
+            EXPECT_EQ(company.text.substr(company.text.size() - 3), "\xE2\x80\xA6");
+        }
+    }
+}
+
+TEST(LabelPrint, PreviewOfAJobWithoutPartsShowsASamplePart)
+{
+    PartRun run("1");
+    Job empty;
+    empty.Details.author = "Ana";
+    const Job sample = LabelSampleJob(empty);
+    EXPECT_EQ(sample.Details.author, "Ana");
+    run.in.content[0]->fields[lfAuthor] = {true, false, 8, ""};
+    RecordingSurface surface;
+    EXPECT_TRUE(BuildLabelPreview(surface, empty, run.in, "Arial").labels.empty());
+    const LabelPreview preview = BuildLabelPreview(surface, sample, run.in, "Arial");
+    ASSERT_EQ(preview.labels.size(), 1u);
+    const auto& lines = preview.labels[0].label.lines;
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text, "720 x 397");
+    EXPECT_EQ(lines[3].text, "Ana");
 }

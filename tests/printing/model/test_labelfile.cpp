@@ -213,6 +213,50 @@ TEST_F(LabelFile, StyleValuesAsRead)
     EXPECT_FALSE(ReadPrintStyle(Copy(Replaced(base, "<GutterUnit>0</GutterUnit>", "<GutterUnit>7</GutterUnit>")).read, 0));
 }
 
+// Printing and the designer's preview take a style's lengths in millimetres
+// through one conversion; the preview reads what does not convert as 0, in
+// that group only, where printing refuses the style.
+TEST(LabelStyleInMm, EachLengthFromItsGroupsUnit)
+{
+    const LabelStyleTexts inches = {"2", "1.5", "2.75", "1", "0.3", "0.4", "0.5", "0.6", "0", "2.5", "0", "7", "3"};
+    for (const bool zeroWhenNot : {false, true}) {
+        const LabelSheetStyle st = SheetStyleInMm(inches, zeroWhenNot);
+        EXPECT_FLOAT_EQ(st.width, 38.1f);
+        EXPECT_FLOAT_EQ(st.length, 69.85f);
+        EXPECT_FLOAT_EQ(st.marginLeft, 3.0f);
+        EXPECT_FLOAT_EQ(st.marginRight, 4.0f);
+        EXPECT_FLOAT_EQ(st.marginTop, 5.0f);
+        EXPECT_FLOAT_EQ(st.marginBottom, 6.0f);
+        EXPECT_FLOAT_EQ(st.gutterHorizontal, 2.5f);
+        EXPECT_FLOAT_EQ(st.gutterVertical, 0.0f);
+        EXPECT_EQ(st.rows, 7);
+        EXPECT_EQ(st.columns, 3);
+    }
+    EXPECT_TRUE(SheetStyleOf(inches));
+
+    struct Case {
+        const char* what;
+        LabelStyleValue value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a unit outside 0..2", lsMarginUnit, "7"},
+        {"a unit that is no number", lsMarginUnit, "cm"},
+        {"a length that is no number", lsMarginTop, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LabelStyleTexts t = inches;
+        t[c.value] = c.text;
+        EXPECT_THROW(SheetStyleInMm(t), ConversionError);
+        EXPECT_FALSE(SheetStyleOf(t));
+        const LabelSheetStyle st = SheetStyleInMm(t, true);
+        EXPECT_FLOAT_EQ(st.marginTop, 0.0f);
+        EXPECT_FLOAT_EQ(st.width, 38.1f) << "the other groups convert";
+        EXPECT_FLOAT_EQ(st.gutterHorizontal, 2.5f);
+    }
+}
+
 TEST_F(LabelFile, AddAndDeleteKeepCountEqualToTheStyles)
 {
     auto check = [&](const LabelFilePaths& p, int elements, const char* active) {
