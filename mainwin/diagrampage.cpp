@@ -13,6 +13,7 @@
 
 #include "core/convert.h"
 #include "mainwin/mainform.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
 
@@ -213,7 +214,7 @@ void TMainForm::PageControl1Enter()
 
 bool ReportHasResult(TMainForm& form)
 {
-    return form.RichEdit1 && form.RichEdit1->document()->blockCount() > 1;
+    return form.document.HasReport();
 }
 
 void SetPageVisible(TMainForm& form, QWidget* page, bool visible)

@@ -585,14 +585,18 @@ void TFSettings::RadioGroup2Click(int unit)
     Job& j = job();
     const int old = j.settings.JedMere;
     TStringGrid* bandView = Bands ? Bands->StringGrid1 : nullptr;
-    const LengthUnitOutcome o = ChangeLengthUnit(
-        j, unit, DataFileForWriting("Config/bands.bvh"), Bands ? &Bands->BandGrid : nullptr,
-        bandView ? bandView->RowCount() : 0, [&](const UnitChangeResult& r) {
-            for (const UnitChangeWarning& w : r.warnings)
-                Message(w.message, int(MsgType::Warning));
-            if (bandView)
-                bandView->CommitEditor();  // what is typed there goes into the file
-        });
+    const auto beforeWrite = [&](const UnitChangeResult& r) {
+        for (const UnitChangeWarning& w : r.warnings)
+            Message(w.message, int(MsgType::Warning));
+        if (bandView)
+            bandView->CommitEditor();  // what is typed there goes into the file
+    };
+    const std::string bandFile = DataFileForWriting("Config/bands.bvh");
+    TextGrid* bandGrid = Bands ? &Bands->BandGrid : nullptr;
+    const int bandRows = bandView ? bandView->RowCount() : 0;
+    const LengthUnitOutcome o = Window.ChangeUnit
+                                    ? Window.ChangeUnit(unit, bandFile, bandGrid, bandRows, beforeWrite)
+                                    : ChangeLengthUnit(j, unit, bandFile, bandGrid, bandRows, beforeWrite);
     if (!o.changed)
         return;
     if (!o.saved) {
