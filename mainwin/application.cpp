@@ -65,9 +65,9 @@ void ConnectSettings(TFSettings& d, TMainForm& main)
         if (ReportHasResult(main))
             main.ShowResultAgain(true);
     };
-    w.ChangeUnit = [&main](int unit, const std::string& bandFile, TextGrid* bandGrid, int bandGridRows,
+    w.ChangeUnit = [&main](int unit, const std::string& bandFile, const std::vector<BandType>* bandEdits,
                            const std::function<void(const UnitChangeResult&)>& beforeWrite) {
-        return main.document.ChangeUnit(unit, bandFile, bandGrid, bandGridRows, beforeWrite);
+        return main.document.ChangeUnit(unit, bandFile, bandEdits, beforeWrite);
     };
     w.BandingChanged = [&main] {
         main.ApplyBandingEnabled();

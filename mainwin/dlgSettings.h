@@ -48,7 +48,7 @@ public:
         std::function<void()> BandingChanged = [] {};
         // The unit change itself: the program gives the project document's
         // command; until then the dialog changes its own job.
-        std::function<LengthUnitOutcome(int unit, const std::string& bandFile, TextGrid* bandGrid, int bandGridRows,
+        std::function<LengthUnitOutcome(int unit, const std::string& bandFile, const std::vector<BandType>* bandEdits,
                                         const std::function<void(const UnitChangeResult&)>& beforeWrite)>
             ChangeUnit;
     };

@@ -1255,7 +1255,7 @@ void TMainForm::BitBtn15Click()
 {
     const StockResult r = AddUsableOffcutsToStock(job);
     StringGrid1->Refresh();
-    Label15->setText(Q(r.label15));
+    Label15->setText(Q(r.sheetTableCaption));
     BitBtn15->setEnabled(false);
     if (r.message)
         MessageDlg(job.Text(r.message), MsgType::Information, mbOK);
@@ -1271,7 +1271,7 @@ void TMainForm::TableMinusClick()
         throw;
     }
     StringGrid1->Refresh();
-    Label15->setText(Q(r.label15));
+    Label15->setText(Q(r.sheetTableCaption));
     TableMinus->setEnabled(false);
 }
 

@@ -185,11 +185,11 @@ SaveOutcome ProjectDocument::Save(bool saveAs, bool asXml, const SaveQuestions& 
     return out;
 }
 
-LengthUnitOutcome ProjectDocument::ChangeUnit(int unit, const std::string& bandFile, TextGrid* bandGrid,
-                                              int bandGridRows,
+LengthUnitOutcome ProjectDocument::ChangeUnit(int unit, const std::string& bandFile,
+                                              const std::vector<BandType>* bandEdits,
                                               const std::function<void(const UnitChangeResult&)>& beforeWrite)
 {
-    LengthUnitOutcome out = ChangeLengthUnit(job_, unit, bandFile, bandGrid, bandGridRows, beforeWrite);
+    LengthUnitOutcome out = ChangeLengthUnit(job_, unit, bandFile, bandEdits, beforeWrite);
     if (out.saved)
         Notify(DocumentChange::Unit);
     return out;

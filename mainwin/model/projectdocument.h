@@ -107,9 +107,9 @@ public:
     // asked. The name is taken before writing, so a failed save leaves it
     // current.
     SaveOutcome Save(bool saveAs, bool asXml, const SaveQuestions& ask);
-    // The length unit change as one transaction (ChangeLengthUnit).
-    LengthUnitOutcome ChangeUnit(int unit, const std::string& bandFile, TextGrid* bandGrid = nullptr,
-                                 int bandGridRows = 0,
+    // The length unit change as one transaction, the band dialog's edits
+    // committed into the band table with it (ChangeLengthUnit).
+    LengthUnitOutcome ChangeUnit(int unit, const std::string& bandFile, const std::vector<BandType>* bandEdits = nullptr,
                                  const std::function<void(const UnitChangeResult&)>& beforeWrite = {});
 
     // Told after each change; one listener (the window's signals).

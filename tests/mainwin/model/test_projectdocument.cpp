@@ -9,6 +9,8 @@
 
 #include "core/filewriter.h"
 #include "core/tables.h"
+#include "core/units.h"
+#include "mainwin/model/bandfile.h"
 #include "mainwin/model/projectdocument.h"
 #include "support/temp_folder.h"
 
@@ -259,6 +261,23 @@ TEST_F(Document, WriteProtectedProjectIsRefusedByName)
     ASSERT_EQ(::stat(path("job.bvr").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
     ::chmod(locked.c_str(), 0755);
+}
+
+// A unit change is told when it holds; one whose band file cannot be
+// written changes nothing and is not told.
+TEST_F(Document, AUnitChangeIsToldWhenItHolds)
+{
+    job.settings.JedMere = luCentimetre;
+    StoreBands(job, {{"-", "0.1", "", "0.1", "0"}, {"A", "0.2", "a", "1", "1.5"}});
+    typeSheet("275", "183", "1");
+    const std::string bandFile = path("bands.bvh");
+    SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
+    EXPECT_FALSE(doc.ChangeUnit(luMillimetre, bandFile).saved);
+    SetFileWriteFaultHook({});
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(doc.ChangeUnit(luMillimetre, bandFile).saved);
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Unit});
+    EXPECT_EQ(job.SheetTable.cell(1, 1), "2750");
 }
 
 }  // namespace
