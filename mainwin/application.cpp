@@ -121,6 +121,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+ProjectDocumentSignals* DocumentSignals() { return document().changes.get(); }
+
 void CreateForms()
 {
     KeepDialogsOnScreen();

@@ -8,13 +8,9 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 
-#include "core/clock.h"
 #include "core/convert.h"
-#include "core/filewriter.h"
 #include "core/report.h"
-#include "core/tables.h"
 #include "mainwin/dialogplaces.h"
-#include "mainwin/folders.h"
 #include "mainwin/mainform.h"
 #include "mainwin/dlgExportDXF.h"
 #include "mainwin/messages.h"
@@ -24,8 +20,6 @@
 #include "mainwin/reportbox.h"
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
-#include "projectfiles/oldformats.h"
-#include "projectfiles/projectfile.h"
 
 namespace {
 

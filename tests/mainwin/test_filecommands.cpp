@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QApplication>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include "mainwin/application.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/model/projectdocument.h"
+#include "mainwin/projectdocumentsignals.h"
 #include "mainwin/stringgrid.h"
 #include "support/program_fixture.h"
 
@@ -426,6 +428,27 @@ TEST_F(FileCommands, TheReportBoxEditsTheDocumentsReport)
     f->BitBtn9Click();
     EXPECT_FALSE(f->document.HasReport());
     EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
+}
+
+// The document tells what its commands changed.
+TEST_F(FileCommands, TheDocumentsSignalsFollowTheCommands)
+{
+    ProjectDocumentSignals* changes = DocumentSignals();
+    ASSERT_NE(changes, nullptr);
+    QSignalSpy replaced(changes, &ProjectDocumentSignals::jobReplaced);
+    QSignalSpy fileState(changes, &ProjectDocumentSignals::fileStateChanged);
+    QSignalSpy report(changes, &ProjectDocumentSignals::reportChanged);
+    typeSheet("100", "50", "1");
+    chosen = path("plan.bvr");
+    f->Sacuvaj1Click();
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_GT(fileState.count(), 0);
+    fileState.clear();
+    answer = mrYes;
+    f->Pocninovo1Click();
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_GT(fileState.count(), 0);
+    EXPECT_GT(report.count(), 0);
 }
 
 TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
