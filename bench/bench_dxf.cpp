@@ -50,7 +50,8 @@ void BM_DxfExport_Workshop5000(benchmark::State& state)
     const std::string out = (std::filesystem::temp_directory_path() / "bench_dxf.dxf").string();
     size_t bytes = 0;
     for (auto _ : state) {
-        if (!WriteDxfFile(out, job, c, t, &error)) {
+        GroupLayouts(job);
+        if (!WriteDxfFile(out, job, job.LayoutTable, c, t, &error)) {
             state.SkipWithError(error.c_str());
             break;
         }

@@ -94,11 +94,11 @@ DiagramScene BuildDiagramScene(const Job& job, int layout, int areaWidth, int ar
     sc.layout = layout;
     sc.sheet = group.firstSheet;
     sc.scale = s;
-    sc.label39 = IntToStr(layout + 1);
+    sc.layoutNumber = IntToStr(layout + 1);
 
     const int unit = job.settings.JedMere;
     const std::string sfx = LengthUnitSuffix(unit, true);
-    sc.label7 = job.Text(70) + " " + LengthText(job, sheet->length) + sfx + " x " + LengthText(job, sheet->width) +
+    sc.sheetHeading = job.Text(70) + " " + LengthText(job, sheet->length) + sfx + " x " + LengthText(job, sheet->width) +
                 sfx + " " + job.Text(38) + "=" +
                 FormatArea(AreaHundredths(sheet->length) * sheet->width, job.settings.AreaStyle, true) + " (x" +
                 IntToStr(group.multiplicity) + ")";
@@ -448,7 +448,7 @@ bool DiagramView::MouseMove(int x, int y, int areaWidth, int areaHeight)
     if (s <= 0)
         return false;
 
-    const std::string oldLabel = label44_;
+    const std::string oldLabel = hoverReadout_;
     std::vector<FrameHighlight> next;
     const int kerf = job_.settings.Testera;
 
@@ -456,7 +456,7 @@ bool DiagramView::MouseMove(int x, int y, int areaWidth, int areaHeight)
         const OffcutRect& o = job_.Offcuts[size_t(i)];
         if (o.sheet != n || !ToPixels(o.x0, o.y0, o.x1, o.y1, s).StrictlyContains(x, y))
             continue;
-        label44_ = SizeReadout(job_, UsableOffcutLength(o, sheet.length, kerf), UsableOffcutWidth(o, sheet.width, kerf));
+        hoverReadout_ = SizeReadout(job_, UsableOffcutLength(o, sheet.length, kerf), UsableOffcutWidth(o, sheet.width, kerf));
         // Still over the same offcut: its frame keeps the colour it got on entry.
         FrameColour c = FrameOf(false, i);
         if (job_.HoveredOffcut != i || c == FrameColour::Black) {
@@ -469,11 +469,11 @@ bool DiagramView::MouseMove(int x, int y, int areaWidth, int areaHeight)
         const PlacedPart& p = job_.PlacedParts[size_t(i)];
         if (p.sheet != n || !ToPixels(p.x0, p.y0, p.x1, p.y1, s).StrictlyContains(x, y))
             continue;
-        label44_ = SizeReadout(job_, int64_t(p.x1) - p.x0 - kerf, int64_t(p.y1) - p.y0 - kerf);
+        hoverReadout_ = SizeReadout(job_, int64_t(p.x1) - p.x0 - kerf, int64_t(p.y1) - p.y0 - kerf);
         job_.HoveredOffcut = kPartUnderMouse;
         next.push_back({true, i, job_.SelectedOffcut == kPartUnderMouse ? FrameColour::Blue : FrameColour::Red});
     }
-    const bool changed = next != highlights_ || oldLabel != label44_;
+    const bool changed = next != highlights_ || oldLabel != hoverReadout_;
     highlights_ = std::move(next);
     return changed;
 }

@@ -59,8 +59,8 @@ struct DiagramScene {
     int layout = 0;         // index into job.LayoutTable
     int sheet = 0;          // sheet number of the layout
     float scale = 0;
-    std::string label7;     // sheet description
-    std::string label39;    // layout number, 1-based
+    std::string sheetHeading;  // the sheet's description, size, area and count
+    std::string layoutNumber;  // 1-based
     std::vector<DiagramPartItem> parts;
     std::vector<DiagramOffcutItem> offcuts;
 };
@@ -157,12 +157,13 @@ public:
     // The page control took the focus.
     void FocusEntered() { job_.SelectedOffcut = kNoOffcutFocus; }
 
-    const std::string& Label44() const { return label44_; }
+    // The size of the offcut or part under the mouse, as the readout shows it.
+    const std::string& HoverReadout() const { return hoverReadout_; }
     // The readout and highlights describe the result, unit and tables they
     // were made with: a new result, a unit change or an edit drops them.
     void ForgetHover()
     {
-        label44_.clear();
+        hoverReadout_.clear();
         ResetHover();
     }
     const std::vector<FrameHighlight>& Highlights() const { return highlights_; }
@@ -175,6 +176,6 @@ private:
 
     Job& job_;
     int layout_ = 0;
-    std::string label44_;
+    std::string hoverReadout_;
     std::vector<FrameHighlight> highlights_;
 };

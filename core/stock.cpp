@@ -77,7 +77,7 @@ StockResult AddUsableOffcutsToStock(Job& job)
         ++result.rowsChanged;
     }
     job.SheetQtyTotal += result.rowsChanged;
-    result.label15 = SheetTableCaption(job);
+    result.sheetTableCaption = SheetTableCaption(job);
     return result;
 }
 
@@ -139,6 +139,6 @@ StockResult SubtractUsedSheets(Job& job)
     for (int r = 1; r <= job.SheetRowCount; ++r)
         total += StrToInt(t.cell(scQuantity, r));
     job.SheetQtyTotal = total;
-    result.label15 = SheetTableCaption(job);
+    result.sheetTableCaption = SheetTableCaption(job);
     return result;
 }

@@ -8,9 +8,9 @@
 #include "core/job.h"
 
 struct StockResult {
-    std::string label15;  // new caption of the sheet table (Label15)
-    int message = 0;      // 0, or the language-text index of a notice to show
-    int rowsChanged = 0;  // rows appended, or rows removed
+    std::string sheetTableCaption;  // the sheet table's new caption, with its total
+    int message = 0;                // 0, or the language-text index of a notice to show
+    int rowsChanged = 0;            // rows appended, or rows removed
 };
 
 // Usable size of an offcut: the kerf of the cut comes off every side but

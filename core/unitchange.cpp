@@ -41,8 +41,8 @@ UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit, TextGr
     t.minviska2 = FormatLength(st.Visak2, newUnit, 2);
     t.defwidth = FormatLength(st.DefSheetWidth, newUnit, 2);
     t.defheight = FormatLength(st.DefSheetHeight, newUnit, 2);
-    t.edit2 = t.defwidth;
-    t.edit3 = t.defheight;
+    t.sheetLength = t.defwidth;
+    t.sheetWidth = t.defheight;
 
     auto convertCell = [&](TextGrid& grid, int message, int col, int row, int reportRow) {
         if (!ConvertLengthCell(grid, col, row, oldUnit, newUnit))

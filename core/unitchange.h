@@ -14,7 +14,8 @@ constexpr int kMsgUnitBandCell = 295;
 // Texts of the setting boxes and the main window's sheet size boxes in the new unit.
 struct StoredLengthTexts {
     std::string testera, minviska, minviska2, defwidth, defheight;
-    std::string edit2, edit3;  // the sheet entry boxes take the default size
+    // The sheet entry row's length and width take the default size.
+    std::string sheetLength, sheetWidth;
 };
 
 // One cell that kept its text because it did not parse in the old unit.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QScreen>
 #include <exception>
+#include <memory>
 
 #include "mainwin/Progress.h"
 #include "mainwin/loadlanguage.h"
@@ -20,7 +21,10 @@
 #include "mainwin/dlgSettings.h"
 #include "mainwin/keeponscreen.h"
 #include "mainwin/mainform.h"
+#include "mainwin/model/projectdocument.h"
+#include "mainwin/folders.h"
 #include "mainwin/messages.h"
+#include "mainwin/projectdocumentsignals.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/stringgrid.h"
 
@@ -29,6 +33,17 @@ std::string& commandLineProject()
 {
     static std::string path;
     return path;
+}
+
+// The project document outlives the window that shows it.
+struct Document {
+    std::unique_ptr<ProjectDocument> document;
+    std::unique_ptr<ProjectDocumentSignals> changes;
+};
+Document& document()
+{
+    static Document d;
+    return d;
 }
 
 // The dialogs reach the main window only through these hooks.
@@ -49,6 +64,10 @@ void ConnectSettings(TFSettings& d, TMainForm& main)
     w.ReportLanguageChanged = [&main] {
         if (ReportHasResult(main))
             main.ShowResultAgain(true);
+    };
+    w.ChangeUnit = [&main](int unit, const std::string& bandFile, const std::vector<BandType>* bandEdits,
+                           const std::function<void(const UnitChangeResult&)>& beforeWrite) {
+        return main.document.ChangeUnit(unit, bandFile, bandEdits, beforeWrite);
     };
     w.BandingChanged = [&main] {
         main.ApplyBandingEnabled();
@@ -102,14 +121,19 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+ProjectDocumentSignals* DocumentSignals() { return document().changes.get(); }
+
 void CreateForms()
 {
     KeepDialogsOnScreen();
     try {
         // The main window sets MainForm itself while it is built; a window
         // whose construction failed is gone already.
+        Document& d = document();
+        d.document = std::make_unique<ProjectDocument>(ProgramFolder() + "Config/template.bvr");
+        d.changes = std::make_unique<ProjectDocumentSignals>(*d.document);
         try {
-            new TMainForm;
+            new TMainForm(*d.document);
         } catch (...) {
             MainForm = nullptr;
             throw;
@@ -144,6 +168,8 @@ void DestroyForms()
     // The dialogs belong to the main window; each clears its global when it goes.
     delete MainForm;
     MainForm = nullptr;
+    document().changes.reset();
+    document().document.reset();
 }
 
 int RunProgram()

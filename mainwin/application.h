@@ -24,6 +24,11 @@ void CreateForms();
 // Destroys every form that exists.
 void DestroyForms();
 
+class ProjectDocumentSignals;
+// What the project document shown tells of its changes, while the forms
+// exist (null otherwise).
+ProjectDocumentSignals* DocumentSignals();
+
 // Creates the forms, shows the main window and runs the message loop. A
 // failed start shows the error box and returns 1.
 int RunProgram();

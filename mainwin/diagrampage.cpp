@@ -13,6 +13,7 @@
 
 #include "core/convert.h"
 #include "mainwin/mainform.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
 
@@ -114,8 +115,8 @@ void TMainForm::BuildDiagramPage()
             return;
         // The labels follow the current texts and units (a language change
         // reaches them on the next paint).
-        SetLabelText(Label39, sc.label39);
-        SetLabelText(Label7, sc.label7);
+        SetLabelText(Label39, sc.layoutNumber);
+        SetLabelText(Label7, sc.sheetHeading);
         p.fillRect(0, 0, Image5->width(), Image5->height(), Qt::white);
         // Texts stand on white over the hatching, as on paper.
         p.setBackground(Qt::white);
@@ -146,7 +147,7 @@ void TMainForm::BuildDiagramPage()
     };
     Image5->OnMouseMove = [this](int x, int y) {
         if (diagram.MouseMove(x, y, Image5->width(), Image5->height())) {
-            Label44->setText(QString::fromStdString(diagram.Label44()));
+            Label44->setText(QString::fromStdString(diagram.HoverReadout()));
             Image5->update();
         }
     };
@@ -171,8 +172,8 @@ void TMainForm::ScrollBar2Change()
     }
     const DiagramScene sc = diagram.Scene(std::max(1, Image5->width()), std::max(1, Image5->height()), {});
     if (sc.drawable) {
-        SetLabelText(Label39, sc.label39);
-        SetLabelText(Label7, sc.label7);
+        SetLabelText(Label39, sc.layoutNumber);
+        SetLabelText(Label7, sc.sheetHeading);
     }
     Image5->update();
 }
@@ -213,7 +214,7 @@ void TMainForm::PageControl1Enter()
 
 bool ReportHasResult(TMainForm& form)
 {
-    return form.RichEdit1 && form.RichEdit1->document()->blockCount() > 1;
+    return form.document.HasReport();
 }
 
 void SetPageVisible(TMainForm& form, QWidget* page, bool visible)

@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/convert.h"
 #include "core/diagram.h"
@@ -584,15 +585,24 @@ void TFSettings::RadioGroup2Click(int unit)
 {
     Job& j = job();
     const int old = j.settings.JedMere;
+    if (unit == old)
+        return;
     TStringGrid* bandView = Bands ? Bands->StringGrid1 : nullptr;
-    const LengthUnitOutcome o = ChangeLengthUnit(
-        j, unit, DataFileForWriting("Config/bands.bvh"), Bands ? &Bands->BandGrid : nullptr,
-        bandView ? bandView->RowCount() : 0, [&](const UnitChangeResult& r) {
-            for (const UnitChangeWarning& w : r.warnings)
-                Message(w.message, int(MsgType::Warning));
-            if (bandView)
-                bandView->CommitEditor();  // what is typed there goes into the file
-        });
+    // The band dialog's rows, what is typed there included, go into the band
+    // table with the change: the file gets them in the new unit.
+    std::optional<std::vector<BandType>> bandEdits;
+    if (bandView) {
+        bandView->CommitEditor();
+        bandEdits = BandsToSave(BandRowsFromGrid(Bands->BandGrid, bandView->RowCount()));
+    }
+    const auto beforeWrite = [&](const UnitChangeResult& r) {
+        for (const UnitChangeWarning& w : r.warnings)
+            Message(w.message, int(MsgType::Warning));
+    };
+    const std::string bandFile = DataFileForWriting("Config/bands.bvh");
+    const std::vector<BandType>* edits = bandEdits ? &*bandEdits : nullptr;
+    const LengthUnitOutcome o = Window.ChangeUnit ? Window.ChangeUnit(unit, bandFile, edits, beforeWrite)
+                                                  : ChangeLengthUnit(j, unit, bandFile, edits, beforeWrite);
     if (!o.changed)
         return;
     if (!o.saved) {
@@ -606,7 +616,8 @@ void TFSettings::RadioGroup2Click(int unit)
         return;
     }
     if (Bands) {
-        // As after the band dialog's own save.
+        // As after the band dialog's own save: its grid shows the band table
+        // as the file now holds it.
         Bands->LoadGridFromFile();
         KeepBandExacts(Bands->BandGrid, o.written);
         Window.BandsChanged();

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "mainwin/model/lengthunit.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -44,6 +46,11 @@ public:
         std::function<void(const std::string& languageName)> LanguageChanged = [](const std::string&) {};
         std::function<void()> ReportLanguageChanged = [] {};
         std::function<void()> BandingChanged = [] {};
+        // The unit change itself: the program gives the project document's
+        // command; until then the dialog changes its own job.
+        std::function<LengthUnitOutcome(int unit, const std::string& bandFile, const std::vector<BandType>* bandEdits,
+                                        const std::function<void(const UnitChangeResult&)>& beforeWrite)>
+            ChangeUnit;
     };
     WindowHooks Window;
 

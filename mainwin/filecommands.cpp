@@ -6,29 +6,23 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
-#include "core/clock.h"
 #include "core/convert.h"
-#include "core/filewriter.h"
 #include "core/report.h"
-#include "core/tables.h"
 #include "mainwin/dialogplaces.h"
-#include "mainwin/folders.h"
 #include "mainwin/mainform.h"
 #include "mainwin/dlgExportDXF.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/projectcommands.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/reportbox.h"
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
-#include "projectfiles/oldformats.h"
-#include "projectfiles/projectfile.h"
 
 namespace {
 
-constexpr int kMsgOverwrite = 27;
-constexpr int kMsgCannotSave = 29;
 constexpr int kMsgRecentMissing = 206;
 constexpr int kMsgNewProject = 244;
 constexpr int kMsgNewProjectCaption = 248;
@@ -40,9 +34,6 @@ constexpr int kTextAllProjectFiles = 455;
 constexpr int kTextXmlFile = 456;
 
 bool FileExists(const std::string& path) { return QFileInfo::exists(Q(path)); }
-
-// A job without rows cannot be saved, and what it holds besides is kept.
-bool HasUnsavedWork(const Job& job) { return job.Changed() && (job.SheetRowCount > 0 || job.PartRowCount > 0); }
 
 // Shortens a path for display to `maxWidth` pixels: folders after the first
 // give way to "..." one by one, then the file name itself is elided.
@@ -148,22 +139,20 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
         file = path;
     }
 
-    const OpenProjectOutcome o = OpenProjectFile(job, file, append);
-    if (o.message) {
-        const std::string text = o.reason.empty() ? job.Text(o.message) : job.Text(o.message) + "\n" + o.reason;
-        if (o.message == kMsgXmlProjectUnreadable)
+    const OpenOutcome o = document.Open(file, append);
+    if (o.read.message) {
+        const std::string text =
+            o.read.reason.empty() ? job.Text(o.read.message) : job.Text(o.read.message) + "\n" + o.read.reason;
+        if (o.read.message == kMsgXmlProjectUnreadable)
             MessageDlgAtPointer(text, MsgType::Error, mbOK);
         else
             MessageDlg(text, MsgType::Information, mbOK);
         return false;
     }
     if (!o.opened) {
-        ShowErrorBox(o.error);
+        ShowErrorBox(o.read.error);
         return false;
     }
-    const ProjectKind kind = o.kind;
-    const OldTextTexts& oldTexts = o.oldTexts;
-    const bool statsRead = o.statsRead;
     // The diagrams on screen were those of the job before; the opened one's
     // come back below when they are to be shown.
     HideResultPage();
@@ -172,33 +161,29 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     if (!append) {
         BitBtn15->setEnabled(false);
         TableMinus->setEnabled(false);
+        ShowDocumentTitle();
     }
-    // Added rows join the project being worked on: its name stays, so the
-    // next save cannot write over the file they came from.
-    if (!append) {
-        ProjectFileCurrent = true;
-        setWindowTitle(Q("Brenvik - " + WithoutLastFour(FileNameOf(file))));
-    }
-    // The XML reader clears the report also when adding.
-    if (!append || o.xmlRead)
-        RichEdit1->clear();
-    if (!append)
-        RichEdit2->clear();
-    if (oldTexts.reportRead) {
-        for (const std::string& line : oldTexts.report)
-            AppendPlainLine(RichEdit1, line);
-        for (const std::string& line : oldTexts.bill)
-            AppendPlainLine(RichEdit2, line);
+    {
+        const QScopedValueRollback<bool> filling(fillingReports, true);
+        if (o.reportCleared)
+            RichEdit1->clear();
+        if (o.billCleared)
+            RichEdit2->clear();
+        if (o.read.oldTexts.reportRead) {
+            for (const std::string& line : o.read.oldTexts.report)
+                AppendPlainLine(RichEdit1, line);
+            for (const std::string& line : o.read.oldTexts.bill)
+                AppendPlainLine(RichEdit2, line);
+        }
     }
     ShowStatistics();
-    if (statsRead)
+    if (o.read.statsRead)
         UpdateStatisticsCaptions();
     RefreshTables();
-    if (o.notice)
-        MessageDlg(job.Text(o.notice), MsgType::Information, mbOK);
+    if (o.read.notice)
+        MessageDlg(job.Text(o.read.notice), MsgType::Information, mbOK);
 
-    if (!append && kind == ProjectKind::Bvr && job.SheetRowCount > 0 && job.PartRowCount > 0 &&
-        job.PlacedCount() > 0 && !job.settings.LoadSema) {
+    if (o.showResult) {
         SetPageVisible(*this, pag3, true);
         ShowFirstLayout();
         try {
@@ -207,23 +192,13 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
             ShowErrorBox(e.what());
         }
     }
-    // Rows added to the job are work still to save; a project opened is
-    // saved as it now stands, its result shown.
-    if (!append)
-        job.MarkSaved();
     return true;
 }
 
 bool TMainForm::SaveProject(bool saveAs, bool asXml)
 {
-    if (job.SheetRowCount == 0 && job.PartRowCount == 0) {
-        MessageDlg(job.Text(kMsgCannotSave), MsgType::Information, mbOK);
-        return false;
-    }
-    const std::string ext = asXml ? "xml" : "bvr";
-    std::string confirmed = job.CurrentProjectFile;
-    const bool asked = saveAs || !ProjectFileCurrent || !HasFilePart(job.CurrentProjectFile);
-    if (asked) {
+    SaveQuestions ask;
+    ask.askName = [this, asXml](const std::string& ext) {
         FileDialogRequest request;
         request.save = true;
         request.title = job.Text(168);
@@ -233,48 +208,23 @@ bool TMainForm::SaveProject(bool saveAs, bool asXml)
             request.name += "." + ext;
         request.filters = {asXml ? Q(job.Text(kTextXmlFile) + " (*.xml)") : QString("Brenvik (*.bvr)")};
         request.defaultSuffix = ext;
-        confirmed = RunFileDialog(*this, request);
-        if (confirmed.empty())
-            return false;
+        return RunFileDialog(*this, request);
+    };
+    ask.confirmOverwrite = [this](const std::string& file) {
+        return MessageDlg(file + " " + job.Text(kMsgOverwrite), MsgType::Confirmation, mbYes | mbNo) == mrYes;
+    };
+    const SaveOutcome o = document.Save(saveAs, asXml, ask);
+    ShowDocumentTitle();
+    if (o.message) {
+        const std::string text = o.detail.empty() ? job.Text(o.message) : job.Text(o.message) + "\n" + o.detail;
+        MessageDlg(text, o.kind == NoticeKind::Error ? MsgType::Error : MsgType::Information, mbOK);
     }
-    // The file written always has the project extension; when that is not
-    // the name the user confirmed, an existing file of that name is asked for.
-    const std::string target = ForceExtension(confirmed, ext);
-    // A protected file or folder is told before anything is asked about it.
-    if (const WriteRefusal refusal = CheckWriteTarget(target); refusal.what != WriteProtection::None) {
-        MessageDlg(job.Text(RefusalText(refusal)) + "\n" + refusal.name, MsgType::Error, mbOK);
-        return false;
-    }
-    if (asked && FileExists(confirmed) &&
-        MessageDlg(confirmed + " " + job.Text(kMsgOverwrite), MsgType::Confirmation, mbYes | mbNo) != mrYes)
-        return false;
-    if (target != confirmed && FileExists(target) &&
-        MessageDlg(target + " " + job.Text(kMsgOverwrite), MsgType::Confirmation, mbYes | mbNo) != mrYes)
-        return false;
-    // The name is taken before writing, so a failed save leaves it current
-    // (and in the recent list); the caption changes only with the dialog.
-    if (!asXml) {
-        job.CurrentProjectFile = target;
-        ProjectFileCurrent = true;
-        if (asked)
-            setWindowTitle(Q("Brenvik - " + WithoutLastFour(FileNameOf(target))));
-    }
-
-    try {
-        SaveToFileBNVK(job, ProgramFolder() + "Config/template.bvr", target, LocalNow());
-    } catch (const std::exception& e) {
-        MessageDlg(job.Text(kMsgCannotSave) + "\n" + e.what(), MsgType::Information, mbOK);
-        return false;
-    }
-    // The export is a copy elsewhere: the project itself is still unsaved.
-    if (!asXml)
-        job.MarkSaved();
-    return true;
+    return o.saved;
 }
 
 bool TMainForm::ConfirmUnsavedWork()
 {
-    if (!HasUnsavedWork(job))
+    if (!document.HasUnsavedWork())
         return true;
     MessageRequest question;
     question.type = MsgType::Confirmation;
@@ -302,7 +252,7 @@ bool TMainForm::ConfirmUnsavedWork()
 void TMainForm::Pocninovo1Click()
 {
     // Unsaved work has its own question, which already asks to go on.
-    if (HasUnsavedWork(job)) {
+    if (document.HasUnsavedWork()) {
         if (!ConfirmUnsavedWork())
             return;
     } else {
@@ -311,25 +261,8 @@ void TMainForm::Pocninovo1Click()
                           centre.y() - 100) != mrYes)
             return;
     }
-    ClearSheetTable(job);
-    ClearPartTable(job);
-    RichEdit1->clear();
-    RichEdit2->clear();
-    job.PlacedParts.clear();
-    job.Offcuts.clear();
-    job.OffcutsBooked = false;
-    job.SheetsBooked = false;
-    BitBtn15->setEnabled(false);
-    TableMinus->setEnabled(false);
-    HideResultPage();
-    job.Statistics = {};
-    ShowStatistics();
-    setWindowTitle(Q("Brenvik - " + job.Text(kMsgNewProjectCaption)));
-    job.CurrentProjectFile.clear();
-    ProjectFileCurrent = false;
-    SetPrintEnabled(false);
-    RefreshTables();
-    job.MarkSaved();
+    document.New();
+    ShowNewProject();
 }
 
 void TMainForm::Ucitaj1Click()
@@ -340,7 +273,7 @@ void TMainForm::Ucitaj1Click()
     // Print follows the diagrams shown: a project opened without them has
     // nothing on screen to print.
     SetPrintEnabled(PageVisible(*this, pag3));
-    if (ProjectFileCurrent)
+    if (document.IsProjectFile())
         AddRecentProject(job.CurrentProjectFile);
 }
 
@@ -349,7 +282,7 @@ void TMainForm::Dodaj1Click() { OpenProject(true, 0); }
 void TMainForm::Sacuvaj1Click()
 {
     SaveProject(false, false);
-    if (ProjectFileCurrent)
+    if (document.IsProjectFile())
         AddRecentProject(job.CurrentProjectFile);
 }
 
@@ -358,7 +291,7 @@ void TMainForm::SacuvajKao1Click()
     SaveProject(true, false);
     // The diagrams stay on screen, and so does Print with them.
     SetPrintEnabled(PageVisible(*this, pag3));
-    if (ProjectFileCurrent)
+    if (document.IsProjectFile())
         AddRecentProject(job.CurrentProjectFile);
 }
 
@@ -412,4 +345,45 @@ QString TMainForm::RecentCaption(const std::string& name) const
         return text;
     const QLabel* label = findChild<QLabel*>("Label23");
     return MinimizeName(text, QFontMetrics(label ? label->font() : font()), 250);
+}
+
+void TMainForm::ShowNewProject()
+{
+    {
+        const QScopedValueRollback<bool> filling(fillingReports, true);
+        RichEdit1->clear();
+        RichEdit2->clear();
+    }
+    BitBtn15->setEnabled(false);
+    TableMinus->setEnabled(false);
+    HideResultPage();
+    ShowStatistics();
+    ShowDocumentTitle();
+    SetPrintEnabled(false);
+    RefreshTables();
+}
+
+void TMainForm::ShowDocumentTitle()
+{
+    const std::string& title = document.Title();
+    setWindowTitle(Q("Brenvik - " + (title.empty() ? job.Text(kMsgNewProjectCaption) : title)));
+}
+
+void TMainForm::ShowReportLines(QPlainTextEdit* box, const std::vector<ReportLine>& lines)
+{
+    const QScopedValueRollback<bool> filling(fillingReports, true);
+    FillReportBox(box, lines);
+}
+
+void TMainForm::TakeReportEdit(QPlainTextEdit* box)
+{
+    if (fillingReports)
+        return;
+    std::vector<ReportLine> lines;
+    for (const QString& line : box->toPlainText().split('\n'))
+        lines.push_back(ReportLine{S(line)});
+    if (box == RichEdit1)
+        document.EditReport(std::move(lines));
+    else
+        document.EditBill(std::move(lines));
 }

@@ -46,6 +46,7 @@
 #include "mainwin/Progress.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/bandfile.h"
 #include "mainwin/pagehooks.h"
@@ -490,6 +491,7 @@ void TMainForm::BuildInputPages()
     // A box with nothing in it has nothing to print: a blank page is no report.
     for (auto [box, print] : {std::pair{RichEdit1, Stampaj}, std::pair{RichEdit2, StampajCene}}) {
         connect(box, &QPlainTextEdit::textChanged, print, [box, print] { print->setEnabled(HoldsText(box)); });
+        connect(box, &QPlainTextEdit::textChanged, this, [this, box] { TakeReportEdit(box); });
         print->setEnabled(HoldsText(box));
     }
     connect(Deleterow1, &QAction::triggered, this, [this] { Deleterow1Click(); });
@@ -1222,12 +1224,14 @@ void TMainForm::ShowOptimizationResult()
         builder.BuildReport();
     } catch (...) {
         // What was written before the failure stays visible.
-        FillReportBox(RichEdit1, out.report);
-        FillReportBox(RichEdit2, out.bill);
+        document.SetReport(out);
+        ShowReportLines(RichEdit1, document.Report());
+        ShowReportLines(RichEdit2, document.Bill());
         throw;
     }
-    FillReportBox(RichEdit1, out.report);
-    FillReportBox(RichEdit2, out.bill);
+    document.SetReport(out);
+    ShowReportLines(RichEdit1, document.Report());
+    ShowReportLines(RichEdit2, document.Bill());
     UpdateStatisticsCaptions();
     ShowStatistics();
 
@@ -1251,7 +1255,7 @@ void TMainForm::BitBtn15Click()
 {
     const StockResult r = AddUsableOffcutsToStock(job);
     StringGrid1->Refresh();
-    Label15->setText(Q(r.label15));
+    Label15->setText(Q(r.sheetTableCaption));
     BitBtn15->setEnabled(false);
     if (r.message)
         MessageDlg(job.Text(r.message), MsgType::Information, mbOK);
@@ -1267,13 +1271,21 @@ void TMainForm::TableMinusClick()
         throw;
     }
     StringGrid1->Refresh();
-    Label15->setText(Q(r.label15));
+    Label15->setText(Q(r.sheetTableCaption));
     TableMinus->setEnabled(false);
 }
 
-void TMainForm::BitBtn9Click() { RichEdit1->clear(); }
+void TMainForm::BitBtn9Click()
+{
+    document.ClearReport();
+    ShowReportLines(RichEdit1, document.Report());
+}
 
-void TMainForm::BitBtn19Click() { RichEdit2->clear(); }
+void TMainForm::BitBtn19Click()
+{
+    document.ClearBill();
+    ShowReportLines(RichEdit2, document.Bill());
+}
 
 void TMainForm::StampajClick()
 {

@@ -24,6 +24,7 @@
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/language.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/settings.h"
@@ -65,7 +66,8 @@ int Clamp(int64_t value, int64_t lo, int64_t hi)
 }
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+TMainForm::TMainForm(ProjectDocument& shown, QWidget* parent)
+    : QMainWindow(parent), document(shown), job(shown.job())
 {
     // Handlers reached during construction already find the window here.
     MainForm = this;
@@ -165,7 +167,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     job.SheetQtyTotal = 0;
 
     // 8. Caption (the file commands add the project file later).
-    setWindowTitle(QString::fromStdString("Brenvik - " + job.Text(248)));
+    ShowDocumentTitle();
 
     // 9. No result yet. The manual page resets its own state and reads its
     //    target fill from Edit15 when it is built.
@@ -347,14 +349,12 @@ void TMainForm::ShowViewFont(const QFont& font)
 
 void TMainForm::ShowLanguage(const std::string& languageName)
 {
-    // The caption of a new project names it in the language shown.
-    const QString newProjectTitle = QString::fromStdString("Brenvik - " + job.Text(248));
     LoadLanguage(languageName, 1, this);
     // Qt's file dialogs keep texts of the language they were built in (their
     // side panel's places, their titles): they are built again when next used.
     ForgetFileDialogs();
-    if (windowTitle() == newProjectTitle)
-        setWindowTitle(QString::fromStdString("Brenvik - " + job.Text(248)));
+    // The caption of a new project names it in the language shown.
+    ShowDocumentTitle();
     UpdateStatisticsCaptions();
     SetCaption(this, "Label15", SheetTableCaption(job));
     SetCaption(this, "Label21", PartTableCaption(job));

@@ -43,17 +43,31 @@ class QFileSystemModel;
 class QProgressBar;
 class ArchiveScan;
 struct ArchiveRow;
+class ProjectDocument;
+struct ReportLine;
 
 // The main window: the user's workspace and the owner of the job.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // Reads the settings from the application's store (settingsStore()) and
-    // the first command-line argument. Throws when the start fails.
-    explicit TMainForm(QWidget* parent = nullptr);
+    // Shows `document`, which outlives the window. Reads the settings from
+    // the application's store (settingsStore()) and the first command-line
+    // argument. Throws when the start fails.
+    explicit TMainForm(ProjectDocument& document, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    Job job;
+    // -- the document shown --
+    ProjectDocument& document;
+    Job& job;  // the document's
+    // The report boxes show the document's lines; what the user types there
+    // goes back into it, what the window fills in does not.
+    bool fillingReports = false;
+    void ShowReportLines(QPlainTextEdit* box, const std::vector<ReportLine>& lines);
+    void TakeReportEdit(QPlainTextEdit* box);
+    // "Brenvik - " and the project's title, or the new project's caption.
+    void ShowDocumentTitle();
+    // The window after the document became a new project.
+    void ShowNewProject();
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* pag1 = nullptr;    // input
@@ -314,10 +328,6 @@ public:
     std::function<bool(TPrintDialogEx& dialog)> ExecDiagramPrintDialog;
 
     // -- file commands --
-    // Whether a project file was opened or saved in this run: until then a
-    // plain save asks for the name (CurrentProjectFile only remembers where
-    // the last run left off).
-    bool ProjectFileCurrent = false;
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     struct FileDialogRequest {

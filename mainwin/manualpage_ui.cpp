@@ -21,6 +21,7 @@
 #include "core/convert.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/messages.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
@@ -285,8 +286,10 @@ void ApplyManualPages(TMainForm& f, const ManualOutcome& out)
         // emptied it and the abandoned sheets must not leave the stock.
         f.BitBtn15->setEnabled(false);
         f.TableMinus->setEnabled(false);
-        f.RichEdit1->clear();
-        f.RichEdit2->clear();
+        f.document.ClearReport();
+        f.document.ClearBill();
+        f.ShowReportLines(f.RichEdit1, f.document.Report());
+        f.ShowReportLines(f.RichEdit2, f.document.Bill());
         f.ShowStatistics();
         SetPageVisible(f, f.pag1, true);
         SetPageVisible(f, f.pag2, false);

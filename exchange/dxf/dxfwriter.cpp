@@ -7,7 +7,6 @@
 
 #include "core/convert.h"
 #include "core/filewriter.h"
-#include "core/grouping.h"
 #include "core/limits.h"
 #include "core/stock.h"
 #include "core/textcodec.h"
@@ -106,8 +105,8 @@ const std::string& CellOrEmpty(const TextGrid& grid, int col, int row)
 
 class DrawingBuilder {
 public:
-    DrawingBuilder(const Job& job, const DxfChoices& choices)
-        : job_(job), ch_(choices), inches_(job.settings.JedMere >= luInch),
+    DrawingBuilder(const Job& job, const std::vector<LayoutGroup>& layouts, const DxfChoices& choices)
+        : job_(job), layouts_(layouts), ch_(choices), inches_(job.settings.JedMere >= luInch),
           unit_(inches_ ? luInch : luMillimetre), height_(inches_ ? 1 : 10)
     {
         for (int i = 0; i < kDxfLayers; ++i)
@@ -128,11 +127,11 @@ public:
         AppendTemplate(t.h2);
         BucketBySheet();
         size_t drawn = 0;
-        for (const LayoutGroup& g : job_.LayoutTable)
+        for (const LayoutGroup& g : layouts_)
             if (g.firstSheet >= 1 && size_t(g.firstSheet) < partsOf_.size())
                 drawn += partsOf_[size_t(g.firstSheet)].size() + offcutsOf_[size_t(g.firstSheet)].size();
         lines_.reserve(lines_.size() + 120 * drawn + 4096);
-        for (const LayoutGroup& g : job_.LayoutTable)
+        for (const LayoutGroup& g : layouts_)
             DrawLayout(g);
         AppendTemplate(t.h3);
         PatchHeader();
@@ -339,6 +338,7 @@ private:
     }
 
     const Job& job_;
+    const std::vector<LayoutGroup>& layouts_;
     const DxfChoices& ch_;
     const bool inches_;
     const int unit_;
@@ -576,7 +576,13 @@ void WriteDxfText(const std::string& version, const std::string& layerName, DxfL
 
 DxfLines BuildDxfDrawing(const Job& job, const DxfChoices& choices, const DxfTemplates& templates)
 {
-    return DrawingBuilder(job, choices).Build(templates);
+    return BuildDxfDrawing(job, job.LayoutTable, choices, templates);
+}
+
+DxfLines BuildDxfDrawing(const Job& job, const std::vector<LayoutGroup>& layouts, const DxfChoices& choices,
+                         const DxfTemplates& templates)
+{
+    return DrawingBuilder(job, layouts, choices).Build(templates);
 }
 
 int DxfCodePage(const DxfLines& lines, const std::string& languageName)
@@ -623,11 +629,9 @@ std::string DxfFileBytes(const DxfLines& lines, int codePage)
     return out;
 }
 
-bool WriteDxfFile(const std::string& path, Job& job, const DxfChoices& choices, const DxfTemplates& templates,
-                  std::string* error)
+bool WriteDxfFile(const std::string& path, const Job& job, const std::vector<LayoutGroup>& layouts,
+                  const DxfChoices& choices, const DxfTemplates& templates, std::string* error)
 {
-    // A layout table left from an earlier result must not be drawn against this one.
-    GroupLayouts(job);
-    const DxfLines lines = BuildDxfDrawing(job, choices, templates);
+    const DxfLines lines = BuildDxfDrawing(job, layouts, choices, templates);
     return WriteFileReplacing(path, DxfFileBytes(lines, DxfCodePage(lines, job.LanguageName)), error);
 }

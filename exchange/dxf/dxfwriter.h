@@ -40,8 +40,11 @@ void WriteDxfRectangle(const std::string& version, const std::string& layer, Dxf
 void WriteDxfText(const std::string& version, const std::string& layer, DxfLines& lines, int height, float y,
                   float x, int32_t& handle, const std::string& text);
 
-// The whole drawing as lines, from the job's layout table as it stands.
+// The whole drawing as lines, from the job's layout table as it stands, or
+// from the layouts given.
 DxfLines BuildDxfDrawing(const Job& job, const DxfChoices& choices, const DxfTemplates& templates);
+DxfLines BuildDxfDrawing(const Job& job, const std::vector<LayoutGroup>& layouts, const DxfChoices& choices,
+                         const DxfTemplates& templates);
 
 // The code page of the drawing's texts: 0 (UTF-8) when the template's
 // "$ACADVER" is AC1021 (AutoCAD 2007) or later, which are UTF-8 by format;
@@ -54,10 +57,12 @@ void AppendDxfUnicode(std::string& out, uint32_t cp, int codePage);
 // Lines ended by CR LF, in `codePage` (1250, 1252, or 0 for UTF-8).
 std::string DxfFileBytes(const DxfLines& lines, int codePage);
 
-// Groups the layouts of the current result again, builds the drawing and
-// writes it to `path` (temp file and rename). False with `error` on failure.
-bool WriteDxfFile(const std::string& path, Job& job, const DxfChoices& choices, const DxfTemplates& templates,
-                  std::string* error = nullptr);
+// Builds the drawing of `layouts` and writes it to `path` (temp file and
+// rename). False with `error` on failure. The layouts are the caller's to
+// group (GroupLayouts): a table left from an earlier result must not be drawn
+// against this one.
+bool WriteDxfFile(const std::string& path, const Job& job, const std::vector<LayoutGroup>& layouts,
+                  const DxfChoices& choices, const DxfTemplates& templates, std::string* error = nullptr);
 
 // Language texts of a refused layer name: characters a layer name cannot hold
 // (those DXF forbids, and those the file's code page lacks); a name taken by

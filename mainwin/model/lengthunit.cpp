@@ -1,14 +1,14 @@
 #include "mainwin/model/lengthunit.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "core/units.h"
 #include "mainwin/model/bandfile.h"
 #include "mainwin/model/projectcommands.h"
 
-LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFile, TextGrid* bandGrid,
-                                   int bandGridRows, const std::function<void(const UnitChangeResult&)>& beforeWrite)
+LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFile,
+                                   const std::vector<BandType>* bandEdits,
+                                   const std::function<void(const UnitChangeResult&)>& beforeWrite)
 {
     LengthUnitOutcome out;
     const int old = job.settings.JedMere;
@@ -22,24 +22,19 @@ LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFi
     const auto bandTable = job.BandTable;
     const StatTexts statistics = job.Statistics;
     const int bandCount = job.BandCount;
-    std::optional<TextGrid> gridBefore;
-    if (bandGrid)
-        gridBefore = *bandGrid;
 
-    out.conversion = ConvertStoredLengths(job, old, unit, bandGrid, bandGrid ? bandGridRows : 0);
+    if (bandEdits)
+        StoreBands(job, *bandEdits);
+    out.conversion = ConvertStoredLengths(job, old, unit);
     // The statistics a project brought along follow too, whether or not its
     // result is shown (a shown result writes them anew).
     ConvertStatLengths(job.Statistics, old, unit);
     // The band file is read back at once, and its lengths are checked in the
-    // unit they were just written in; a band cell still being edited is
-    // checked in that unit too.
+    // unit they were just written in.
     job.settings.JedMere = unit;
     if (beforeWrite)
         beforeWrite(out.conversion);
-    if (bandGrid)
-        out.written = BandsToSave(BandRowsFromGrid(*bandGrid, bandGridRows));
-    else
-        out.written.assign(job.BandTable.begin(), job.BandTable.begin() + std::clamp(bandCount, 0, kBandTypes));
+    out.written.assign(job.BandTable.begin(), job.BandTable.begin() + std::clamp(job.BandCount, 0, kBandTypes));
     out.saved = SaveBands(bandFile, out.written, out.error, unit);
     if (out.saved)
         return out;
@@ -50,8 +45,6 @@ LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFi
     job.BandTable = bandTable;
     job.BandCount = bandCount;
     job.Statistics = statistics;
-    if (bandGrid)
-        *bandGrid = *gridBefore;
     out.written.clear();
     return out;
 }

@@ -21,12 +21,12 @@ struct LengthUnitOutcome {
 // ConvertStoredLengths) and the cut and banding lengths among the job's
 // statistics, makes `unit` the job's unit and writes the band file
 // `bandFile` in it, so the file is read back in the unit it was written in.
-// The bands written are those of the band dialog's grid when one is given
-// (rows 1 .. bandGridRows - 1), else the job's BandCount bands. When the file
-// cannot be written (`saved` false), the unit, both tables, the job's bands
-// and the grid get their texts back and `error` tells why. `beforeWrite`
-// runs between the conversion (the new unit set) and the write: the window
-// tells the cells that kept their text there and closes an open band editor.
-LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFile, TextGrid* bandGrid = nullptr,
-                                   int bandGridRows = 0,
+// The band dialog's edits, when given, go into the job's band table first
+// (StoreBands) as part of the change: the file gets them, converted. When
+// the file cannot be written (`saved` false), the unit, both tables and the
+// job's bands (edits taken back out) get their texts back and `error` tells
+// why. `beforeWrite` runs between the conversion (the new unit set) and the
+// write: the window tells the cells that kept their text there.
+LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFile,
+                                   const std::vector<BandType>* bandEdits = nullptr,
                                    const std::function<void(const UnitChangeResult&)>& beforeWrite = {});

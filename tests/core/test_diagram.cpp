@@ -60,8 +60,8 @@ TEST(DiagramScene, PartsShowNetSizesMarksAndInitials)
     job.PartTable.cell(10, 1) = "2";  // a 2 mm band on one length edge narrows the part
     const DiagramScene sc = BuildDiagramScene(job, 0, 700, 600, CharWidth6);
     ASSERT_TRUE(sc.drawable);
-    EXPECT_EQ(sc.label39, "1");
-    EXPECT_EQ(sc.label7, "Sheet 2800mm x 2070mm A=5.796 m² (x1)");
+    EXPECT_EQ(sc.layoutNumber, "1");
+    EXPECT_EQ(sc.sheetHeading, "Sheet 2800mm x 2070mm A=5.796 m² (x1)");
     ASSERT_EQ(sc.parts.size(), 2u);
 
     const DiagramPartItem& flat = sc.parts[0];
@@ -133,7 +133,7 @@ TEST(DiagramScene, LargeSheetAreaDoesNotOverflow)
     job.SheetInstances[0].length = 60000;  // 6 m x 6 m: 3.6e9 hundredths of mm²
     job.SheetInstances[0].width = 60000;
     job.SheetTable.cell(1, 1) = job.SheetTable.cell(2, 1) = "6000";
-    EXPECT_EQ(BuildDiagramScene(job, 0, 700, 600, CharWidth6).label7, "Sheet 6000mm x 6000mm A=36 m² (x1)");
+    EXPECT_EQ(BuildDiagramScene(job, 0, 700, 600, CharWidth6).sheetHeading, "Sheet 6000mm x 6000mm A=36 m² (x1)");
 }
 
 TEST(HatchRect, LinesRiseAtFortyFiveDegreesAndSpacingHasAFloor)
@@ -320,7 +320,7 @@ TEST(DiagramHover, ReadoutAndFrameColours)
     view.SetLayout(0);
     // Offcut 0 spans pixels (0, 101)-(251, 517) at s = 40.
     EXPECT_TRUE(view.MouseMove(100, 300, 700, 600));
-    EXPECT_EQ(view.Label44(), "L:1000mm W:1666mm A=1.666 m²");
+    EXPECT_EQ(view.HoverReadout(), "L:1000mm W:1666mm A=1.666 m²");
     EXPECT_EQ(view.FrameOf(false, 0), FrameColour::Red);
     EXPECT_EQ(job.HoveredOffcut, 0);
     view.Click();
@@ -330,7 +330,7 @@ TEST(DiagramHover, ReadoutAndFrameColours)
 
     // Over a part: its size less the kerf; red, since an offcut is selected.
     EXPECT_TRUE(view.MouseMove(50, 50, 700, 600));
-    EXPECT_EQ(view.Label44(), "L:600mm W:400mm A=0.24 m²");
+    EXPECT_EQ(view.HoverReadout(), "L:600mm W:400mm A=0.24 m²");
     EXPECT_EQ(view.FrameOf(true, 0), FrameColour::Red);
     EXPECT_EQ(view.FrameOf(false, 0), FrameColour::Black);
     EXPECT_EQ(job.HoveredOffcut, kPartUnderMouse);
@@ -342,7 +342,7 @@ TEST(DiagramHover, ReadoutAndFrameColours)
     // Over nothing: every frame black, the readout stays.
     view.MouseMove(699, 599, 700, 600);
     EXPECT_TRUE(view.Highlights().empty());
-    EXPECT_EQ(view.Label44(), "L:1000mm W:1666mm A=1.666 m²");
+    EXPECT_EQ(view.HoverReadout(), "L:1000mm W:1666mm A=1.666 m²");
     // An edge pixel is not inside.
     view.MouseMove(0, 300, 700, 600);
     EXPECT_TRUE(view.Highlights().empty());

@@ -82,7 +82,7 @@ TEST(StockOffcuts, UsableSizeLosesTheKerfExceptAtTheSheetsFarEdges)
     EXPECT_EQ(job.SheetRowCount, row);
     EXPECT_EQ(res.rowsChanged, row - 1);
     EXPECT_EQ(job.SheetQtyTotal, 1 + row - 1);
-    EXPECT_EQ(res.label15, "T130 (" + IntToStr(row) + ")");
+    EXPECT_EQ(res.sheetTableCaption, "T130 (" + IntToStr(row) + ")");
     EXPECT_EQ(res.message, 0);
     EXPECT_EQ(Row(job, row + 1), (Cells{"", "", "", "", ""}));
 }
@@ -103,7 +103,7 @@ TEST(StockOffcuts, RowsBeyondTheTableAreNotWrittenAndTheUserIsTold)
     EXPECT_EQ(job.SheetRowCount, kMaxTableDataRows);
     EXPECT_EQ(job.SheetQtyTotal, kMaxTableDataRows);
     EXPECT_EQ(Row(job, kMaxTableDataRows), (Cells{"", "500", "100", "1", "T21"}));
-    EXPECT_EQ(res.label15, "T130 (499)");
+    EXPECT_EQ(res.sheetTableCaption, "T130 (499)");
 }
 
 TEST(StockUsedSheets, SubtractsFromTheFirstMatchingRowsAndClosesUp)
@@ -132,7 +132,7 @@ TEST(StockUsedSheets, SubtractsFromTheFirstMatchingRowsAndClosesUp)
     EXPECT_EQ(Row(job, 3), (Cells{"", "", "", "", ""}));
     EXPECT_EQ(Row(job, 4), (Cells{"", "", "", "", ""}));
     EXPECT_EQ(job.SheetQtyTotal, 3);
-    EXPECT_EQ(res.label15, "T130 (3)");
+    EXPECT_EQ(res.sheetTableCaption, "T130 (3)");
     EXPECT_EQ(res.rowsChanged, 2);
     // The result itself still describes what was cut.
     EXPECT_EQ(job.SheetInstanceCount(), 7);
@@ -163,5 +163,5 @@ TEST(StockUsedSheets, UnusedResultLeavesTheTableAsItWas)
     const StockResult res = SubtractUsedSheets(job);
     EXPECT_EQ(Row(job, 1), (Cells{"", "1000", "500", "2", "a"}));
     EXPECT_EQ(job.SheetQtyTotal, 2);
-    EXPECT_EQ(res.label15, "T130 (2)");
+    EXPECT_EQ(res.sheetTableCaption, "T130 (2)");
 }

@@ -45,8 +45,8 @@ TEST(ConvertStoredLengths, CentimetresToMillimetres)
     EXPECT_EQ(r.texts.minviska2, "50");
     EXPECT_EQ(r.texts.defwidth, "27");
     EXPECT_EQ(r.texts.defheight, "19");
-    EXPECT_EQ(r.texts.edit2, "27");
-    EXPECT_EQ(r.texts.edit3, "19");
+    EXPECT_EQ(r.texts.sheetLength, "27");
+    EXPECT_EQ(r.texts.sheetWidth, "19");
 
     EXPECT_EQ(job.SheetTable.cell(1, 1), "2750");
     EXPECT_EQ(job.SheetTable.cell(2, 1), "1830");

@@ -41,6 +41,14 @@ std::string TempDir()
     return folder.path;
 }
 
+// The layouts of the job's current result, grouped anew into its table as
+// the export does before writing.
+const std::vector<LayoutGroup>& Grouped(Job& job)
+{
+    GroupLayouts(job);
+    return job.LayoutTable;
+}
+
 DxfLines Build(Job job, const DxfChoices& c, const DxfTemplates& t)
 {
     GroupLayouts(job);
@@ -200,7 +208,7 @@ TEST(DxfDrawing, GoldenFilesAndReaderCheck)
             Job job = SmallJob(inch);
             const std::string out = TempDir() + "/" + name;
             std::string error;
-            ASSERT_TRUE(WriteDxfFile(out, job, c, t, &error)) << error;
+            ASSERT_TRUE(WriteDxfFile(out, job, Grouped(job), c, t, &error)) << error;
             const std::string golden = std::string(BRENVIK_FIXTURES) + "/dxf/" + name;
             if (update) {
                 std::filesystem::create_directories(std::string(BRENVIK_FIXTURES) + "/dxf");
@@ -298,7 +306,7 @@ TEST(DxfDrawing, NoLayoutsGivesAnEmptyDrawing)
         Job job;
         job.settings.JedMere = luMillimetre;
         const std::string out = TempDir() + "/empty_" + kVersionFiles[version] + ".dxf";
-        ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+        ASSERT_TRUE(WriteDxfFile(out, job, Grouped(job), c, t));
         const std::string bytes = ReadAll(out);
         EXPECT_EQ(bytes.find("MTEXT"), std::string::npos);
         Expectation e;
@@ -347,7 +355,8 @@ TEST(DxfDrawing, ItemsOnLayerZero)
     }
 }
 
-// A layout table left from an earlier result is built again before drawing.
+// A layout table left from an earlier result is built again before drawing
+// (by the export, which then hands the writer the layouts).
 TEST(DxfDrawing, StaleLayoutTableIsRegrouped)
 {
     DxfTemplates t;
@@ -356,7 +365,7 @@ TEST(DxfDrawing, StaleLayoutTableIsRegrouped)
     job.LayoutTable = {{7, 4}, {2, 9}, {1, 1}};  // sheets that do not exist, wrong counts
     std::string error;
     const std::string out = TempDir() + "/stale.dxf";
-    ASSERT_TRUE(WriteDxfFile(out, job, c, t, &error)) << error;
+    ASSERT_TRUE(WriteDxfFile(out, job, Grouped(job), c, t, &error)) << error;
     Job fresh = SmallJob(false);
     GroupLayouts(fresh);
     EXPECT_EQ(FirstDifference(ReadAll(out), DxfFileBytes(BuildDxfDrawing(fresh, c, t), kCodePage1250)), "");
@@ -380,7 +389,7 @@ TEST(DxfDrawing, StripsNoWiderThanTheKerfAreLeftOut)
         job.Offcuts.push_back({1, 27990, 0, 28000, 10000});    // 1 mm along the far edge
         job.Offcuts.push_back({3, x0, 20650, x1, 20700});      // 5 mm along the far edge: drawn
         const std::string out = TempDir() + "/strips_" + kVersionFiles[version] + ".dxf";
-        ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+        ASSERT_TRUE(WriteDxfFile(out, job, Grouped(job), c, t));
         Expectation e;
         e.layers = ShippedLayers();
         e.outlineCount = 7 + 1;
@@ -408,7 +417,7 @@ TEST(DxfDrawing, TextsCannotInjectRecords)
         job.PartTable.cell(pcBandMark1 + 2, 2) = "{\\P}";
         job.SheetTable.cell(scDescription, 1) = "Oak\t18";
         const std::string out = TempDir() + "/inject_" + kVersionFiles[version] + ".dxf";
-        ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+        ASSERT_TRUE(WriteDxfFile(out, job, Grouped(job), c, t));
         const std::string bytes = ReadAll(out);
         EXPECT_EQ(bytes.find("\r\nLINE\r\n"), std::string::npos);
         Expectation e;
@@ -513,7 +522,7 @@ TEST(DxfDrawing, AcceptedLayerNamesReadBack)
             Job job = SmallJob(false);
             job.LanguageName = l.name;
             const std::string out = TempDir() + "/names_" + l.name + kVersionFiles[version] + ".dxf";
-            ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+            ASSERT_TRUE(WriteDxfFile(out, job, Grouped(job), c, t));
             Expectation e;
             const int colours[] = {7, 3, 2, 4, 1, 6};
             for (int n = 0; n < kDxfLayers; ++n)
@@ -553,7 +562,7 @@ TEST(DxfDrawing, SerbianLettersInBothLanguages)
             job.PartTable.cell(pcInitials, 2) = cosak;
             job.SheetTable.cell(scDescription, 1) = sarka;
             const std::string out = TempDir() + "/serbian_" + l.name + kVersionFiles[version] + ".dxf";
-            ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+            ASSERT_TRUE(WriteDxfFile(out, job, Grouped(job), c, t));
             const std::string bytes = ReadAll(out);
             EXPECT_NE(bytes.find("\r\n$DWGCODEPAGE\r\n3\r\n" + std::string(l.codepage) + "\r\n"), std::string::npos);
             EXPECT_NE(bytes.find("\r\n" + std::string(l.bytes[0]) + "\r\n"), std::string::npos);
@@ -598,7 +607,7 @@ TEST(DxfDrawing, TextCodesShowAsTyped)
             job.PartTable.cell(pcBandMark1, 1) = t4[2];
             job.SheetTable.cell(scDescription, 1) = t4[3];
             const std::string out = TempDir() + "/codes_" + kVersionFiles[version] + ".dxf";
-            ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+            ASSERT_TRUE(WriteDxfFile(out, job, Grouped(job), c, t));
             Expectation e;
             e.layers = ShippedLayers();
             e.outlineCount = 7;
@@ -688,7 +697,7 @@ TEST(DxfDrawing, FailedWriteKeepsOldFile)
     SetFileWriteFaultHook([](std::string_view step) { return step != "write"; });
     Job job = SmallJob(false);
     std::string error;
-    EXPECT_FALSE(WriteDxfFile(out, job, c, t, &error));
+    EXPECT_FALSE(WriteDxfFile(out, job, Grouped(job), c, t, &error));
     SetFileWriteFaultHook({});
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadAll(out), "old");
@@ -709,7 +718,7 @@ TEST(DxfDrawing, WorkshopJobReadsBack)
         DxfTemplates t;
         const DxfChoices c = ShippedChoices(1, t);
         const std::string out = TempDir() + "/" + name + ".dxf";
-        ASSERT_TRUE(WriteDxfFile(out, job, c, t));
+        ASSERT_TRUE(WriteDxfFile(out, job, Grouped(job), c, t));
         int parts = 0, offcuts = 0, strips = 0;
         for (const LayoutGroup& g : job.LayoutTable) {
             parts += int(std::count_if(job.PlacedParts.begin(), job.PlacedParts.end(),

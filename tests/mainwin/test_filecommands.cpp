@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QApplication>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,8 @@
 #include "core/units.h"
 #include "mainwin/application.h"
 #include "mainwin/dlgSettings.h"
+#include "mainwin/model/projectdocument.h"
+#include "mainwin/projectdocumentsignals.h"
 #include "mainwin/stringgrid.h"
 #include "support/old_text_project.h"
 #include "support/program_fixture.h"
@@ -286,30 +289,6 @@ TEST_F(FileCommands, AddingACentimetreFileToAMillimetreJob)
     EXPECT_EQ(f->job.settings.rp[0], "");
 }
 
-// Adding a file brings its rows into the project being worked on; the next
-// save writes that project, never the file the rows came from.
-TEST_F(FileCommands, AddingAFileKeepsTheCurrentProjectAndItsName)
-{
-    typeJobAndRun();
-    chosen = path("kitchen.bvr");
-    f->Sacuvaj1Click();
-    ASSERT_EQ(caption(), "Brenvik - kitchen");
-    const std::string added = "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nTABLA1\r\n1\r\ntab_1\r\n\r\n280\r\n207.5\r\n3\r\nOak\r\n\r\n";
-    put("oak.bvr", added);
-    chosen = path("oak.bvr");
-    f->Dodaj1Click();
-    EXPECT_TRUE(messages.empty()) << lastMessage();
-    ASSERT_EQ(f->job.SheetRowCount, 2);
-    EXPECT_EQ(caption(), "Brenvik - kitchen");
-    EXPECT_EQ(f->job.CurrentProjectFile, path("kitchen.bvr"));
-
-    requests.clear();
-    f->Sacuvaj1Click();
-    EXPECT_TRUE(requests.empty());
-    EXPECT_EQ(read("oak.bvr"), added);
-    EXPECT_NE(read("kitchen.bvr").find("<descr>Oak</descr>"), std::string::npos);
-}
-
 // The statistics a file keeps are texts in the file's unit; shown under the
 // captions of the window's unit, the two lengths are given in that unit.
 TEST_F(FileCommands, StoredStatisticLengthsAreShownInTheWindowsUnit)
@@ -422,6 +401,49 @@ TEST_F(FileCommands, OldReportLinesAreShownAsPlainText)
     }
 }
 
+// The report box shows the document's report, and what the user does there
+// is the report: cleared by hand it holds no result, typed lines count.
+TEST_F(FileCommands, TheReportBoxEditsTheDocumentsReport)
+{
+    typeJobAndRun();
+    EXPECT_TRUE(f->document.HasReport());
+    EXPECT_EQ(f->RichEdit1->toPlainText().split('\n').size(), qsizetype(f->document.Report().size()));
+    activate();
+    f->RichEdit1->setFocus();
+    QTest::keyClick(f->RichEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f->RichEdit1, Qt::Key_Delete);
+    EXPECT_FALSE(f->document.HasReport());
+    QTest::keyClicks(f->RichEdit1, "note");
+    QTest::keyClick(f->RichEdit1, Qt::Key_Return);
+    QTest::keyClicks(f->RichEdit1, "more");
+    ASSERT_TRUE(f->document.HasReport());
+    EXPECT_EQ(f->document.Report()[1].text, "more");
+    f->BitBtn9Click();
+    EXPECT_FALSE(f->document.HasReport());
+    EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
+}
+
+// The document tells what its commands changed.
+TEST_F(FileCommands, TheDocumentsSignalsFollowTheCommands)
+{
+    ProjectDocumentSignals* changes = DocumentSignals();
+    ASSERT_NE(changes, nullptr);
+    QSignalSpy replaced(changes, &ProjectDocumentSignals::jobReplaced);
+    QSignalSpy fileState(changes, &ProjectDocumentSignals::fileStateChanged);
+    QSignalSpy report(changes, &ProjectDocumentSignals::reportChanged);
+    typeSheet("100", "50", "1");
+    chosen = path("plan.bvr");
+    f->Sacuvaj1Click();
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_GT(fileState.count(), 0);
+    fileState.clear();
+    answer = mrYes;
+    f->Pocninovo1Click();
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_GT(fileState.count(), 0);
+    EXPECT_GT(report.count(), 0);
+}
+
 TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
 {
     typeSheet("100", "50", "1");
@@ -461,12 +483,14 @@ TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
     }
 }
 
-TEST_F(FileCommands, ForcedNameAndOverwriteQuestions)
+// The window's side of a save (the name decisions are the document's): the
+// questions and refusals in the user's words, the caption following the
+// name asked for, and the recent list, which takes a name even when its save
+// fails; the XML export leaves caption and recent list alone.
+TEST_F(FileCommands, SaveQuestionsCaptionsAndRecentNames)
 {
     typeSheet("100", "50", "1");
-    const std::string start = f->job.CurrentProjectFile;
     put("plan.bvr", "old");
-    // The user confirms plan.txt; the file written is plan.bvr, which exists: asked.
     chosen = path("plan.txt");
     answer = mrNo;
     f->SacuvajKao1Click();
@@ -474,43 +498,22 @@ TEST_F(FileCommands, ForcedNameAndOverwriteQuestions)
     EXPECT_EQ(messages[0].text, path("plan.bvr") + " " + text(27));
     EXPECT_EQ(messages[0].type, MsgType::Confirmation);
     EXPECT_EQ(read("plan.bvr"), "old");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("plan.txt"))));
-    EXPECT_EQ(f->job.CurrentProjectFile, start);
 
     answer = mrYes;
     messages.clear();
     f->SacuvajKao1Click();
     EXPECT_EQ(messages.size(), 1u);
-    EXPECT_NE(read("plan.bvr"), "old");
-    EXPECT_EQ(f->job.CurrentProjectFile, path("plan.bvr"));
     EXPECT_EQ(caption(), "Brenvik - plan");
+    EXPECT_EQ(f->job.settings.rp[0], path("plan.bvr"));
 
-    // A plain save of a current .tlv project writes the .bvr beside it.
-    put("a.tlv", "T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n1\r\n\r\n\r\n");
-    chosen = path("a.tlv");
-    f->Ucitaj1Click();
-    messages.clear();
-    requests.clear();
-    f->Sacuvaj1Click();
-    EXPECT_TRUE(requests.empty());
-    EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.CurrentProjectFile, path("a.bvr"));
-    EXPECT_EQ(caption(), "Brenvik - a");  // no dialog, no new caption
-    EXPECT_NE(read("a.bvr"), "<none>");
-    EXPECT_EQ(read("a.tlv").substr(0, 1), "T");
-
-    // The XML export leaves the current file, caption and recent list alone.
     const auto recent = f->job.settings.rp;
     const std::string title = caption();
     chosen = path("export");
     f->toXMLClick();
     EXPECT_NE(read("export.xml"), "<none>");
-    EXPECT_EQ(f->job.CurrentProjectFile, path("a.bvr"));
     EXPECT_EQ(caption(), title);
     EXPECT_EQ(f->job.settings.rp, recent);
 
-    // A save that fails still makes the chosen name current and recent;
-    // nothing is written there.
     SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
     chosen = path("fail.bvr");
     messages.clear();
@@ -518,52 +521,20 @@ TEST_F(FileCommands, ForcedNameAndOverwriteQuestions)
     SetFileWriteFaultHook({});
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.substr(0, text(29).size()), text(29));
-    EXPECT_EQ(read("fail.bvr"), "<none>");
-    EXPECT_EQ(f->job.CurrentProjectFile, path("fail.bvr"));
+    EXPECT_EQ(messages[0].type, MsgType::Information);
     EXPECT_EQ(caption(), "Brenvik - fail");
     EXPECT_EQ(f->job.settings.rp[0], path("fail.bvr"));
-}
 
-// Ctrl+S of a project whose file is write-protected, and a save into a
-// folder that takes no file, are refused by name before anything is asked;
-// the file stays as it was.
-TEST_F(FileCommands, WriteProtectedProjectIsRefusedByName)
-{
-    typeSheet("100", "50", "1");
-    chosen = path("job.bvr");
-    f->Sacuvaj1Click();
-    ASSERT_TRUE(messages.empty()) << lastMessage();
-    const std::string saved = read("job.bvr");
-    ::chmod(path("job.bvr").c_str(), 0444);
     const std::string locked = path("locked");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(locked)));
-    put("locked/job.bvr", "old");
     ::chmod(locked.c_str(), 0555);
-
-    typeSheet("200", "50", "1");
-    answer = mrYes;  // an overwrite question would be answered Yes
-    struct Case { const char* what; std::function<void()> command; std::string file; std::string named; int text; };
-    const Case cases[] = {
-        {"Ctrl+S", [this] { f->Sacuvaj1Click(); }, path("job.bvr"), path("job.bvr"), kMsgFileWriteProtected},
-        {"Save as", [this] { chosen = path("locked/job.bvr"); f->SacuvajKao1Click(); }, path("locked/job.bvr"), locked,
-         kMsgFolderWriteProtected},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string before = read(c.file.substr(folder.path().size() + 1).c_str());
-        messages.clear();
-        c.command();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].type, MsgType::Error);
-        EXPECT_EQ(messages[0].text, text(c.text) + "\n" + c.named);
-        EXPECT_EQ(read(c.file.substr(folder.path().size() + 1).c_str()), before);
-        EXPECT_TRUE(f->job.Changed());
-    }
-    EXPECT_EQ(read("job.bvr"), saved);
-    struct stat st {};
-    ASSERT_EQ(::stat(path("job.bvr").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    chosen = path("locked/job.bvr");
+    messages.clear();
+    f->SacuvajKao1Click();
     ::chmod(locked.c_str(), 0755);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, MsgType::Error);
+    EXPECT_EQ(messages[0].text, text(kMsgFolderWriteProtected) + "\n" + locked);
 }
 
 // Work not saved is asked about before New, Open, a recent file, the XML

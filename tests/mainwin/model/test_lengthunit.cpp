@@ -73,13 +73,16 @@ TEST_F(LengthUnitChange, RewritesTablesBandsAndBandFile)
     }
 }
 
-// With the band dialog open, its grid is converted and is what the file gets.
+// With the band dialog open, its rows go into the band table with the change
+// and are what the file gets; the dialog's grid shows the table after it.
 TEST_F(LengthUnitChange, TheBandDialogsGridIsWhatIsWritten)
 {
     const int rows = fillGrid();
     grid.cell(3, 2) = "2";  // an extra length edited in the dialog, not yet saved
-    const LengthUnitOutcome o = ChangeLengthUnit(job, luMillimetre, bandFile, &grid, rows);
+    const std::vector<BandType> edits = BandsToSave(BandRowsFromGrid(grid, rows));
+    const LengthUnitOutcome o = ChangeLengthUnit(job, luMillimetre, bandFile, &edits);
     ASSERT_TRUE(o.saved) << o.error;
+    fillGrid();
     EXPECT_EQ(grid.cell(1, 2), "2");
     EXPECT_EQ(grid.cell(3, 2), "20");
     ASSERT_EQ(o.written.size(), 3u);
@@ -93,10 +96,12 @@ TEST_F(LengthUnitChange, ABandFileThatCannotBeWrittenChangesNothing)
     const int rows = fillGrid();
     const Job before = job;
     const TextGrid gridBefore = grid;
-    for (TextGrid* bandGrid : {static_cast<TextGrid*>(nullptr), &grid}) {
-        SCOPED_TRACE(bandGrid ? "with the band dialog's grid" : "with the job's bands");
+    grid.cell(3, 2) = "2";  // an edit in the dialog, taken back out of the table
+    const std::vector<BandType> edits = BandsToSave(BandRowsFromGrid(grid, rows));
+    for (const std::vector<BandType>* bandEdits : {static_cast<const std::vector<BandType>*>(nullptr), &edits}) {
+        SCOPED_TRACE(bandEdits ? "with the band dialog's rows" : "with the job's bands");
         SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
-        const LengthUnitOutcome o = ChangeLengthUnit(job, luMillimetre, bandFile, bandGrid, rows);
+        const LengthUnitOutcome o = ChangeLengthUnit(job, luMillimetre, bandFile, bandEdits);
         SetFileWriteFaultHook(nullptr);
         EXPECT_TRUE(o.changed);
         EXPECT_FALSE(o.saved);
@@ -105,13 +110,14 @@ TEST_F(LengthUnitChange, ABandFileThatCannotBeWrittenChangesNothing)
         EXPECT_EQ(job.SheetTable.cell(1, 1), "275");
         EXPECT_EQ(job.PartTable.cell(10, 1), before.PartTable.cell(10, 1));
         EXPECT_EQ(job.BandTable[1].thickness, before.BandTable[1].thickness);
+        EXPECT_EQ(job.BandTable[1].extraLength, before.BandTable[1].extraLength);
         EXPECT_EQ(JobContent(job), JobContent(before));
         EXPECT_EQ(grid.cell(1, 2), gridBefore.cell(1, 2));
         EXPECT_EQ(ReadAll(bandFile), "old");
     }
 
     // The next try goes through.
-    const LengthUnitOutcome o = ChangeLengthUnit(job, luMillimetre, bandFile, &grid, rows);
+    const LengthUnitOutcome o = ChangeLengthUnit(job, luMillimetre, bandFile, &edits);
     EXPECT_TRUE(o.saved) << o.error;
     EXPECT_EQ(job.SheetTable.cell(1, 1), "2750");
 }
@@ -122,7 +128,7 @@ TEST_F(LengthUnitChange, ACellThatIsNoLengthKeepsItsTextAndIsToldBeforeTheWrite)
     std::vector<UnitChangeWarning> told;
     std::string fileWhenTold = "<none>";
     int unitWhenTold = -1;
-    const LengthUnitOutcome o = ChangeLengthUnit(job, luMillimetre, bandFile, nullptr, 0,
+    const LengthUnitOutcome o = ChangeLengthUnit(job, luMillimetre, bandFile, nullptr,
                                                  [&](const UnitChangeResult& r) {
                                                      told = r.warnings;
                                                      fileWhenTold = ReadAll(bandFile);
@@ -133,7 +139,7 @@ TEST_F(LengthUnitChange, ACellThatIsNoLengthKeepsItsTextAndIsToldBeforeTheWrite)
     EXPECT_EQ(o.conversion.warnings, expected);
     EXPECT_EQ(told, expected);
     EXPECT_EQ(fileWhenTold, "");  // not written yet
-    EXPECT_EQ(unitWhenTold, luMillimetre);  // an open band editor is checked in the new unit
+    EXPECT_EQ(unitWhenTold, luMillimetre);
     EXPECT_EQ(job.SheetTable.cell(2, 1), "abc");
     EXPECT_EQ(job.SheetTable.cell(1, 1), "2750");
 }

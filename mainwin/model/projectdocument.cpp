@@ -1,0 +1,196 @@
+#include "mainwin/model/projectdocument.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "core/clock.h"
+#include "core/filewriter.h"
+#include "core/tables.h"
+#include "projectfiles/projectfile.h"
+
+namespace {
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+ProjectDocument::ProjectDocument(std::string templateFile) : templateFile_(std::move(templateFile)) {}
+
+bool ProjectDocument::HasUnsavedWork() const
+{
+    return job_.Changed() && (job_.SheetRowCount > 0 || job_.PartRowCount > 0);
+}
+
+void ProjectDocument::SetReport(const ReportOutput& out)
+{
+    report_ = out.report;
+    bill_ = out.bill;
+    Notify(DocumentChange::Report);
+}
+
+void ProjectDocument::ClearReport()
+{
+    report_.clear();
+    Notify(DocumentChange::Report);
+}
+
+void ProjectDocument::ClearBill()
+{
+    bill_.clear();
+    Notify(DocumentChange::Report);
+}
+
+void ProjectDocument::EditReport(std::vector<ReportLine> lines)
+{
+    report_ = std::move(lines);
+    Notify(DocumentChange::Report);
+}
+
+void ProjectDocument::EditBill(std::vector<ReportLine> lines)
+{
+    bill_ = std::move(lines);
+    Notify(DocumentChange::Report);
+}
+
+void ProjectDocument::AppendReportLine(std::vector<ReportLine>& lines, const std::string& line)
+{
+    // As a text box appends: a box that shows nothing takes the line in place
+    // of its one empty line.
+    if (lines.empty() || (lines.size() == 1 && lines[0].text.empty() && !lines[0].bold))
+        lines.assign(1, ReportLine{line});
+    else
+        lines.push_back(ReportLine{line});
+}
+
+NewProjectOutcome ProjectDocument::New()
+{
+    ClearSheetTable(job_);
+    ClearPartTable(job_);
+    report_.clear();
+    bill_.clear();
+    job_.PlacedParts.clear();
+    job_.Offcuts.clear();
+    job_.OffcutsBooked = false;
+    job_.SheetsBooked = false;
+    job_.Statistics = {};
+    job_.CurrentProjectFile.clear();
+    projectFile_ = false;
+    title_.clear();
+    job_.MarkSaved();
+    Notify(DocumentChange::JobReplaced);
+    Notify(DocumentChange::FileState);
+    Notify(DocumentChange::Report);
+    return {};
+}
+
+OpenOutcome ProjectDocument::Open(const std::string& path, bool append)
+{
+    OpenOutcome out;
+    out.read = OpenProjectFile(job_, path, append);
+    if (out.read.message || !out.read.opened)
+        return out;
+    out.opened = true;
+    // Added rows join the project being worked on: its name stays, so the
+    // next save cannot write over the file they came from.
+    if (!append) {
+        projectFile_ = true;
+        title_ = WithoutLastFour(FileNameOf(path));
+    }
+    // The XML reader clears the report also when adding.
+    out.reportCleared = !append || out.read.xmlRead;
+    out.billCleared = !append;
+    if (out.reportCleared)
+        report_.clear();
+    if (out.billCleared)
+        bill_.clear();
+    const OldTextTexts& oldTexts = out.read.oldTexts;
+    if (oldTexts.reportRead) {
+        for (const std::string& line : oldTexts.report)
+            AppendReportLine(report_, line);
+        for (const std::string& line : oldTexts.bill)
+            AppendReportLine(bill_, line);
+    }
+    out.showResult = !append && out.read.kind == ProjectKind::Bvr && job_.SheetRowCount > 0 &&
+                     job_.PartRowCount > 0 && job_.PlacedCount() > 0 && !job_.settings.LoadSema;
+    // Rows added to the job are work still to save; a project opened is
+    // saved as it now stands.
+    if (!append)
+        job_.MarkSaved();
+    Notify(DocumentChange::JobReplaced);
+    if (!append)
+        Notify(DocumentChange::FileState);
+    Notify(DocumentChange::Report);
+    return out;
+}
+
+SaveOutcome ProjectDocument::Save(bool saveAs, bool asXml, const SaveQuestions& ask)
+{
+    SaveOutcome out;
+    if (job_.SheetRowCount == 0 && job_.PartRowCount == 0) {
+        out.kind = NoticeKind::Information;
+        out.message = kMsgCannotSave;
+        return out;
+    }
+    const std::string ext = asXml ? "xml" : "bvr";
+    std::string confirmed = job_.CurrentProjectFile;
+    out.asked = saveAs || !projectFile_ || !HasFilePart(job_.CurrentProjectFile);
+    if (out.asked) {
+        confirmed = ask.askName ? ask.askName(ext) : std::string();
+        if (confirmed.empty())
+            return out;
+    }
+    // The file written always has the project extension; when that is not
+    // the name the user confirmed, an existing file of that name is asked for.
+    const std::string target = ForceExtension(confirmed, ext);
+    // A protected file or folder is told before anything is asked about it.
+    if (const WriteRefusal refusal = CheckWriteTarget(target); refusal.what != WriteProtection::None) {
+        out.kind = NoticeKind::Error;
+        out.message = RefusalText(refusal);
+        out.detail = refusal.name;
+        return out;
+    }
+    auto mayWrite = [&ask](const std::string& file) { return ask.confirmOverwrite && ask.confirmOverwrite(file); };
+    if (out.asked && FileExists(confirmed) && !mayWrite(confirmed))
+        return out;
+    if (target != confirmed && FileExists(target) && !mayWrite(target))
+        return out;
+    // The name is taken before writing, so a failed save leaves it current
+    // (and in the recent list); the title changes only with the dialog.
+    if (!asXml) {
+        job_.CurrentProjectFile = target;
+        projectFile_ = true;
+        if (out.asked)
+            title_ = WithoutLastFour(FileNameOf(target));
+        Notify(DocumentChange::FileState);
+    }
+    try {
+        SaveToFileBNVK(job_, templateFile_, target, LocalNow());
+    } catch (const std::exception& e) {
+        out.kind = NoticeKind::Information;
+        out.message = kMsgCannotSave;
+        out.detail = e.what();
+        return out;
+    }
+    // The export is a copy elsewhere: the project itself is still unsaved.
+    if (!asXml) {
+        job_.MarkSaved();
+        Notify(DocumentChange::FileState);
+    }
+    out.saved = true;
+    return out;
+}
+
+LengthUnitOutcome ProjectDocument::ChangeUnit(int unit, const std::string& bandFile,
+                                              const std::vector<BandType>* bandEdits,
+                                              const std::function<void(const UnitChangeResult&)>& beforeWrite)
+{
+    LengthUnitOutcome out = ChangeLengthUnit(job_, unit, bandFile, bandEdits, beforeWrite);
+    if (out.saved)
+        Notify(DocumentChange::Unit);
+    return out;
+}

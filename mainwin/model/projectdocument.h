@@ -1,0 +1,133 @@
+// The project being worked on: the job, the file it belongs to and the
+// report and bill made from it. The file commands are transactions here;
+// the window asks its questions through callbacks and shows the outcomes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/job.h"
+#include "core/report.h"
+#include "mainwin/model/lengthunit.h"
+#include "mainwin/model/projectcommands.h"
+
+// What a command changed, for whoever shows the document.
+enum class DocumentChange {
+    JobReplaced,  // a new project, or rows read from a file
+    FileState,    // the current file, its title or whether it is a project file
+    Unit,         // the length unit and every length with it
+    Report,       // the report or bill lines
+};
+
+// A message a command leaves for the window: a language text with a detail
+// line below it.
+enum class NoticeKind { None, Information, Error };
+
+struct NewProjectOutcome {
+    bool cleared = true;
+};
+
+struct OpenOutcome {
+    OpenProjectOutcome read;  // the file reader's outcome (refusals, notices, kind)
+    bool opened = false;      // rows came into the job
+    bool reportCleared = false;
+    bool billCleared = false;
+    // A whole project with a complete result opened, and the settings ask
+    // for its diagrams: the window shows the result.
+    bool showResult = false;
+};
+
+// The save dialog's part of a save: the suggestion and extension are the
+// window's to show; an empty answer cancels.
+struct SaveQuestions {
+    std::function<std::string(const std::string& ext)> askName;
+    // Whether an existing file may be written over.
+    std::function<bool(const std::string& file)> confirmOverwrite;
+};
+
+struct SaveOutcome {
+    bool saved = false;
+    bool asked = false;  // the name came from the dialog (the window's caption follows)
+    NoticeKind kind = NoticeKind::None;
+    int message = 0;     // language text of the refusal or failure
+    std::string detail;  // the file or folder refused, or why the write failed
+};
+
+// Language texts of the file commands.
+constexpr int kMsgOverwrite = 27;
+constexpr int kMsgCannotSave = 29;
+
+class ProjectDocument {
+public:
+    // `templateFile`: the project template every save starts from.
+    explicit ProjectDocument(std::string templateFile = {});
+
+    Job& job() { return job_; }
+    const Job& job() const { return job_; }
+
+    // -- file state --
+    const std::string& CurrentFile() const { return job_.CurrentProjectFile; }
+    // Whether a project file was opened or saved in this run: until then a
+    // plain save asks for the name (the current file only remembers where
+    // the last run left off).
+    bool IsProjectFile() const { return projectFile_; }
+    // The project's name as the caption shows it: its file name without the
+    // suffix; empty for a new project.
+    const std::string& Title() const { return title_; }
+    bool Changed() const { return job_.Changed(); }
+    // A job without rows cannot be saved, and what it holds besides is kept.
+    bool HasUnsavedWork() const;
+
+    // -- report and bill --
+    const std::vector<ReportLine>& Report() const { return report_; }
+    const std::vector<ReportLine>& Bill() const { return bill_; }
+    // Whether the report holds more than one line (a result was reported).
+    bool HasReport() const { return report_.size() > 1; }
+    void SetReport(const ReportOutput& out);
+    void ClearReport();
+    void ClearBill();
+    // The user edited the text shown: it is the report (bill) from now on.
+    void EditReport(std::vector<ReportLine> lines);
+    void EditBill(std::vector<ReportLine> lines);
+
+    // -- commands --
+    // Empties the tables, the result, its statistics and the report, and
+    // forgets the file: a new, unnamed project with nothing to save.
+    NewProjectOutcome New();
+    // Reads a project file into the job, or adds its rows (OpenProjectFile).
+    // A whole project opened becomes the project file, saved as it stands;
+    // added rows join the project being worked on, which keeps its name.
+    OpenOutcome Open(const std::string& path, bool append);
+    // Save (saveAs false), Save as, or the XML export (asXml, a copy
+    // elsewhere: the project's own file and state stay). The name is asked
+    // for unless the project has a file of its own; the file written always
+    // has the project extension, and an existing file is asked about before
+    // it is written over. A protected target is refused before anything is
+    // asked. The name is taken before writing, so a failed save leaves it
+    // current.
+    SaveOutcome Save(bool saveAs, bool asXml, const SaveQuestions& ask);
+    // The length unit change as one transaction, the band dialog's edits
+    // committed into the band table with it (ChangeLengthUnit).
+    LengthUnitOutcome ChangeUnit(int unit, const std::string& bandFile, const std::vector<BandType>* bandEdits = nullptr,
+                                 const std::function<void(const UnitChangeResult&)>& beforeWrite = {});
+
+    // Told after each change; one listener (the window's signals).
+    void SetListener(std::function<void(DocumentChange)> listener) { listener_ = std::move(listener); }
+
+private:
+    void Notify(DocumentChange change) const
+    {
+        if (listener_)
+            listener_(change);
+    }
+    void AppendReportLine(std::vector<ReportLine>& lines, const std::string& line);
+
+    Job job_;
+    std::string templateFile_;
+    bool projectFile_ = false;
+    std::string title_;
+    std::vector<ReportLine> report_;
+    std::vector<ReportLine> bill_;
+    std::function<void(DocumentChange)> listener_;
+};

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/filewriter.h"
+#include "core/tables.h"
+#include "core/units.h"
+#include "mainwin/model/bandfile.h"
+#include "mainwin/model/projectdocument.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An old text project in centimetres with one sheet row.
+const std::string kOakProject =
+    "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nTABLA1\r\n1\r\ntab_1\r\n\r\n280\r\n207.5\r\n3\r\nOak\r\n\r\n";
+
+class Document : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        doc.SetListener([this](DocumentChange c) { told.push_back(c); });
+        ask.askName = [this](const std::string& ext) {
+            asked.push_back(ext);
+            return chosen;
+        };
+        ask.confirmOverwrite = [this](const std::string& file) {
+            questions.push_back(file);
+            return answer;
+        };
+    }
+    void TearDown() override { SetFileWriteFaultHook({}); }
+    std::string path(const char* name) const { return (temp.path() / name).string(); }
+    void put(const char* name, const std::string& bytes) { WriteAll(temp.path() / name, bytes); }
+    std::string read(const char* name) const
+    {
+        return fs::exists(temp.path() / name) ? ReadAll(temp.path() / name) : std::string("<none>");
+    }
+    void typeSheet(const char* length, const char* width, const char* qty)
+    {
+        ASSERT_EQ(AppendSheetRow(job, {"", length, width, qty}), 0);
+    }
+    // A small job: one sheet, two part rows.
+    void enterJob()
+    {
+        typeSheet("100", "50", "1");
+        ASSERT_EQ(AppendPartRow(job, {"AB", "40", "20", "2", "0", "0", 0}), 0);
+        ASSERT_EQ(AppendPartRow(job, {"CD", "30", "10", "1", "0", "0", 0}), 0);
+    }
+    SaveOutcome save(bool saveAs = false, bool asXml = false) { return doc.Save(saveAs, asXml, ask); }
+
+    TempFolder temp{"projectdocument_"};
+    ProjectDocument doc{std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr"};
+    Job& job = doc.job();
+    SaveQuestions ask;
+    std::string chosen;
+    bool answer = true;
+    std::vector<std::string> asked;      // the extensions the name was asked with
+    std::vector<std::string> questions;  // the files asked about before writing over them
+    std::vector<DocumentChange> told;
+};
+
+TEST_F(Document, NewAndOpenSetTheFileStateAndTheReport)
+{
+    enterJob();
+    ReportOutput out;
+    out.report = {{"Report", true, 2}, {"line"}};
+    out.bill = {{"Bill"}};
+    doc.SetReport(out);
+    EXPECT_TRUE(doc.HasReport());
+    chosen = path("kitchen.bvr");
+    ASSERT_TRUE(save().saved);
+    EXPECT_TRUE(doc.IsProjectFile());
+    EXPECT_EQ(doc.Title(), "kitchen");
+    EXPECT_FALSE(doc.Changed());
+
+    // New: empty tables, no result, no report, no file, nothing to save.
+    told.clear();
+    doc.New();
+    EXPECT_EQ(job.SheetRowCount, 0);
+    EXPECT_EQ(job.PartRowCount, 0);
+    EXPECT_EQ(job.PlacedCount(), 0);
+    EXPECT_TRUE(doc.Report().empty());
+    EXPECT_TRUE(doc.Bill().empty());
+    EXPECT_FALSE(doc.HasReport());
+    EXPECT_FALSE(doc.IsProjectFile());
+    EXPECT_EQ(doc.Title(), "");
+    EXPECT_EQ(doc.CurrentFile(), "");
+    EXPECT_FALSE(doc.Changed());
+    EXPECT_EQ(told, (std::vector<DocumentChange>{DocumentChange::JobReplaced, DocumentChange::FileState,
+                                                 DocumentChange::Report}));
+
+    // An old text project brings its report and bill lines, as a box shows
+    // them appended one by one.
+    put("old.bvr", "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nTABLA1\r\n1\r\nTABLA2\r\n0\r\n"
+                   "tab_1\r\n\r\n100\r\n50\r\n1\r\nOak\r\n\r\n"
+                   "xxStat1\r\n3\r\n\r\nfirst\r\nsecond\r\nxxStat2\r\n1\r\ntotal\r\n");
+    job.settings.LoadReport = false;
+    const OpenOutcome o = doc.Open(path("old.bvr"), false);
+    ASSERT_TRUE(o.opened) << o.read.error << o.read.message;
+    EXPECT_TRUE(o.reportCleared && o.billCleared);
+    ASSERT_TRUE(o.read.oldTexts.reportRead);
+    std::vector<std::string> report;
+    for (const ReportLine& line : doc.Report())
+        report.push_back(line.text);
+    EXPECT_EQ(report, (std::vector<std::string>{"first", "second"}));
+    ASSERT_EQ(doc.Bill().size(), 1u);
+    EXPECT_EQ(doc.Bill()[0].text, "total");
+    EXPECT_TRUE(doc.HasReport());
+    EXPECT_TRUE(doc.IsProjectFile());
+    EXPECT_EQ(doc.Title(), "old");
+    EXPECT_FALSE(doc.Changed());
+
+    // A file that cannot be read leaves everything as it was.
+    put("broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n");
+    told.clear();
+    EXPECT_FALSE(doc.Open(path("broken.bvr"), false).opened);
+    EXPECT_EQ(doc.Title(), "old");
+    EXPECT_EQ(doc.Report().size(), 2u);
+    EXPECT_TRUE(told.empty());
+}
+
+// Adding a file brings its rows into the project being worked on; the next
+// save writes that project, never the file the rows came from.
+TEST_F(Document, AddingAFileKeepsTheCurrentProjectAndItsName)
+{
+    enterJob();
+    chosen = path("kitchen.bvr");
+    save();
+    ASSERT_EQ(doc.Title(), "kitchen");
+    put("oak.bvr", kOakProject);
+    const OpenOutcome added = doc.Open(path("oak.bvr"), true);
+    EXPECT_EQ(added.read.message, 0);
+    EXPECT_TRUE(added.read.error.empty()) << added.read.error;
+    ASSERT_EQ(job.SheetRowCount, 2);
+    EXPECT_EQ(doc.Title(), "kitchen");
+    EXPECT_EQ(job.CurrentProjectFile, path("kitchen.bvr"));
+
+    asked.clear();
+    save();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(read("oak.bvr"), kOakProject);
+    EXPECT_NE(read("kitchen.bvr").find("<descr>Oak</descr>"), std::string::npos);
+}
+
+TEST_F(Document, ForcedNameAndOverwriteQuestions)
+{
+    typeSheet("100", "50", "1");
+    const std::string start = job.CurrentProjectFile;
+    put("plan.bvr", "old");
+    // The user confirms plan.txt; the file written is plan.bvr, which exists: asked.
+    chosen = path("plan.txt");
+    answer = false;
+    SaveOutcome o = save(true);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], path("plan.bvr"));
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.message, 0);
+    EXPECT_EQ(read("plan.bvr"), "old");
+    EXPECT_FALSE(fs::exists(path("plan.txt")));
+    EXPECT_EQ(job.CurrentProjectFile, start);
+
+    answer = true;
+    questions.clear();
+    o = save(true);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(o.saved);
+    EXPECT_NE(read("plan.bvr"), "old");
+    EXPECT_EQ(job.CurrentProjectFile, path("plan.bvr"));
+    EXPECT_EQ(doc.Title(), "plan");
+
+    // A plain save of a current .tlv project writes the .bvr beside it.
+    put("a.tlv", "T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n1\r\n\r\n\r\n");
+    ASSERT_TRUE(doc.Open(path("a.tlv"), false).opened);
+    questions.clear();
+    asked.clear();
+    o = save();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(o.message, 0);
+    EXPECT_EQ(job.CurrentProjectFile, path("a.bvr"));
+    EXPECT_EQ(doc.Title(), "a");  // no dialog, no new title
+    EXPECT_NE(read("a.bvr"), "<none>");
+    EXPECT_EQ(read("a.tlv").substr(0, 1), "T");
+
+    // The XML export leaves the current file and title alone.
+    chosen = path("export.xml");
+    o = save(true, true);
+    EXPECT_EQ(asked.back(), "xml");
+    EXPECT_NE(read("export.xml"), "<none>");
+    EXPECT_EQ(job.CurrentProjectFile, path("a.bvr"));
+    EXPECT_EQ(doc.Title(), "a");
+
+    // A save that fails still makes the chosen name current; nothing is
+    // written there.
+    SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
+    chosen = path("fail.bvr");
+    o = save(true);
+    SetFileWriteFaultHook({});
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.kind, NoticeKind::Information);
+    EXPECT_EQ(o.message, kMsgCannotSave);
+    EXPECT_FALSE(o.detail.empty());
+    EXPECT_EQ(read("fail.bvr"), "<none>");
+    EXPECT_EQ(job.CurrentProjectFile, path("fail.bvr"));
+    EXPECT_EQ(doc.Title(), "fail");
+    EXPECT_TRUE(doc.IsProjectFile());
+
+    // A job without rows is not saved, and nothing is asked.
+    doc.New();
+    asked.clear();
+    o = save(true);
+    EXPECT_EQ(o.message, kMsgCannotSave);
+    EXPECT_TRUE(asked.empty());
+}
+
+// Ctrl+S of a project whose file is write-protected, and a save into a
+// folder that takes no file, are refused by name before anything is asked;
+// the file stays as it was.
+TEST_F(Document, WriteProtectedProjectIsRefusedByName)
+{
+    typeSheet("100", "50", "1");
+    chosen = path("job.bvr");
+    ASSERT_TRUE(save().saved);
+    const std::string saved = read("job.bvr");
+    ::chmod(path("job.bvr").c_str(), 0444);
+    const std::string locked = path("locked");
+    fs::create_directories(locked);
+    put("locked/job.bvr", "old");
+    ::chmod(locked.c_str(), 0555);
+
+    typeSheet("200", "50", "1");
+    answer = true;  // an overwrite question would be answered Yes
+    struct Case { const char* what; std::function<SaveOutcome()> command; std::string file; std::string named; int text; };
+    const Case cases[] = {
+        {"Ctrl+S", [this] { return save(); }, "job.bvr", path("job.bvr"), kMsgFileWriteProtected},
+        {"Save as", [this] { chosen = path("locked/job.bvr"); return save(true); }, "locked/job.bvr", locked,
+         kMsgFolderWriteProtected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = read(c.file.c_str());
+        questions.clear();
+        const SaveOutcome o = c.command();
+        EXPECT_TRUE(questions.empty());
+        EXPECT_EQ(o.kind, NoticeKind::Error);
+        EXPECT_EQ(o.message, c.text);
+        EXPECT_EQ(o.detail, c.named);
+        EXPECT_EQ(read(c.file.c_str()), before);
+        EXPECT_TRUE(job.Changed());
+    }
+    EXPECT_EQ(read("job.bvr"), saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(path("job.bvr").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    ::chmod(locked.c_str(), 0755);
+}
+
+// A unit change is told when it holds; one whose band file cannot be
+// written changes nothing and is not told.
+TEST_F(Document, AUnitChangeIsToldWhenItHolds)
+{
+    job.settings.JedMere = luCentimetre;
+    StoreBands(job, {{"-", "0.1", "", "0.1", "0"}, {"A", "0.2", "a", "1", "1.5"}});
+    typeSheet("275", "183", "1");
+    const std::string bandFile = path("bands.bvh");
+    SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
+    EXPECT_FALSE(doc.ChangeUnit(luMillimetre, bandFile).saved);
+    SetFileWriteFaultHook({});
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(doc.ChangeUnit(luMillimetre, bandFile).saved);
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Unit});
+    EXPECT_EQ(job.SheetTable.cell(1, 1), "2750");
+}
+
+}  // namespace
