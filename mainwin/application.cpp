@@ -114,25 +114,51 @@ void CreateForms()
             MainForm = nullptr;
             throw;
         }
-        MainForm->FormCreate();
         TMainForm& main = *MainForm;
+        // Messages read the job's texts from here on.
+        UseLanguageTable(&main.job.LanguageTable);
+        main.FormCreate();
         Job& job = main.job;
+        const LanguageTexts& texts = job.LanguageTable;
         FSettings = new TFSettings(job, &main);
+        FSettings->Retranslate(texts);
         ConnectSettings(*FSettings, main);
         AboutBox = new TAboutBox(&main);
         Bands = new TBands(job, &main);
+        Bands->Retranslate(texts);
         Bands->BandsSaved = [&main] { main.LoadBands(); };
         ImportExcel = new TImportExcel(job, &main);
+        ImportExcel->Retranslate(texts);
         ConnectImport(*ImportExcel, main);
         PrProp = new TPrProp(job.Details, &main);
+        PrProp->Retranslate(texts);
         PrnEx = new TPrnEx(job.settings, &main);
+        PrnEx->Retranslate(texts);
         wndProgress = new TwndProgress(&main);
         ExportDXF = new TExportDXF(job, &main);
+        ExportDXF->Retranslate(texts);
         cstLabel = new TcstLabel(&main);
+        cstLabel->Retranslate(texts);
         LabelNew = new TLabelNew(&main);
+        LabelNew->Retranslate(texts);
         frmLabelPrint = new TfrmLabelPrint(job, &main);
+        frmLabelPrint->Retranslate(texts);
         ConnectLabelPrint(*frmLabelPrint, main);
         frmLabelItemSetup = new TfrmLabelItemSetup(&main);
+        frmLabelItemSetup->Retranslate(texts);
+
+        // A language chosen in the settings reaches every other dialog.
+        TFSettings* settings = FSettings;
+        QObject::connect(settings, &TFSettings::LanguageTextsChanged, AboutBox, &TAboutBox::Retranslate);
+        QObject::connect(settings, &TFSettings::LanguageTextsChanged, ImportExcel, &TImportExcel::Retranslate);
+        QObject::connect(settings, &TFSettings::LanguageTextsChanged, PrProp, &TPrProp::Retranslate);
+        QObject::connect(settings, &TFSettings::LanguageTextsChanged, ExportDXF, &TExportDXF::Retranslate);
+        QObject::connect(settings, &TFSettings::LanguageTextsChanged, PrnEx, &TPrnEx::Retranslate);
+        QObject::connect(settings, &TFSettings::LanguageTextsChanged, Bands, &TBands::Retranslate);
+        QObject::connect(settings, &TFSettings::LanguageTextsChanged, cstLabel, &TcstLabel::Retranslate);
+        QObject::connect(settings, &TFSettings::LanguageTextsChanged, frmLabelItemSetup, &TfrmLabelItemSetup::Retranslate);
+        QObject::connect(settings, &TFSettings::LanguageTextsChanged, frmLabelPrint, &TfrmLabelPrint::Retranslate);
+        QObject::connect(settings, &TFSettings::LanguageTextsChanged, LabelNew, &TLabelNew::Retranslate);
     } catch (...) {
         DestroyForms();
         throw;
@@ -142,6 +168,7 @@ void CreateForms()
 void DestroyForms()
 {
     // The dialogs belong to the main window; each clears its global when it goes.
+    UseLanguageTable(nullptr);
     delete MainForm;
     MainForm = nullptr;
 }

@@ -79,6 +79,11 @@ TAboutBox::~TAboutBox()
         AboutBox = nullptr;
 }
 
+void TAboutBox::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsAbout, this);
+}
+
 void TAboutBox::showEvent(QShowEvent* event)
 {
     setWindowTitle(QString::fromStdString(CurrentLanguageTable()[94]));

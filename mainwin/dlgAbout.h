@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "core/job.h"
+
 class QLabel;
 class QPushButton;
 
@@ -11,6 +13,8 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
     ~TAboutBox() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;

@@ -18,6 +18,8 @@ public:
     // Lengths are shown and checked in the job's length unit.
     explicit TBands(const Job& job, QWidget* parent = nullptr);
     ~TBands() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     // The grid's text: row 0 titles, rows 1.. the band types (code,
     // thickness, mark, extra length, price). Room for every band type.

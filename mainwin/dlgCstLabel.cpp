@@ -289,13 +289,17 @@ TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
 
     spnLayoutRows->setValue(1);
     spnLayoutColumns->setValue(1);
-    LoadLanguage(CurrentLanguageName(), 10, this);
 }
 
 TcstLabel::~TcstLabel()
 {
     if (cstLabel == this)
         cstLabel = nullptr;
+}
+
+void TcstLabel::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsLabelStyle, this);
 }
 
 void TcstLabel::showEvent(QShowEvent* event)

@@ -68,6 +68,8 @@ class TcstLabel : public QDialog {
 public:
     explicit TcstLabel(QWidget* parent = nullptr);
     ~TcstLabel() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QGroupBox* grpLabelStyle = nullptr;
     QComboBox* cmbLabelStyle = nullptr;

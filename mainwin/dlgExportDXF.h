@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/job.h"
+
 class Job;
 class QCheckBox;
 class QComboBox;
@@ -25,6 +27,8 @@ public:
     // Exports the job's result.
     explicit TExportDXF(Job& job, QWidget* parent = nullptr);
     ~TExportDXF() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     static constexpr int kShortHeight = 336;
     static constexpr int kTallHeight = 568;

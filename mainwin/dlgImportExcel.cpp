@@ -298,7 +298,6 @@ TImportExcel::TImportExcel(Job& job, QWidget* parent) : QDialog(parent), job_(jo
 
     OpenWorkbook = [](const std::string& path) { return workbook::Workbook::Open(path); };
 
-    LoadLanguage(CurrentLanguageName(), 5, this);
 }
 
 void TImportExcel::ShowUnitHint()
@@ -334,9 +333,14 @@ TImportExcel::~TImportExcel()
         ImportExcel = nullptr;
 }
 
+void TImportExcel::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsImport, this);
+}
+
 const std::string& TImportExcel::Text(int index) const
 {
-    return CurrentLanguageTable()[size_t(index)];
+    return job_.Text(index);
 }
 
 void TImportExcel::Guard(const std::function<void()>& handler)

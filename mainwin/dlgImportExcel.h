@@ -29,6 +29,8 @@ public:
     // Imports into the job's tables, with the job's import settings.
     explicit TImportExcel(Job& job, QWidget* parent = nullptr);
     ~TImportExcel() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     // One half: its link, its workbook and worksheet, and its preview grid.
     struct Half {

@@ -105,13 +105,17 @@ TfrmLabelItemSetup::TfrmLabelItemSetup(QWidget* parent) : QDialog(parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
-    LoadLanguage(CurrentLanguageName(), 11, this);
 }
 
 TfrmLabelItemSetup::~TfrmLabelItemSetup()
 {
     if (frmLabelItemSetup == this)
         frmLabelItemSetup = nullptr;
+}
+
+void TfrmLabelItemSetup::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsLabelItems, this);
 }
 
 void TfrmLabelItemSetup::showEvent(QShowEvent* event)

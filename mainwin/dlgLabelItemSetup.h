@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <array>
 
+#include "core/job.h"
+
 #include "printing/model/labelfile.h"
 
 class QCheckBox;
@@ -17,6 +19,8 @@ class TfrmLabelItemSetup : public QDialog {
 public:
     explicit TfrmLabelItemSetup(QWidget* parent = nullptr);
     ~TfrmLabelItemSetup() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     // One row per printed line, Size to Date.
     struct FieldRow {

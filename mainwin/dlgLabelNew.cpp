@@ -22,13 +22,17 @@ TLabelNew::TLabelNew(QWidget* parent) : QDialog(parent)
     btnCancel->setGeometry(123, 58, 100, 26);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    LoadLanguage(CurrentLanguageName(), 13, this);
 }
 
 TLabelNew::~TLabelNew()
 {
     if (LabelNew == this)
         LabelNew = nullptr;
+}
+
+void TLabelNew::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsLabelNew, this);
 }
 
 void TLabelNew::btnOKClick()

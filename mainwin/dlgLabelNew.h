@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "core/job.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,6 +14,8 @@ class TLabelNew : public QDialog {
 public:
     explicit TLabelNew(QWidget* parent = nullptr);
     ~TLabelNew() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QLabel* lblNewLabelName = nullptr;
     QLineEdit* txtNewLabelName = nullptr;  // keeps the last name entered

@@ -87,13 +87,17 @@ TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent
     connect(btnUsedTableSettings, &QToolButton::clicked, this, [this] { btnUsedTableSettingsClick(); });
     connect(btnOffcutSettings, &QToolButton::clicked, this, [this] { btnOffcutSettingsClick(); });
 
-    LoadLanguage(CurrentLanguageName(), 12, this);
 }
 
 TfrmLabelPrint::~TfrmLabelPrint()
 {
     if (frmLabelPrint == this)
         frmLabelPrint = nullptr;
+}
+
+void TfrmLabelPrint::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsLabelPrint, this);
 }
 
 void TfrmLabelPrint::showEvent(QShowEvent* event)

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <functional>
 
+#include "core/job.h"
+
 class Job;
 class QCheckBox;
 class QComboBox;
@@ -19,6 +21,8 @@ public:
     // Prints labels of the job's result.
     explicit TfrmLabelPrint(const Job& job, QWidget* parent = nullptr);
     ~TfrmLabelPrint() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QLabel* lblOutput = nullptr;
     QLabel* lblPart = nullptr;

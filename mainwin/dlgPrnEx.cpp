@@ -97,13 +97,17 @@ TPrnEx::TPrnEx(Settings& settings, QWidget* parent)
     connect(chk_print_cover, &QCheckBox::clicked, this, [this] { chk_print_coverClick(); });
     connect(chk_print_report, &QCheckBox::clicked, this, [this] { chk_print_reportClick(); });
 
-    LoadLanguage(CurrentLanguageName(), 8, this);
 }
 
 TPrnEx::~TPrnEx()
 {
     if (PrnEx == this)
         PrnEx = nullptr;
+}
+
+void TPrnEx::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsPrintOptions, this);
 }
 
 int TPrnEx::LayoutsPerPage() const

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QPrintDialog>
 
+#include "core/job.h"
+
 struct Settings;
 class QButtonGroup;
 class QCheckBox;
@@ -19,6 +21,8 @@ public:
     // The cover and report choices are the settings' PrintCover and PrintReport.
     explicit TPrnEx(Settings& settings, QWidget* parent = nullptr);
     ~TPrnEx() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QLabel* Image1 = nullptr;
     QWidget* Panel2 = nullptr;

@@ -103,13 +103,17 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
     connect(Button1, &QPushButton::clicked, this, &TPrProp::Button1Click);
     connect(cl_address, &QPlainTextEdit::textChanged, this, &TPrProp::cl_addressChange);
 
-    LoadLanguage(CurrentLanguageName(), 6, this);
 }
 
 TPrProp::~TPrProp()
 {
     if (PrProp == this)
         PrProp = nullptr;
+}
+
+void TPrProp::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsProperties, this);
 }
 
 void TPrProp::showEvent(QShowEvent* event)

@@ -17,6 +17,8 @@ class TPrProp : public QDialog {
 public:
     explicit TPrProp(JobDetails& details, QWidget* parent = nullptr);
     ~TPrProp() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* Summary = nullptr;

@@ -345,13 +345,17 @@ TFSettings::TFSettings(Job& edited, QWidget* parent) : QDialog(parent), job_(edi
             p.drawLine(l.x1, l.y1, l.x2, l.y2);
     };
 
-    LoadLanguage(CurrentLanguageName(), 2, this);
 }
 
 TFSettings::~TFSettings()
 {
     if (FSettings == this)
         FSettings = nullptr;
+}
+
+void TFSettings::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsSettings, this);
 }
 
 void TFSettings::showEvent(QShowEvent* event)
@@ -643,13 +647,15 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
     Job& j = job();
     try {
         Window.LanguageChanged(languageName);
-        LoadLanguage(languageName, 2, this);
+        const bool sound = ReadLanguage(languageName, j.LanguageTable);
+        if (sound)
+            Retranslate(j.LanguageTable);
         {
             const QSignalBlocker block(areastyle_combo);
             areastyle_combo->setCurrentIndex(j.settings.AreaStyle);
         }
-        for (int form : {3, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-            LoadLanguage(languageName, form);
+        if (sound)
+            emit LanguageTextsChanged(j.LanguageTable);
         j.LanguageName = languageName;
         // The report and the bill are text in the language they were built in.
         Window.ReportLanguageChanged();

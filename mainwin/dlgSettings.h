@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "core/job.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -25,6 +27,8 @@ class TFSettings : public QDialog {
 public:
     explicit TFSettings(Job& job, QWidget* parent = nullptr);
     ~TFSettings() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     // What the main window shows anew when a setting changed; the program
     // connects them, and each does nothing until then.
@@ -113,6 +117,10 @@ public:
     void areastyle_comboChange(int index);
     void ComboBox1Change(const std::string& languageName);
     void kantiranjeClick();
+
+signals:
+    // The other dialogs take the texts of the language just chosen.
+    void LanguageTextsChanged(const LanguageTexts& texts);
 
 private:
     Job& job() const { return job_; }

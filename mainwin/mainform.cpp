@@ -129,7 +129,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         if (CheckLanguageFile(kFallbackLanguage, &why) == LanguageFileState::Damaged)
             throw std::runtime_error(why);
     }
-    LoadLanguage(job.LanguageName, 1, this);
+    ShowLanguageTexts(job.LanguageName);
 
     // 6. Every other setting, with the side effects that follow some of them.
     SettingsFolderDefaults folders;
@@ -345,11 +345,25 @@ void TMainForm::ShowViewFont(const QFont& font)
         ShowResultAgain(false);
 }
 
+void TMainForm::Retranslate(const LanguageTexts& texts)
+{
+    const MainCaptionTargets targets{&PrintFontName, &ViewFontName, &job.SheetTable, &job.PartTable};
+    ApplyCaptions(texts, kCaptionsMain, this, &targets);
+}
+
+void TMainForm::ShowLanguageTexts(const std::string& languageName)
+{
+    if (!ReadLanguage(languageName, job.LanguageTable))
+        return;
+    Retranslate(job.LanguageTable);
+    UseQtTranslation(languageName);
+}
+
 void TMainForm::ShowLanguage(const std::string& languageName)
 {
     // The caption of a new project names it in the language shown.
     const QString newProjectTitle = QString::fromStdString("Brenvik - " + job.Text(248));
-    LoadLanguage(languageName, 1, this);
+    ShowLanguageTexts(languageName);
     // Qt's file dialogs keep texts of the language they were built in (their
     // side panel's places, their titles): they are built again when next used.
     ForgetFileDialogs();

@@ -97,6 +97,9 @@ public:
     // The window's own texts in a language just chosen; throws when its
     // file cannot be read.
     void ShowLanguage(const std::string& languageName);
+    // Sets the window's captions, font names and table headings from the
+    // texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     // Builders and start-up steps called from the constructor; each lives in
     // the file of its page.
@@ -393,6 +396,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Reads the language's file into the job's texts and, when sound, sets
+    // the window's captions and Qt's own texts from them.
+    void ShowLanguageTexts(const std::string& languageName);
 };
 
 extern TMainForm* MainForm;

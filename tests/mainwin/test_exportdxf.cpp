@@ -446,7 +446,7 @@ TEST_F(ExportDxf, Screenshots)
     if (!folder)
         GTEST_SKIP() << "set BRENVIK_SCREENSHOTS to a folder";
     for (const char* language : {"English", "Srpski"}) {
-        LoadLanguage(language, 7, d);
+        LoadFormLanguage(language, d);
         show();
         d->spdCustomize->click();
         QCoreApplication::processEvents();

@@ -19,7 +19,7 @@ TEST_F(ProgramFixture, LabelContentColumnTitlesShowWhole)
 {
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);
-        LoadLanguage(language, 11, frmLabelItemSetup);
+        LoadFormLanguage(language, frmLabelItemSetup);
         for (const char* name : {"lblOutput", "lblLeadingText", "lblBold", "lblFontSize"}) {
             SCOPED_TRACE(name);
             auto* label = frmLabelItemSetup->findChild<QLabel*>(name);

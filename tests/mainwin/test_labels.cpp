@@ -881,7 +881,7 @@ TEST_F(Labels, Screenshots)
     for (const char* language : {"English", "Srpski"}) {
         f->job.LanguageName = language;
         for (int form : {10, 11, 12, 13})
-            LoadLanguage(language, form);
+            LoadFormLanguage(language, form);
         frmLabelPrint->show();
         frmLabelPrint->FormActivate();
         frmLabelPrint->grab().save(QString("%1/labelprint_%2.png").arg(dir, language));

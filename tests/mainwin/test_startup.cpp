@@ -34,6 +34,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
+#include "support/program_forms.h"
 #include "support/test_home.h"
 
 namespace {
@@ -408,8 +409,8 @@ TEST_F(Startup, DamagedLanguageFileIsSaidOnceThenEnglish)
         EXPECT_NE(messages[0].text.find("Srpski.bvl"), std::string::npos) << messages[0].text;
         // A form read from the damaged file later says it once more at most.
         messages.clear();
-        LoadLanguage("Srpski", 6);
-        LoadLanguage("Srpski", 7);
+        LoadFormLanguage("Srpski", 6);
+        LoadFormLanguage("Srpski", 7);
         EXPECT_LE(messages.size(), 1u);
         for (const auto& m : messages)
             EXPECT_NE(m.text.find("Srpski.bvl"), std::string::npos) << m.text;
@@ -423,7 +424,7 @@ TEST_F(Startup, LanguageFileCaptionRules)
 {
     ASSERT_NO_THROW(CreateForms());
     writeLanguage("Test", "#254#\"T\"\n#256#\"C\"\n#257#\"N\"\n#261#\"Note\"\n#269#\"Sum\"\n#FINISH LINE#\n");
-    LoadLanguage("Test", 6);
+    LoadFormLanguage("Test", 6);
     EXPECT_EQ(PrProp->lbl_title->text(), "T:");
     EXPECT_EQ(PrProp->lbl_client->text(), "C");  // a heading, no colon
     EXPECT_EQ(PrProp->cl1->text(), "N:");
@@ -432,18 +433,18 @@ TEST_F(Startup, LanguageFileCaptionRules)
 
     // Form number 4 reads the table and sets nothing.
     writeLanguage("Test", "#254#\"Other\"\n#97#\"Tab\"\n#FINISH LINE#\n");
-    LoadLanguage("Test", 4);
+    LoadFormLanguage("Test", 4);
     EXPECT_EQ(MainForm->job.Text(254), "Other");
     EXPECT_EQ(PrProp->lbl_title->text(), "T:");
     EXPECT_EQ(tabText("pag1"), "Unos");
 
     // A first line that ends the file changes no entry; captions from it stay.
     writeLanguage("Test", "#FINISH LINE#\n#97#\"x\"\n");
-    LoadLanguage("Test", 1);
+    LoadFormLanguage("Test", 1);
     EXPECT_EQ(tabText("pag1"), "Tab");
 
     // A name reaching outside Lang/ is refused.
-    EXPECT_THROW(LoadLanguage("../Lang/Srpski", 1), std::runtime_error);
+    EXPECT_THROW(LoadFormLanguage("../Lang/Srpski", 1), std::runtime_error);
 }
 
 // Started where there is no display, the program says in one line what it

@@ -24,6 +24,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
+#include "support/program_forms.h"
 #include "support/test_home.h"
 
 // Two offcuts of a sheet that reach its far edge: the upper right one and the
