@@ -14,7 +14,6 @@
 #include <cerrno>
 #endif
 
-TwndProgress* wndProgress = nullptr;
 int TwndProgress::WorkNiceness = 1;
 
 namespace {
@@ -56,8 +55,6 @@ TwndProgress::TwndProgress(QWidget* parent) : QDialog(parent)
 
 TwndProgress::~TwndProgress()
 {
-    if (wndProgress == this)
-        wndProgress = nullptr;
 }
 
 void TwndProgress::RunWhileShown(const std::function<void()>& work, const std::atomic<int>& position)

@@ -28,5 +28,3 @@ public:
     // Neither Escape nor the frame closes the window: the run hides it.
     void reject() override {}
 };
-
-extern TwndProgress* wndProgress;

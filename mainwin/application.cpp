@@ -1,8 +1,11 @@
 #include "mainwin/application.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QScreen>
 #include <exception>
+#include <optional>
 
 #include "mainwin/Progress.h"
 #include "mainwin/loadlanguage.h"
@@ -31,46 +34,118 @@ std::string& commandLineProject()
     return path;
 }
 
-// The dialogs reach the main window only through these hooks.
-void ConnectSettings(TFSettings& d, TMainForm& main)
+// A receiver that fails hands its exception back to the dialog that asked
+// (exceptions do not cross Qt's signals).
+template <class F>
+void Catching(std::exception_ptr* failure, F&& f)
 {
-    TFSettings::WindowHooks& w = d.Window;
-    w.DefaultSheetSizeChanged = [&main] { main.ShowDefaultSheetSize(); };
-    w.BandsChanged = [&main] { main.LoadBands(); };
-    w.TablesChanged = [&main] {
+    try {
+        f();
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+}
+
+// The settings dialog tells the main window what to show anew, and the
+// band dialog what a change of unit wrote to the band file.
+void ConnectSettings(TFSettings& d, TMainForm& main, TBands& bands)
+{
+    d.SetBandTable(&bands.BandGrid, bands.StringGrid1);
+    QObject::connect(&d, &TFSettings::BandFileRewritten, &bands, &TBands::ReloadKeepingExacts);
+    QObject::connect(&d, &TFSettings::DefaultSheetSizeChanged, &main, &TMainForm::ShowDefaultSheetSize);
+    QObject::connect(&d, &TFSettings::BandsChanged, &main,
+                     [&main](std::exception_ptr* failure) { Catching(failure, [&main] { main.LoadBands(); }); });
+    QObject::connect(&d, &TFSettings::TablesChanged, &main, [&main] {
         for (TStringGrid* g : {main.StringGrid1, main.StringGrid2})
             if (g)
                 g->Refresh();
-    };
-    w.LengthUnitChanged = [&main](int oldUnit, int newUnit) { main.ShowLengthUnit(oldUnit, newUnit); };
-    w.AreaUnitChanged = [&main] { main.ShowResultInUnits(); };
-    w.FontChanged = [&main](const QFont& font) { main.ShowViewFont(font); };
-    w.LanguageChanged = [&main](const std::string& languageName) { main.ShowLanguage(languageName); };
-    w.ReportLanguageChanged = [&main] {
+    });
+    QObject::connect(&d, &TFSettings::LengthUnitChanged, &main, &TMainForm::ShowLengthUnit);
+    QObject::connect(&d, &TFSettings::AreaUnitChanged, &main, &TMainForm::ShowResultInUnits);
+    QObject::connect(&d, &TFSettings::FontChanged, &main, &TMainForm::ShowViewFont);
+    QObject::connect(&d, &TFSettings::LanguageChanged, &main,
+                     [&main](const std::string& languageName, std::exception_ptr* failure) {
+                         Catching(failure, [&] { main.ShowLanguage(languageName); });
+                     });
+    QObject::connect(&d, &TFSettings::ReportLanguageChanged, &main, [&main] {
         if (ReportHasResult(main))
             main.ShowResultAgain(true);
-    };
-    w.BandingChanged = [&main] {
+    });
+    QObject::connect(&d, &TFSettings::BandingChanged, &main, [&main] {
         main.ApplyBandingEnabled();
         main.LayoutPartPanel();
-    };
+    });
+}
+
+// A language chosen in the settings reaches every other dialog, in the
+// order they were made.
+void ConnectLanguage(const ProgramForms& f)
+{
+    TFSettings* s = f.settings;
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.about, &TAboutBox::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.importExcel, &TImportExcel::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.properties, &TPrProp::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.exportDxf, &TExportDXF::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.printOptions, &TPrnEx::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.bands, &TBands::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.labelStyle, &TcstLabel::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.labelItemSetup, &TfrmLabelItemSetup::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.labelPrint, &TfrmLabelPrint::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.labelNew, &TLabelNew::Retranslate);
+}
+
+// The main window's menu opens the dialogs; what it uses of them it is handed.
+void ConnectMainWindow(const ProgramForms& f)
+{
+    TMainForm& main = *f.main;
+    main.SetProgressWindow(f.progress);
+    main.SetPrintOptions(f.printOptions);
+    main.SetBandTable(&f.bands->BandGrid, f.bands->StringGrid1);
+    QObject::connect(&main, &TMainForm::SettingsAsked, f.settings, &QDialog::exec);
+    QObject::connect(&main, &TMainForm::AboutAsked, f.about, &QDialog::exec);
+    QObject::connect(&main, &TMainForm::ImportAsked, f.importExcel, &QDialog::exec);
+    QObject::connect(&main, &TMainForm::PropertiesAsked, f.properties, &QDialog::exec);
+    QObject::connect(&main, &TMainForm::BandDialogAsked, f.bands, &QDialog::exec);
+    QObject::connect(&main, &TMainForm::LabelPrintAsked, f.labelPrint, &QDialog::exec);
+    TExportDXF* dxf = f.exportDxf;
+    QObject::connect(&main, &TMainForm::DxfExportAsked, dxf,
+                     [dxf](bool* accepted) { *accepted = dxf->exec() == QDialog::Accepted; });
+    QObject::connect(&main, &TMainForm::FileDialogsForgotten, dxf, &TExportDXF::ForgetSaveDialog);
+    QObject::connect(f.bands, &TBands::BandsSaved, &main,
+                     [&main](std::exception_ptr* failure) { Catching(failure, [&main] { main.LoadBands(); }); });
 }
 
 void ConnectImport(TImportExcel& d, TMainForm& main)
 {
-    d.ClearTable = [&main](ImportTarget table) {
-        return table == ImportTarget::Parts ? main.BitBtn4Click() : main.BitBtn3Click();
-    };
-    d.TablesImported = [&main] {
+    QObject::connect(&d, &TImportExcel::ClearTableAsked, &main, [&main](ImportTarget table, bool* cleared) {
+        *cleared = table == ImportTarget::Parts ? main.BitBtn4Click() : main.BitBtn3Click();
+    });
+    QObject::connect(&d, &TImportExcel::TablesImported, &main, [&main] {
         main.RefreshTables();
         // The tables no longer match the result shown.
         main.HideResultPage();
-    };
+    });
 }
 
-void ConnectLabelPrint(TfrmLabelPrint& d, TMainForm& main)
+// The label dialogs reach one another through the program.
+void ConnectLabels(const ProgramForms& f, TMainForm& main)
 {
-    d.PrintAllowed = [&main] { return main.Print1 && main.Print1->isEnabled(); };
+    TfrmLabelPrint* print = f.labelPrint;
+    print->SetLabelDialogs(f.labelStyle, f.labelItemSetup);
+    QObject::connect(print, &TfrmLabelPrint::PrintAllowedAsked, &main,
+                     [&main](bool* allowed) { *allowed = main.Print1 && main.Print1->isEnabled(); });
+    QObject::connect(f.labelStyle, &TcstLabel::ChosenStyleAsked, print, [print](int* index) {
+        *index = print->cmbLabelStyle ? print->cmbLabelStyle->currentIndex() : -1;
+    });
+    TLabelNew* named = f.labelNew;
+    QObject::connect(f.labelStyle, &TcstLabel::NewStyleNameAsked, named,
+                     [named](const QPoint& at, std::optional<std::string>* name) {
+                         named->move(at);
+                         if (named->exec() == QDialog::Accepted)
+                             *name = named->txtNewLabelName->text().toStdString();
+                     });
+    QObject::connect(f.labelItemSetup, &TfrmLabelItemSetup::SetupKindAsked, print,
+                     [print](int* kind) { *kind = print->SetupKind; });
 }
 
 }  // namespace
@@ -102,81 +177,63 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-void CreateForms()
+ProgramForms CreateForms()
 {
     KeepDialogsOnScreen();
+    ProgramForms f;
     try {
-        // The main window sets MainForm itself while it is built; a window
-        // whose construction failed is gone already.
-        try {
-            new TMainForm;
-        } catch (...) {
-            MainForm = nullptr;
-            throw;
-        }
-        TMainForm& main = *MainForm;
-        // Messages read the job's texts from here on.
-        UseLanguageTable(&main.job.LanguageTable);
+        f.main = new TMainForm(CommandLineProject());
+        TMainForm& main = *f.main;
         main.FormCreate();
         Job& job = main.job;
         const LanguageTexts& texts = job.LanguageTable;
-        FSettings = new TFSettings(job, &main);
-        FSettings->Retranslate(texts);
-        ConnectSettings(*FSettings, main);
-        AboutBox = new TAboutBox(&main);
-        Bands = new TBands(job, &main);
-        Bands->Retranslate(texts);
-        Bands->BandsSaved = [&main] { main.LoadBands(); };
-        ImportExcel = new TImportExcel(job, &main);
-        ImportExcel->Retranslate(texts);
-        ConnectImport(*ImportExcel, main);
-        PrProp = new TPrProp(job.Details, &main);
-        PrProp->Retranslate(texts);
-        PrnEx = new TPrnEx(job.settings, &main);
-        PrnEx->Retranslate(texts);
-        wndProgress = new TwndProgress(&main);
-        ExportDXF = new TExportDXF(job, &main);
-        ExportDXF->Retranslate(texts);
-        cstLabel = new TcstLabel(&main);
-        cstLabel->Retranslate(texts);
-        LabelNew = new TLabelNew(&main);
-        LabelNew->Retranslate(texts);
-        frmLabelPrint = new TfrmLabelPrint(job, &main);
-        frmLabelPrint->Retranslate(texts);
-        ConnectLabelPrint(*frmLabelPrint, main);
-        frmLabelItemSetup = new TfrmLabelItemSetup(&main);
-        frmLabelItemSetup->Retranslate(texts);
+        f.settings = new TFSettings(job, &main);
+        f.settings->Retranslate(texts);
+        f.about = new TAboutBox(&main);
+        f.bands = new TBands(job, &main);
+        f.bands->Retranslate(texts);
+        f.importExcel = new TImportExcel(job, &main);
+        f.importExcel->Retranslate(texts);
+        f.properties = new TPrProp(job.Details, &main);
+        f.properties->Retranslate(texts);
+        f.printOptions = new TPrnEx(job.settings, &main);
+        f.printOptions->Retranslate(texts);
+        f.progress = new TwndProgress(&main);
+        f.exportDxf = new TExportDXF(job, &main);
+        f.exportDxf->Retranslate(texts);
+        f.labelStyle = new TcstLabel(&main);
+        f.labelStyle->Retranslate(texts);
+        f.labelNew = new TLabelNew(&main);
+        f.labelNew->Retranslate(texts);
+        f.labelPrint = new TfrmLabelPrint(job, &main);
+        f.labelPrint->Retranslate(texts);
+        f.labelItemSetup = new TfrmLabelItemSetup(&main);
+        f.labelItemSetup->Retranslate(texts);
 
-        // A language chosen in the settings reaches every other dialog.
-        TFSettings* settings = FSettings;
-        QObject::connect(settings, &TFSettings::LanguageTextsChanged, AboutBox, &TAboutBox::Retranslate);
-        QObject::connect(settings, &TFSettings::LanguageTextsChanged, ImportExcel, &TImportExcel::Retranslate);
-        QObject::connect(settings, &TFSettings::LanguageTextsChanged, PrProp, &TPrProp::Retranslate);
-        QObject::connect(settings, &TFSettings::LanguageTextsChanged, ExportDXF, &TExportDXF::Retranslate);
-        QObject::connect(settings, &TFSettings::LanguageTextsChanged, PrnEx, &TPrnEx::Retranslate);
-        QObject::connect(settings, &TFSettings::LanguageTextsChanged, Bands, &TBands::Retranslate);
-        QObject::connect(settings, &TFSettings::LanguageTextsChanged, cstLabel, &TcstLabel::Retranslate);
-        QObject::connect(settings, &TFSettings::LanguageTextsChanged, frmLabelItemSetup, &TfrmLabelItemSetup::Retranslate);
-        QObject::connect(settings, &TFSettings::LanguageTextsChanged, frmLabelPrint, &TfrmLabelPrint::Retranslate);
-        QObject::connect(settings, &TFSettings::LanguageTextsChanged, LabelNew, &TLabelNew::Retranslate);
+        ConnectSettings(*f.settings, main, *f.bands);
+        ConnectLanguage(f);
+        ConnectMainWindow(f);
+        ConnectImport(*f.importExcel, main);
+        ConnectLabels(f, main);
     } catch (...) {
-        DestroyForms();
+        DestroyForms(f);
         throw;
     }
+    return f;
 }
 
-void DestroyForms()
+void DestroyForms(ProgramForms& forms)
 {
-    // The dialogs belong to the main window; each clears its global when it goes.
-    UseLanguageTable(nullptr);
-    delete MainForm;
-    MainForm = nullptr;
+    // The dialogs belong to the main window and go with it.
+    delete forms.main;
+    forms = ProgramForms{};
 }
 
 int RunProgram()
 {
+    ProgramForms forms;
     try {
-        CreateForms();
+        forms = CreateForms();
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
         return 1;
@@ -185,15 +242,16 @@ int RunProgram()
         return 1;
     }
     // Centred on the screen when first shown, after the stored placement.
-    if (!MainForm->isMaximized()) {
-        if (QScreen* screen = MainForm->screen()) {
-            QRect frame = MainForm->frameGeometry();
+    TMainForm& main = *forms.main;
+    if (!main.isMaximized()) {
+        if (QScreen* screen = main.screen()) {
+            QRect frame = main.frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
-            MainForm->move(frame.topLeft());
+            main.move(frame.topLeft());
         }
     }
-    MainForm->show();
+    main.show();
     const int rc = QApplication::exec();
-    DestroyForms();
+    DestroyForms(forms);
     return rc;
 }

@@ -7,7 +7,6 @@
 
 #include "mainwin/loadlanguage.h"
 
-TAboutBox* AboutBox = nullptr;
 
 namespace {
 
@@ -75,8 +74,6 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 
 TAboutBox::~TAboutBox()
 {
-    if (AboutBox == this)
-        AboutBox = nullptr;
 }
 
 void TAboutBox::Retranslate(const LanguageTexts& texts)

@@ -24,5 +24,3 @@ protected:
     // The caption follows the current language each time the box is shown.
     void showEvent(QShowEvent* event) override;
 };
-
-extern TAboutBox* AboutBox;

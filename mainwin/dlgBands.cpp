@@ -15,7 +15,6 @@
 #include "mainwin/model/bandfile.h"
 #include "mainwin/stringgrid.h"
 
-TBands* Bands = nullptr;
 
 namespace {
 
@@ -90,8 +89,6 @@ TBands::TBands(const Job& job, QWidget* parent) : QDialog(parent), job_(job)
 
 TBands::~TBands()
 {
-    if (Bands == this)
-        Bands = nullptr;
 }
 
 void TBands::Retranslate(const LanguageTexts& texts)
@@ -176,9 +173,16 @@ bool TBands::btnBandSaveClick()
         ShowErrorBox(error);
         return false;
     }
-    LoadGridFromFile();
-    KeepBandExacts(BandGrid, bands);
-    if (BandsSaved)
-        BandsSaved();
+    ReloadKeepingExacts(bands);
+    std::exception_ptr failure;
+    emit BandsSaved(&failure);
+    if (failure)
+        std::rethrow_exception(failure);
     return true;
+}
+
+void TBands::ReloadKeepingExacts(const std::vector<BandType>& written)
+{
+    LoadGridFromFile();
+    KeepBandExacts(BandGrid, written);
 }

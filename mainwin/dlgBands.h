@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <exception>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "core/job.h"
@@ -36,8 +38,9 @@ public:
     // BandsSaved. Returns false (after the error box) when the file could
     // not be written.
     bool btnBandSaveClick();
-    // The band file was written: the program reloads the job's band table.
-    std::function<void()> BandsSaved;
+    // The band file was rewritten elsewhere with `written`: the grid reads it
+    // back and keeps their exact lengths, as after its own save.
+    void ReloadKeepingExacts(const std::vector<BandType>& written);
     void Newbandtype1Click();
     void Deleterow1Click();
     void PopupMenu1Popup();
@@ -45,6 +48,12 @@ public:
 
     // Text of the cell being edited, put back when its check fails.
     std::string TextBeforeEdit;
+
+signals:
+    // The band file was written: the program reloads the job's band table.
+    // A receiver that fails puts its exception in `failure` (exceptions do
+    // not cross a signal); the save ends with it as with its own.
+    void BandsSaved(std::exception_ptr* failure);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,5 +63,3 @@ private:
     int LengthUnitNow() const { return job_.settings.JedMere; }
     const Job& job_;
 };
-
-extern TBands* Bands;

@@ -14,8 +14,6 @@
 
 #include "core/convert.h"
 #include "core/textcodec.h"
-#include "mainwin/dlgLabelNew.h"
-#include "mainwin/dlgLabelPrint.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -23,7 +21,6 @@
 #include "mainwin/widgets.h"
 #include "printing/programprinter.h"
 
-TcstLabel* cstLabel = nullptr;
 
 namespace {
 
@@ -293,8 +290,6 @@ TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
 
 TcstLabel::~TcstLabel()
 {
-    if (cstLabel == this)
-        cstLabel = nullptr;
 }
 
 void TcstLabel::Retranslate(const LanguageTexts& texts)
@@ -317,7 +312,8 @@ LabelLengthBox* TcstLabel::Length(int button) const
 
 void TcstLabel::FormActivate()
 {
-    const int chosen = frmLabelPrint && frmLabelPrint->cmbLabelStyle ? frmLabelPrint->cmbLabelStyle->currentIndex() : -1;
+    int chosen = -1;
+    emit ChosenStyleAsked(&chosen);
     LoadLabelStyle(chosen);
 }
 
@@ -534,11 +530,10 @@ void TcstLabel::cmbLabelStyleChange(int index)
 
 void TcstLabel::BitBtn1Click()
 {
-    if (!LabelNew)
-        return;
-    LabelNew->move(QCursor::pos());
-    if (LabelNew->exec() == QDialog::Accepted)
-        AddLabelStyle(S(LabelNew->txtNewLabelName->text()));
+    std::optional<std::string> name;
+    emit NewStyleNameAsked(QCursor::pos(), &name);
+    if (name)
+        AddLabelStyle(*name);
 }
 
 void TcstLabel::BitBtn2Click()

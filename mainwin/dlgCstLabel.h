@@ -147,6 +147,13 @@ public:
     // The values the preview draws, from the controls.
     LabelSheetStyle PreviewValues() const;
 
+signals:
+    // The style chosen in the label printing dialog (-1: none); a receiver
+    // sets `index`.
+    void ChosenStyleAsked(int* index);
+    // The name of a new style, asked near `at`; left empty when none was given.
+    void NewStyleNameAsked(const QPoint& at, std::optional<std::string>* name);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -160,5 +167,3 @@ private:
     void ChangeUnit(QComboBox* list, int& shown, int index, std::initializer_list<LabelLengthBox*> boxes,
                     std::initializer_list<QLabel*> unitLabels);
 };
-
-extern TcstLabel* cstLabel;

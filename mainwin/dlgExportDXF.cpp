@@ -24,7 +24,6 @@
 #include "mainwin/messages.h"
 #include "mainwin/widgets.h"
 
-TExportDXF* ExportDXF = nullptr;
 
 namespace {
 
@@ -120,8 +119,12 @@ TExportDXF::TExportDXF(Job& job, QWidget* parent) : QDialog(parent), job_(job)
 
 TExportDXF::~TExportDXF()
 {
-    if (ExportDXF == this)
-        ExportDXF = nullptr;
+}
+
+void TExportDXF::ForgetSaveDialog()
+{
+    delete SaveDialog1;
+    SaveDialog1 = nullptr;
 }
 
 void TExportDXF::Retranslate(const LanguageTexts& texts)

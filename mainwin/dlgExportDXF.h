@@ -43,6 +43,8 @@ public:
     QPushButton* btnExport = nullptr;
     QPushButton* btnCancel = nullptr;
     QFileDialog* SaveDialog1 = nullptr;  // built by the first export
+    // Builds the save dialog again when next used (a new language).
+    void ForgetSaveDialog();
     void BuildSaveDialog();
 
     // The last exported file; kept for the whole run.
@@ -78,5 +80,3 @@ private:
     // The layer names last loaded or accepted: a refused name gives way to these.
     std::array<QString, 6> acceptedLayerNames_;
 };
-
-extern TExportDXF* ExportDXF;

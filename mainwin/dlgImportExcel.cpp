@@ -28,7 +28,6 @@
 #include "mainwin/settings_store.h"
 #include "mainwin/stringgrid.h"
 
-TImportExcel* ImportExcel = nullptr;
 
 namespace {
 
@@ -329,8 +328,6 @@ std::string TImportExcel::RefusedCellText(int h, const PreviewCheck& check) cons
 TImportExcel::~TImportExcel()
 {
     FormDestroy();
-    if (ImportExcel == this)
-        ImportExcel = nullptr;
 }
 
 void TImportExcel::Retranslate(const LanguageTexts& texts)
@@ -645,7 +642,9 @@ void TImportExcel::ImportClick(int h)
             return;
         }
         // Only an emptied table is replaced: No and Cancel import nothing.
-        if (!ClearTable || !ClearTable(target))
+        bool cleared = false;
+        emit ClearTableAsked(target, &cleared);
+        if (!cleared)
             return;
     }
     int shortened = 0;
@@ -653,8 +652,7 @@ void TImportExcel::ImportClick(int h)
         MessageDlg(Text(kMsgTableRowsExceeded), MsgType::Error, mbOK);
         return;
     }
-    if (TablesImported)
-        TablesImported();
+    emit TablesImported();
     if (shortened > 0)
         MessageDlg(Text(kTextTextsShortened), MsgType::Information, mbOK);
 }

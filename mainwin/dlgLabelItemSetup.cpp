@@ -7,13 +7,11 @@
 
 #include "core/limits.h"
 #include "mainwin/dlgCstLabel.h"
-#include "mainwin/dlgLabelPrint.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
 #include "mainwin/widgets.h"
 
-TfrmLabelItemSetup* frmLabelItemSetup = nullptr;
 
 namespace {
 
@@ -109,8 +107,6 @@ TfrmLabelItemSetup::TfrmLabelItemSetup(QWidget* parent) : QDialog(parent)
 
 TfrmLabelItemSetup::~TfrmLabelItemSetup()
 {
-    if (frmLabelItemSetup == this)
-        frmLabelItemSetup = nullptr;
 }
 
 void TfrmLabelItemSetup::Retranslate(const LanguageTexts& texts)
@@ -124,9 +120,16 @@ void TfrmLabelItemSetup::showEvent(QShowEvent* event)
     FormActivate();
 }
 
+int TfrmLabelItemSetup::SetupKindNow()
+{
+    int kind = 0;
+    emit SetupKindAsked(&kind);
+    return kind;
+}
+
 void TfrmLabelItemSetup::FormActivate()
 {
-    LoadItemSection(frmLabelPrint ? frmLabelPrint->SetupKind : 0);
+    LoadItemSection(SetupKindNow());
 }
 
 void TfrmLabelItemSetup::LoadItemSection(int k)
@@ -169,7 +172,7 @@ bool TfrmLabelItemSetup::SaveItemSection(int k)
 
 void TfrmLabelItemSetup::btnOKClick()
 {
-    if (SaveItemSection(frmLabelPrint ? frmLabelPrint->SetupKind : 0))
+    if (SaveItemSection(SetupKindNow()))
         accept();
 }
 

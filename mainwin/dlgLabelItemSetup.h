@@ -52,8 +52,14 @@ public:
     void btnOKClick();
     void btnCancelClick();
 
+signals:
+    // The kind whose content is set up (1 parts, 2 used sheets, 3 offcuts):
+    // a receiver sets `kind`.
+    void SetupKindAsked(int* kind);
+
+private:
+    int SetupKindNow();
+
 protected:
     void showEvent(QShowEvent* event) override;
 };
-
-extern TfrmLabelItemSetup* frmLabelItemSetup;

@@ -4,7 +4,6 @@
 #include "mainwin/loadlanguage.h"
 #include "mainwin/widgets.h"
 
-TLabelNew* LabelNew = nullptr;
 
 TLabelNew::TLabelNew(QWidget* parent) : QDialog(parent)
 {
@@ -26,8 +25,6 @@ TLabelNew::TLabelNew(QWidget* parent) : QDialog(parent)
 
 TLabelNew::~TLabelNew()
 {
-    if (LabelNew == this)
-        LabelNew = nullptr;
 }
 
 void TLabelNew::Retranslate(const LanguageTexts& texts)

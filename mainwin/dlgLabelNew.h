@@ -25,5 +25,3 @@ public:
     void btnOKClick();
     void btnCancelClick();
 };
-
-extern TLabelNew* LabelNew;

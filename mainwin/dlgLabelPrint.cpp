@@ -10,7 +10,6 @@
 #include "core/clock.h"
 #include "core/convert.h"
 #include "mainwin/dlgCstLabel.h"
-#include "mainwin/dlgLabelItemSetup.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -20,7 +19,6 @@
 #include "printing/labelprint.h"
 #include "printing/programprinter.h"
 
-TfrmLabelPrint* frmLabelPrint = nullptr;
 
 namespace {
 
@@ -91,8 +89,6 @@ TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent
 
 TfrmLabelPrint::~TfrmLabelPrint()
 {
-    if (frmLabelPrint == this)
-        frmLabelPrint = nullptr;
 }
 
 void TfrmLabelPrint::Retranslate(const LanguageTexts& texts)
@@ -113,7 +109,9 @@ int TfrmLabelPrint::Exec(QDialog& dialog)
 
 void TfrmLabelPrint::FormActivate()
 {
-    btnPrint->setEnabled(PrintAllowed && PrintAllowed());
+    bool allowed = false;
+    emit PrintAllowedAsked(&allowed);
+    btnPrint->setEnabled(allowed);
     LoadLabelSettings();
 }
 
@@ -230,17 +228,23 @@ void TfrmLabelPrint::btnCancelClick()
 void TfrmLabelPrint::btnCustomizeLabelClick()
 {
     SaveLabelSettings();
-    if (cstLabel && Exec(*cstLabel) == QDialog::Accepted)
+    if (labelStyle_ && Exec(*labelStyle_) == QDialog::Accepted)
         LoadLabelSettings();
 }
 
 void TfrmLabelPrint::ShowSetup(int kind, int captionText)
 {
     SetupKind = kind;
-    if (!frmLabelItemSetup)
+    if (!itemSetup_)
         return;
-    frmLabelItemSetup->setWindowTitle(Q(CurrentLanguageTable()[size_t(captionText)]));
-    Exec(*frmLabelItemSetup);
+    itemSetup_->setWindowTitle(Q(CurrentLanguageTable()[size_t(captionText)]));
+    Exec(*itemSetup_);
+}
+
+void TfrmLabelPrint::SetLabelDialogs(QDialog* labelStyle, QDialog* itemSetup)
+{
+    labelStyle_ = labelStyle;
+    itemSetup_ = itemSetup;
 }
 
 void TfrmLabelPrint::btnPartSettingsClick() { ShowSetup(1, kTextSetupParts); }

@@ -48,8 +48,8 @@ public:
     std::function<bool(QPrinter& printer)> ExecPrintDialog;
     // Replaces showing a dialog modally (tests): returns its result.
     std::function<int(QDialog& dialog)> ExecDialog;
-    // Whether there is a result to print (the program's print command is on).
-    std::function<bool()> PrintAllowed;
+    // The dialogs it opens: the label-style designer and the content setup.
+    void SetLabelDialogs(QDialog* labelStyle, QDialog* itemSetup);
 
     void LoadLabelSettings();
     // False (reported) when the file could not be written.
@@ -66,13 +66,18 @@ public:
     void btnUsedTableSettingsClick();
     void btnOffcutSettingsClick();
 
+signals:
+    // Whether there is a result to print (the program's print command is
+    // on): a receiver sets `allowed`.
+    void PrintAllowedAsked(bool* allowed);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     const Job& job_;
+    QDialog* labelStyle_ = nullptr;
+    QDialog* itemSetup_ = nullptr;
     int Exec(QDialog& dialog);
     void ShowSetup(int kind, int captionText);
 };
-
-extern TfrmLabelPrint* frmLabelPrint;

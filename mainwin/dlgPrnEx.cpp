@@ -17,7 +17,6 @@
 #include "mainwin/loadlanguage.h"
 #include "core/job.h"
 
-TPrnEx* PrnEx = nullptr;
 
 namespace {
 
@@ -101,8 +100,6 @@ TPrnEx::TPrnEx(Settings& settings, QWidget* parent)
 
 TPrnEx::~TPrnEx()
 {
-    if (PrnEx == this)
-        PrnEx = nullptr;
 }
 
 void TPrnEx::Retranslate(const LanguageTexts& texts)

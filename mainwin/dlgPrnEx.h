@@ -45,8 +45,6 @@ private:
     Settings& settings_;
 };
 
-extern TPrnEx* PrnEx;
-
 // Qt's print dialog carrying the options panel as one of its option tabs
 // while its window is open. It does not own the panel.
 class TPrintDialogEx : public QPrintDialog {

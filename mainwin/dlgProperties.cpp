@@ -15,7 +15,6 @@
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
 
-TPrProp* PrProp = nullptr;
 
 namespace {
 
@@ -107,8 +106,6 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
 
 TPrProp::~TPrProp()
 {
-    if (PrProp == this)
-        PrProp = nullptr;
 }
 
 void TPrProp::Retranslate(const LanguageTexts& texts)

@@ -51,5 +51,3 @@ private:
     JobDetails& details_;
     bool editingAddress_ = false;
 };
-
-extern TPrProp* PrProp;

@@ -25,7 +25,6 @@
 #include "core/diagram.h"
 #include "core/unitchange.h"
 #include "core/units.h"
-#include "mainwin/dlgBands.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -36,7 +35,6 @@
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
 
-TFSettings* FSettings = nullptr;
 
 namespace {
 
@@ -349,8 +347,6 @@ TFSettings::TFSettings(Job& edited, QWidget* parent) : QDialog(parent), job_(edi
 
 TFSettings::~TFSettings()
 {
-    if (FSettings == this)
-        FSettings = nullptr;
 }
 
 void TFSettings::Retranslate(const LanguageTexts& texts)
@@ -514,7 +510,7 @@ void TFSettings::LengthBoxExit(QLineEdit* box)
         s.DefSheetHeight = v;
     // A new default sheet size is the size the next sheet is typed with.
     if (box == defwidth || box == defheight)
-        Window.DefaultSheetSizeChanged();
+        emit DefaultSheetSizeChanged();
     textBeforeEdit_ = canonical;
     checking_ = false;
 }
@@ -580,7 +576,7 @@ void TFSettings::ApplyFont(const QFont& font)
     s.DefFont = font.family().toStdString();
     if (font.pointSize() > 0)
         s.StatFontSize = font.pointSize();
-    Window.FontChanged(font);
+    emit FontChanged(font);
     lbl_font->setText(Q(s.DefFont + " " + IntToStr(s.StatFontSize) + " pt"));
 }
 
@@ -588,9 +584,9 @@ void TFSettings::RadioGroup2Click(int unit)
 {
     Job& j = job();
     const int old = j.settings.JedMere;
-    TStringGrid* bandView = Bands ? Bands->StringGrid1 : nullptr;
+    TStringGrid* bandView = bandGrid_ ? bandView_ : nullptr;
     const LengthUnitOutcome o = ChangeLengthUnit(
-        j, unit, DataFileForWriting("Config/bands.bvh"), Bands ? &Bands->BandGrid : nullptr,
+        j, unit, DataFileForWriting("Config/bands.bvh"), bandGrid_,
         bandView ? bandView->RowCount() : 0, [&](const UnitChangeResult& r) {
             for (const UnitChangeWarning& w : r.warnings)
                 Message(w.message, int(MsgType::Warning));
@@ -609,14 +605,13 @@ void TFSettings::RadioGroup2Click(int unit)
             b->setChecked(true);
         return;
     }
-    if (Bands) {
+    if (bandGrid_) {
         // As after the band dialog's own save.
-        Bands->LoadGridFromFile();
-        KeepBandExacts(Bands->BandGrid, o.written);
-        Window.BandsChanged();
+        emit BandFileRewritten(o.written);
+        TellBandsChanged();
     } else {
         try {
-            Window.BandsChanged();
+            TellBandsChanged();
         } catch (const std::exception& e) {
             ShowErrorBox(e.what());
         }
@@ -631,7 +626,7 @@ void TFSettings::RadioGroup2Click(int unit)
     RefreshTableViews();
 
     j.settings.JedMere = unit;
-    Window.LengthUnitChanged(old, unit);
+    emit LengthUnitChanged(old, unit);
 }
 
 void TFSettings::areastyle_comboChange(int index)
@@ -639,14 +634,14 @@ void TFSettings::areastyle_comboChange(int index)
     if (index < auSquareMillimetre || index > auSquareYard)
         return;
     job().settings.AreaStyle = index;
-    Window.AreaUnitChanged();
+    emit AreaUnitChanged();
 }
 
 void TFSettings::ComboBox1Change(const std::string& languageName)
 {
     Job& j = job();
     try {
-        Window.LanguageChanged(languageName);
+        TellLanguageChanged(languageName);
         const bool sound = ReadLanguage(languageName, j.LanguageTable);
         if (sound)
             Retranslate(j.LanguageTable);
@@ -658,10 +653,32 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
             emit LanguageTextsChanged(j.LanguageTable);
         j.LanguageName = languageName;
         // The report and the bill are text in the language they were built in.
-        Window.ReportLanguageChanged();
+        emit ReportLanguageChanged();
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     }
+}
+
+void TFSettings::SetBandTable(TextGrid* grid, TStringGrid* view)
+{
+    bandGrid_ = grid;
+    bandView_ = view;
+}
+
+void TFSettings::TellBandsChanged()
+{
+    std::exception_ptr failure;
+    emit BandsChanged(&failure);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TFSettings::TellLanguageChanged(const std::string& languageName)
+{
+    std::exception_ptr failure;
+    emit LanguageChanged(languageName, &failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TFSettings::kantiranjeClick()
@@ -669,5 +686,5 @@ void TFSettings::kantiranjeClick()
     if (filling_)
         return;
     job().settings.Kantiranje = kantiranje->isChecked();
-    Window.BandingChanged();
+    emit BandingChanged();
 }

@@ -15,7 +15,6 @@
 #include "mainwin/dialogplaces.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
-#include "mainwin/dlgExportDXF.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/projectcommands.h"
 #include "mainwin/pagehooks.h"
@@ -96,10 +95,7 @@ void TMainForm::ForgetFileDialogs()
         delete *d;
         *d = nullptr;
     }
-    if (ExportDXF) {
-        delete ExportDXF->SaveDialog1;
-        ExportDXF->SaveDialog1 = nullptr;
-    }
+    emit FileDialogsForgotten();
 }
 
 namespace {

@@ -19,7 +19,6 @@
 #include "core/report.h"
 #include "core/tables.h"
 #include "core/units.h"
-#include "mainwin/application.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -29,7 +28,6 @@
 #include "mainwin/settings.h"
 #include "mainwin/settings_store.h"
 
-TMainForm* MainForm = nullptr;
 
 namespace {
 constexpr int kMinWidth = 795;
@@ -65,10 +63,11 @@ int Clamp(int64_t value, int64_t lo, int64_t hi)
 }
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+TMainForm::TMainForm(const std::string& commandLineProject, QWidget* parent) : QMainWindow(parent)
 {
-    // Handlers reached during construction already find the window here.
-    MainForm = this;
+    // Messages shown from here on, during construction too, read the texts
+    // of this window's job.
+    UseLanguageTable(&job.LanguageTable);
 
     // 1. The window and its controls.
     setObjectName("MainForm");
@@ -185,8 +184,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     job.GrainToggleState = 1;
 
     // 12. A project named on the command line opens here, before the band table.
-    if (!CommandLineProject().empty())
-        OpenProject(false, 1, CommandLineProject());
+    if (!commandLineProject.empty())
+        OpenProject(false, 1, commandLineProject);
 
     // 13. The band table; an unreadable band file ends the start.
     LoadBands();
@@ -219,8 +218,8 @@ TMainForm::~TMainForm()
     // remove them before the job goes.
     delete PageControl1;
     PageControl1 = nullptr;
-    if (MainForm == this)
-        MainForm = nullptr;
+    if (&CurrentLanguageTable() == &job.LanguageTable)
+        UseLanguageTable(nullptr);
 }
 
 void TMainForm::FormCreate()

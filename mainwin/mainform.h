@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ class QFont;
 class QFrame;
 class QPrinter;
 class TStringGrid;
+class TwndProgress;
+class TPrnEx;
 class TPrintDialogEx;
 class QPrintDialog;
 struct SurfaceFont;
@@ -50,7 +53,8 @@ class TMainForm : public QMainWindow {
 public:
     // Reads the settings from the application's store (settingsStore()) and
     // the first command-line argument. Throws when the start fails.
-    explicit TMainForm(QWidget* parent = nullptr);
+    // `commandLineProject`: a project to open at the start (empty: none).
+    explicit TMainForm(const std::string& commandLineProject = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     Job job;
@@ -61,6 +65,13 @@ public:
     QWidget* pag3 = nullptr;    // cutting diagrams
     QWidget* pag4 = nullptr;    // report and bill
     QWidget* Arhiva = nullptr;  // archive
+
+    // What the window uses of the dialogs the program made for it: the
+    // progress window of a run, the print dialog's panel, the band dialog's
+    // table (its exact lengths outlast a reload of the band file).
+    void SetProgressWindow(TwndProgress* window);
+    void SetPrintOptions(TPrnEx* panel);
+    void SetBandTable(const TextGrid* grid, const TStringGrid* view);
 
     // Start-up and shutdown.
     void FormCreate();
@@ -397,10 +408,27 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+signals:
+    // The menu commands that open a dialog of the program's.
+    void SettingsAsked();
+    void AboutAsked();
+    void ImportAsked();
+    void PropertiesAsked();
+    void BandDialogAsked();
+    void LabelPrintAsked();
+    // The DXF export; a receiver sets `accepted` when it was made.
+    void DxfExportAsked(bool* accepted);
+    // The file dialogs are built again in the language now shown: so are
+    // the dialogs' own.
+    void FileDialogsForgotten();
+
 private:
+    QPointer<TwndProgress> progress_;
+    QPointer<TPrnEx> printOptions_;
+    const TextGrid* bandGrid_ = nullptr;
+    QPointer<const TStringGrid> bandView_;
+
     // Reads the language's file into the job's texts and, when sound, sets
     // the window's captions and Qt's own texts from them.
     void ShowLanguageTexts(const std::string& languageName);
 };
-
-extern TMainForm* MainForm;

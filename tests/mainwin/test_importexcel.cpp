@@ -28,7 +28,7 @@ protected:
     {
         ProgramFixture::SetUp();
         SetImportSettingsStore(&links);
-        d = ImportExcel;
+        d = TestForms().importExcel;
         ASSERT_NE(d, nullptr);
         d->ChooseWorkbookFile = [this] { return nextFile; };
         d->ChooseWorksheet = [this](const QStringList& names) {

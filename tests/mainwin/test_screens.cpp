@@ -22,7 +22,7 @@ TEST_F(ProgramFixture, SerbianScreenshots)
     const char* folder = std::getenv("BRENVIK_SCREENSHOTS");
     if (!folder)
         GTEST_SKIP() << "set BRENVIK_SCREENSHOTS to a folder";
-    FSettings->ComboBox1Change("Srpski");
+    TestForms().settings->ComboBox1Change("Srpski");
     QCoreApplication::processEvents();
     showTwoSheetResult();
     f->resize(1366, 740);
@@ -34,20 +34,20 @@ TEST_F(ProgramFixture, SerbianScreenshots)
         f->PageControl1->setCurrentIndex(i);
         save(f, QString("main_%1").arg(i));
     }
-    FSettings->show();
-    for (int i = 0; i < FSettings->PageControl1->count(); ++i) {
-        FSettings->PageControl1->setCurrentIndex(i);
-        save(FSettings, QString("settings_%1").arg(i));
+    TestForms().settings->show();
+    for (int i = 0; i < TestForms().settings->PageControl1->count(); ++i) {
+        TestForms().settings->PageControl1->setCurrentIndex(i);
+        save(TestForms().settings, QString("settings_%1").arg(i));
     }
-    FSettings->hide();
-    ExportDXF->show();
-    ExportDXF->spdCustomize->click();
-    save(ExportDXF, "exportdxf");
-    ExportDXF->hide();
+    TestForms().settings->hide();
+    TestForms().exportDxf->show();
+    TestForms().exportDxf->spdCustomize->click();
+    save(TestForms().exportDxf, "exportdxf");
+    TestForms().exportDxf->hide();
     const std::pair<QWidget*, const char*> forms[] = {
-        {AboutBox, "about"},   {Bands, "bands"},           {ImportExcel, "import"},
-        {PrProp, "properties"}, {PrnEx, "printpanel"},     {cstLabel, "labelstyle"},
-        {LabelNew, "labelnew"}, {frmLabelPrint, "labelprint"}, {frmLabelItemSetup, "labelcontent"},
+        {TestForms().about, "about"},   {TestForms().bands, "bands"},           {TestForms().importExcel, "import"},
+        {TestForms().properties, "properties"}, {TestForms().printOptions, "printpanel"},     {TestForms().labelStyle, "labelstyle"},
+        {TestForms().labelNew, "labelnew"}, {TestForms().labelPrint, "labelprint"}, {TestForms().labelItemSetup, "labelcontent"},
     };
     for (const auto& [w, name] : forms) {
         w->show();
@@ -62,9 +62,9 @@ TEST_F(ProgramFixture, EveryDialogIsWholeOnTheScreen)
 {
     const QRect area = f->screen()->availableGeometry();
     const std::pair<QWidget*, const char*> forms[] = {
-        {FSettings, "settings"}, {AboutBox, "about"},   {Bands, "bands"},           {ImportExcel, "import"},
-        {PrProp, "properties"}, {PrnEx, "printpanel"}, {cstLabel, "labelstyle"}, {LabelNew, "labelnew"},
-        {frmLabelPrint, "labelprint"}, {frmLabelItemSetup, "labelcontent"}, {ExportDXF, "exportdxf"},
+        {TestForms().settings, "settings"}, {TestForms().about, "about"},   {TestForms().bands, "bands"},           {TestForms().importExcel, "import"},
+        {TestForms().properties, "properties"}, {TestForms().printOptions, "printpanel"}, {TestForms().labelStyle, "labelstyle"}, {TestForms().labelNew, "labelnew"},
+        {TestForms().labelPrint, "labelprint"}, {TestForms().labelItemSetup, "labelcontent"}, {TestForms().exportDxf, "exportdxf"},
     };
     for (const auto& [w, name] : forms) {
         SCOPED_TRACE(name);

@@ -64,9 +64,9 @@ protected:
             messages.push_back(r);
             return answer;
         });
-        CreateForms();
-        ASSERT_NE(MainForm, nullptr);
-        f = MainForm;
+        CreateTestForms();
+        ASSERT_NE(TestForms().main, nullptr);
+        f = TestForms().main;
         f->resize(900, 650);
         f->show();
         f->activateWindow();
@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        DestroyForms();
+        DestroyTestForms();
         SetMessageHandler({});
         SetSettingsStore(nullptr);
         unsetenv("BRENVIK_DATA_DIR");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mainwin/Progress.h"
+#include "mainwin/application.h"
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgCstLabel.h"
@@ -18,6 +19,19 @@
 #include "mainwin/dlgSettings.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/mainform.h"
+
+// The forms the last CreateTestForms built (all null after DestroyTestForms).
+inline ProgramForms& TestForms()
+{
+    static ProgramForms forms;
+    return forms;
+}
+inline void CreateTestForms()
+{
+    TestForms() = {};
+    TestForms() = CreateForms();
+}
+inline void DestroyTestForms() { DestroyForms(TestForms()); }
 
 // Reads a language into the program's texts; when the file is sound, `form`
 // takes its captions from them.
@@ -38,20 +52,20 @@ inline void LoadFormLanguage(const std::string& languageName, int formNumber)
 {
     switch (formNumber) {
     case kCaptionsMain:
-        if (LoadFormLanguage(languageName, MainForm))
+        if (LoadFormLanguage(languageName, TestForms().main))
             UseQtTranslation(languageName);
         return;
-    case kCaptionsSettings: LoadFormLanguage(languageName, FSettings); return;
-    case kCaptionsAbout: LoadFormLanguage(languageName, AboutBox); return;
-    case kCaptionsImport: LoadFormLanguage(languageName, ImportExcel); return;
-    case kCaptionsProperties: LoadFormLanguage(languageName, PrProp); return;
-    case kCaptionsExportDxf: LoadFormLanguage(languageName, ExportDXF); return;
-    case kCaptionsPrintOptions: LoadFormLanguage(languageName, PrnEx); return;
-    case kCaptionsBands: LoadFormLanguage(languageName, Bands); return;
-    case kCaptionsLabelStyle: LoadFormLanguage(languageName, cstLabel); return;
-    case kCaptionsLabelItems: LoadFormLanguage(languageName, frmLabelItemSetup); return;
-    case kCaptionsLabelPrint: LoadFormLanguage(languageName, frmLabelPrint); return;
-    case kCaptionsLabelNew: LoadFormLanguage(languageName, LabelNew); return;
+    case kCaptionsSettings: LoadFormLanguage(languageName, TestForms().settings); return;
+    case kCaptionsAbout: LoadFormLanguage(languageName, TestForms().about); return;
+    case kCaptionsImport: LoadFormLanguage(languageName, TestForms().importExcel); return;
+    case kCaptionsProperties: LoadFormLanguage(languageName, TestForms().properties); return;
+    case kCaptionsExportDxf: LoadFormLanguage(languageName, TestForms().exportDxf); return;
+    case kCaptionsPrintOptions: LoadFormLanguage(languageName, TestForms().printOptions); return;
+    case kCaptionsBands: LoadFormLanguage(languageName, TestForms().bands); return;
+    case kCaptionsLabelStyle: LoadFormLanguage(languageName, TestForms().labelStyle); return;
+    case kCaptionsLabelItems: LoadFormLanguage(languageName, TestForms().labelItemSetup); return;
+    case kCaptionsLabelPrint: LoadFormLanguage(languageName, TestForms().labelPrint); return;
+    case kCaptionsLabelNew: LoadFormLanguage(languageName, TestForms().labelNew); return;
     default: LoadFormLanguage<TMainForm>(languageName, nullptr); return;
     }
 }
