@@ -53,10 +53,6 @@ TwndProgress::TwndProgress(QWidget* parent) : QDialog(parent)
     Bar1->setGeometry(14, 16, 209, 17);
 }
 
-TwndProgress::~TwndProgress()
-{
-}
-
 void TwndProgress::RunWhileShown(const std::function<void()>& work, const std::atomic<int>& position)
 {
     QEventLoop loop;

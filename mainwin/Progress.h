@@ -11,7 +11,6 @@ class TwndProgress : public QDialog {
     Q_OBJECT
 public:
     explicit TwndProgress(QWidget* parent = nullptr);
-    ~TwndProgress() override;
 
     QProgressBar* Bar1 = nullptr;
 

@@ -168,7 +168,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     } catch (const PrintFailure& e) {
         // Said in the user's language, with the reason the print system gave.
         const LanguageTexts& t = CurrentLanguageTable();
-        ShowErrorBox(t[size_t(kTextPrintFailed)] + " " + t[size_t(e.text)]);
+        ShowErrorBox(LanguageText(t, kTextPrintFailed) + " " + LanguageText(t, e.text));
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     } catch (...) {

@@ -72,10 +72,6 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TAboutBox::~TAboutBox()
-{
-}
-
 void TAboutBox::Retranslate(const LanguageTexts& texts)
 {
     ApplyCaptions(texts, kCaptionsAbout, this);
@@ -83,6 +79,6 @@ void TAboutBox::Retranslate(const LanguageTexts& texts)
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
-    setWindowTitle(QString::fromStdString(CurrentLanguageTable()[94]));
+    setWindowTitle(QString::fromStdString(LanguageText(CurrentLanguageTable(), 94)));
     QDialog::showEvent(event);
 }

@@ -12,7 +12,6 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
-    ~TAboutBox() override;
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
 

@@ -87,10 +87,6 @@ TBands::TBands(const Job& job, QWidget* parent) : QDialog(parent), job_(job)
     LoadGridFromFile();
 }
 
-TBands::~TBands()
-{
-}
-
 void TBands::Retranslate(const LanguageTexts& texts)
 {
     ApplyCaptions(texts, kCaptionsBands, this);

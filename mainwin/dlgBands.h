@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <exception>
-#include <functional>
 #include <vector>
 #include <string>
 
@@ -19,7 +18,6 @@ class TBands : public QDialog {
 public:
     // Lengths are shown and checked in the job's length unit.
     explicit TBands(const Job& job, QWidget* parent = nullptr);
-    ~TBands() override;
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
 

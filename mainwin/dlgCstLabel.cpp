@@ -288,10 +288,6 @@ TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
     spnLayoutColumns->setValue(1);
 }
 
-TcstLabel::~TcstLabel()
-{
-}
-
 void TcstLabel::Retranslate(const LanguageTexts& texts)
 {
     ApplyCaptions(texts, kCaptionsLabelStyle, this);

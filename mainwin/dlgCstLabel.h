@@ -67,7 +67,6 @@ class TcstLabel : public QDialog {
     Q_OBJECT
 public:
     explicit TcstLabel(QWidget* parent = nullptr);
-    ~TcstLabel() override;
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
 

@@ -117,10 +117,6 @@ TExportDXF::TExportDXF(Job& job, QWidget* parent) : QDialog(parent), job_(job)
 
 }
 
-TExportDXF::~TExportDXF()
-{
-}
-
 void TExportDXF::ForgetSaveDialog()
 {
     delete SaveDialog1;

@@ -26,7 +26,6 @@ class TExportDXF : public QDialog {
 public:
     // Exports the job's result.
     explicit TExportDXF(Job& job, QWidget* parent = nullptr);
-    ~TExportDXF() override;
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
 

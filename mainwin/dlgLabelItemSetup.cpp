@@ -105,10 +105,6 @@ TfrmLabelItemSetup::TfrmLabelItemSetup(QWidget* parent) : QDialog(parent)
 
 }
 
-TfrmLabelItemSetup::~TfrmLabelItemSetup()
-{
-}
-
 void TfrmLabelItemSetup::Retranslate(const LanguageTexts& texts)
 {
     ApplyCaptions(texts, kCaptionsLabelItems, this);

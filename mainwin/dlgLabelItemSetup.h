@@ -4,7 +4,6 @@
 #include <array>
 
 #include "core/job.h"
-
 #include "printing/model/labelfile.h"
 
 class QCheckBox;
@@ -18,7 +17,6 @@ class TfrmLabelItemSetup : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmLabelItemSetup(QWidget* parent = nullptr);
-    ~TfrmLabelItemSetup() override;
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
 

@@ -23,10 +23,6 @@ TLabelNew::TLabelNew(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 }
 
-TLabelNew::~TLabelNew()
-{
-}
-
 void TLabelNew::Retranslate(const LanguageTexts& texts)
 {
     ApplyCaptions(texts, kCaptionsLabelNew, this);

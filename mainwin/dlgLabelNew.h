@@ -13,7 +13,6 @@ class TLabelNew : public QDialog {
     Q_OBJECT
 public:
     explicit TLabelNew(QWidget* parent = nullptr);
-    ~TLabelNew() override;
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
 

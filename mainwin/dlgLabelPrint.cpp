@@ -87,10 +87,6 @@ TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent
 
 }
 
-TfrmLabelPrint::~TfrmLabelPrint()
-{
-}
-
 void TfrmLabelPrint::Retranslate(const LanguageTexts& texts)
 {
     ApplyCaptions(texts, kCaptionsLabelPrint, this);

@@ -6,7 +6,6 @@
 
 #include "core/job.h"
 
-class Job;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,7 +19,6 @@ class TfrmLabelPrint : public QDialog {
 public:
     // Prints labels of the job's result.
     explicit TfrmLabelPrint(const Job& job, QWidget* parent = nullptr);
-    ~TfrmLabelPrint() override;
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
 

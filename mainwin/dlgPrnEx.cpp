@@ -98,10 +98,6 @@ TPrnEx::TPrnEx(Settings& settings, QWidget* parent)
 
 }
 
-TPrnEx::~TPrnEx()
-{
-}
-
 void TPrnEx::Retranslate(const LanguageTexts& texts)
 {
     ApplyCaptions(texts, kCaptionsPrintOptions, this);

@@ -20,7 +20,6 @@ class TPrnEx : public QDialog {
 public:
     // The cover and report choices are the settings' PrintCover and PrintReport.
     explicit TPrnEx(Settings& settings, QWidget* parent = nullptr);
-    ~TPrnEx() override;
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
 

@@ -104,10 +104,6 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
 
 }
 
-TPrProp::~TPrProp()
-{
-}
-
 void TPrProp::Retranslate(const LanguageTexts& texts)
 {
     ApplyCaptions(texts, kCaptionsProperties, this);
@@ -155,7 +151,7 @@ void TPrProp::Button1Click()
     d.clientNote = cl_note->text().toStdString();
     // A pasted address may be any length: it is cut to what a line takes.
     if (LimitDetails(d) > 0)
-        MessageDlg(CurrentLanguageTable()[size_t(kTextTextsShortened)], MsgType::Information, mbOK);
+        MessageDlg(LanguageText(CurrentLanguageTable(), kTextTextsShortened), MsgType::Information, mbOK);
     accept();
 }
 

@@ -16,7 +16,6 @@ class TPrProp : public QDialog {
     Q_OBJECT
 public:
     explicit TPrProp(JobDetails& details, QWidget* parent = nullptr);
-    ~TPrProp() override;
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
 

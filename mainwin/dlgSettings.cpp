@@ -345,10 +345,6 @@ TFSettings::TFSettings(Job& edited, QWidget* parent) : QDialog(parent), job_(edi
 
 }
 
-TFSettings::~TFSettings()
-{
-}
-
 void TFSettings::Retranslate(const LanguageTexts& texts)
 {
     ApplyCaptions(texts, kCaptionsSettings, this);

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <exception>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,6 @@ class QSlider;
 class QTabWidget;
 class TPaintBox;
 class TStringGrid;
-class Job;
 
 // The settings dialog. Every control writes its setting into the job at
 // once; there is no cancel. It opens 100 px right of and below its parent.
@@ -29,7 +27,6 @@ class TFSettings : public QDialog {
     Q_OBJECT
 public:
     explicit TFSettings(Job& job, QWidget* parent = nullptr);
-    ~TFSettings() override;
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
 

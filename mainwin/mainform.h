@@ -92,7 +92,7 @@ public:
     // The report and bill boxes take the StatFontSize point size.
     void ApplyReportFontSize();
 
-    // -- what the settings dialog changes here (TFSettings::WindowHooks) --
+    // -- what the settings dialog changes here (its signals, connected by the program) --
     // The same result shown anew (another unit, font, area unit or language)
     // is no new result: a stock button already used stays off, so nothing is
     // booked twice. keepDiagramPage leaves the diagram page shown or hidden.
