@@ -638,6 +638,8 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
     Job& j = job();
     try {
         TellLanguageChanged(languageName);
+        // The main window has its texts; the dialogs take theirs from the
+        // file as it reads now (a damaged one leaves every caption as it was).
         const bool sound = ReadLanguage(languageName, j.LanguageTable);
         if (sound)
             Retranslate(j.LanguageTable);
