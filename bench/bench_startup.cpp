@@ -26,12 +26,12 @@ void StartToFirstIdle(benchmark::State& state)
     store.values["Jezik"] = "Srpski";
     SetSettingsStore(&store);
     for (auto _ : state) {
-        CreateForms();
-        MainForm->show();
+        ProgramForms forms = CreateForms();
+        forms.main->show();
         QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
         QApplication::exec();
         state.PauseTiming();
-        DestroyForms();
+        DestroyForms(forms);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }

@@ -146,6 +146,15 @@ constexpr int kPartCols = 18;          // see PartColumn
 constexpr int kLanguageTexts = 600; // 400 and up: texts of mended faults
 constexpr int kBandTypes = 50;
 
+// The texts of one language, addressed by index.
+using LanguageTexts = std::array<std::string, kLanguageTexts>;
+// A text of a language by its index: the one lookup every reader goes
+// through. An index outside the table throws std::out_of_range.
+inline const std::string& LanguageText(const LanguageTexts& table, int index)
+{
+    return table.at(size_t(index));
+}
+
 enum SheetColumn : int { scMarker = 0, scLength = 1, scWidth = 2, scQuantity = 3, scDescription = 4 };
 
 enum PartColumn : int {
@@ -303,9 +312,9 @@ public:
     int GrainToggleState = 1;
 
     // Language texts, addressed by index.
-    std::array<std::string, kLanguageTexts> LanguageTable;
+    LanguageTexts LanguageTable;
     std::string LanguageName = "Srpski";
-    const std::string& Text(int index) const { return LanguageTable.at(size_t(index)); }
+    const std::string& Text(int index) const { return LanguageText(LanguageTable, index); }
 
     Settings settings;
     JobDetails Details;

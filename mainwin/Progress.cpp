@@ -14,7 +14,6 @@
 #include <cerrno>
 #endif
 
-TwndProgress* wndProgress = nullptr;
 int TwndProgress::WorkNiceness = 19;
 
 namespace {
@@ -52,12 +51,6 @@ TwndProgress::TwndProgress(QWidget* parent) : QDialog(parent)
     Bar1->setValue(0);
     Bar1->setTextVisible(false);
     Bar1->setGeometry(14, 16, 209, 17);
-}
-
-TwndProgress::~TwndProgress()
-{
-    if (wndProgress == this)
-        wndProgress = nullptr;
 }
 
 void TwndProgress::RunWhileShown(const std::function<void()>& work, const std::atomic<int>& position)

@@ -11,7 +11,6 @@ class TwndProgress : public QDialog {
     Q_OBJECT
 public:
     explicit TwndProgress(QWidget* parent = nullptr);
-    ~TwndProgress() override;
 
     QProgressBar* Bar1 = nullptr;
 
@@ -31,5 +30,3 @@ public:
     // Neither Escape nor the frame closes the window: the run hides it.
     void reject() override {}
 };
-
-extern TwndProgress* wndProgress;

@@ -1,9 +1,12 @@
 #include "mainwin/application.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QScreen>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "mainwin/Progress.h"
 #include "mainwin/loadlanguage.h"
@@ -35,61 +38,118 @@ std::string& commandLineProject()
     return path;
 }
 
-// The project document outlives the window that shows it.
-struct Document {
-    std::unique_ptr<ProjectDocument> document;
-    std::unique_ptr<ProjectDocumentSignals> changes;
-};
-Document& document()
+// A receiver that fails hands its exception back to the dialog that asked
+// (exceptions do not cross Qt's signals).
+template <class F>
+void Catching(std::exception_ptr* failure, F&& f)
 {
-    static Document d;
-    return d;
+    try {
+        f();
+    } catch (...) {
+        *failure = std::current_exception();
+    }
 }
 
-// The dialogs reach the main window only through these hooks.
-void ConnectSettings(TFSettings& d, TMainForm& main)
+// The settings dialog tells the main window what to show anew, and the
+// band dialog what a change of unit wrote to the band file.
+void ConnectSettings(TFSettings& d, TMainForm& main, TBands& bands)
 {
-    TFSettings::WindowHooks& w = d.Window;
-    w.DefaultSheetSizeChanged = [&main] { main.ShowDefaultSheetSize(); };
-    w.BandsChanged = [&main] { main.LoadBands(); };
-    w.TablesChanged = [&main] {
+    d.SetBandTable(&bands.BandGrid, bands.StringGrid1);
+    QObject::connect(&d, &TFSettings::BandFileRewritten, &bands, &TBands::ReloadKeepingExacts);
+    QObject::connect(&d, &TFSettings::DefaultSheetSizeChanged, &main, &TMainForm::ShowDefaultSheetSize);
+    QObject::connect(&d, &TFSettings::BandsChanged, &main,
+                     [&main](std::exception_ptr* failure) { Catching(failure, [&main] { main.LoadBands(); }); });
+    QObject::connect(&d, &TFSettings::TablesChanged, &main, [&main] {
         for (TStringGrid* g : {main.StringGrid1, main.StringGrid2})
             if (g)
                 g->Refresh();
-    };
-    w.LengthUnitChanged = [&main](int oldUnit, int newUnit) { main.ShowLengthUnit(oldUnit, newUnit); };
-    w.AreaUnitChanged = [&main] { main.ShowResultInUnits(); };
-    w.FontChanged = [&main](const QFont& font) { main.ShowViewFont(font); };
-    w.LanguageChanged = [&main](const std::string& languageName) { main.ShowLanguage(languageName); };
-    w.ReportLanguageChanged = [&main] {
+    });
+    QObject::connect(&d, &TFSettings::LengthUnitChanged, &main, &TMainForm::ShowLengthUnit);
+    QObject::connect(&d, &TFSettings::AreaUnitChanged, &main, &TMainForm::ShowResultInUnits);
+    QObject::connect(&d, &TFSettings::FontChanged, &main, &TMainForm::ShowViewFont);
+    QObject::connect(&d, &TFSettings::LanguageChanged, &main,
+                     [&main](const std::string& languageName, std::exception_ptr* failure) {
+                         Catching(failure, [&] { main.ShowLanguage(languageName); });
+                     });
+    QObject::connect(&d, &TFSettings::ReportLanguageChanged, &main, [&main] {
         if (ReportHasResult(main))
             main.ShowResultAgain(true);
-    };
-    w.ChangeUnit = [&main](int unit, const std::string& bandFile, const std::vector<BandType>* bandEdits,
-                           const std::function<void(const UnitChangeResult&)>& beforeWrite) {
-        return main.document.ChangeUnit(unit, bandFile, bandEdits, beforeWrite);
-    };
-    w.BandingChanged = [&main] {
+    });
+    QObject::connect(&d, &TFSettings::BandingChanged, &main, [&main] {
         main.ApplyBandingEnabled();
         main.LayoutPartPanel();
-    };
+    });
+}
+
+// A language chosen in the settings reaches every other dialog, in the
+// order they were made.
+void ConnectLanguage(const ProgramForms& f)
+{
+    TFSettings* s = f.settings;
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.about, &TAboutBox::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.importExcel, &TImportExcel::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.properties, &TPrProp::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.exportDxf, &TExportDXF::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.printOptions, &TPrnEx::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.bands, &TBands::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.labelStyle, &TcstLabel::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.labelItemSetup, &TfrmLabelItemSetup::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.labelPrint, &TfrmLabelPrint::Retranslate);
+    QObject::connect(s, &TFSettings::LanguageTextsChanged, f.labelNew, &TLabelNew::Retranslate);
+}
+
+// The main window's menu opens the dialogs; what it uses of them it is handed.
+void ConnectMainWindow(const ProgramForms& f)
+{
+    TMainForm& main = *f.main;
+    main.SetProgressWindow(f.progress);
+    main.SetPrintOptions(f.printOptions);
+    main.SetBandTable(&f.bands->BandGrid, f.bands->StringGrid1);
+    QObject::connect(&main, &TMainForm::SettingsAsked, f.settings, &QDialog::exec);
+    QObject::connect(&main, &TMainForm::AboutAsked, f.about, &QDialog::exec);
+    QObject::connect(&main, &TMainForm::ImportAsked, f.importExcel, &QDialog::exec);
+    QObject::connect(&main, &TMainForm::PropertiesAsked, f.properties, &QDialog::exec);
+    QObject::connect(&main, &TMainForm::BandDialogAsked, f.bands, &QDialog::exec);
+    QObject::connect(&main, &TMainForm::LabelPrintAsked, f.labelPrint, &QDialog::exec);
+    TExportDXF* dxf = f.exportDxf;
+    QObject::connect(&main, &TMainForm::DxfExportAsked, dxf,
+                     [dxf](bool* accepted) { *accepted = dxf->exec() == QDialog::Accepted; });
+    QObject::connect(&main, &TMainForm::FileDialogsForgotten, dxf, &TExportDXF::ForgetSaveDialog);
+    QObject::connect(f.bands, &TBands::BandsSaved, &main,
+                     [&main](std::exception_ptr* failure) { Catching(failure, [&main] { main.LoadBands(); }); });
 }
 
 void ConnectImport(TImportExcel& d, TMainForm& main)
 {
-    d.ClearTable = [&main](ImportTarget table) {
-        return table == ImportTarget::Parts ? main.BitBtn4Click() : main.BitBtn3Click();
-    };
-    d.TablesImported = [&main] {
+    QObject::connect(&d, &TImportExcel::ClearTableAsked, &main, [&main](ImportTarget table, bool* cleared) {
+        *cleared = table == ImportTarget::Parts ? main.BitBtn4Click() : main.BitBtn3Click();
+    });
+    QObject::connect(&d, &TImportExcel::TablesImported, &main, [&main] {
         main.RefreshTables();
         // The tables no longer match the result shown.
         main.HideResultPage();
-    };
+    });
 }
 
-void ConnectLabelPrint(TfrmLabelPrint& d, TMainForm& main)
+// The label dialogs reach one another through the program.
+void ConnectLabels(const ProgramForms& f, TMainForm& main)
 {
-    d.PrintAllowed = [&main] { return main.Print1 && main.Print1->isEnabled(); };
+    TfrmLabelPrint* print = f.labelPrint;
+    print->SetLabelDialogs(f.labelStyle, f.labelItemSetup);
+    QObject::connect(print, &TfrmLabelPrint::PrintAllowedAsked, &main,
+                     [&main](bool* allowed) { *allowed = main.Print1 && main.Print1->isEnabled(); });
+    QObject::connect(f.labelStyle, &TcstLabel::ChosenStyleAsked, print, [print](int* index) {
+        *index = print->cmbLabelStyle ? print->cmbLabelStyle->currentIndex() : -1;
+    });
+    TLabelNew* named = f.labelNew;
+    QObject::connect(f.labelStyle, &TcstLabel::NewStyleNameAsked, named,
+                     [named](const QPoint& at, std::optional<std::string>* name) {
+                         named->move(at);
+                         if (named->exec() == QDialog::Accepted)
+                             *name = named->txtNewLabelName->text().toStdString();
+                     });
+    QObject::connect(f.labelItemSetup, &TfrmLabelItemSetup::SetupKindAsked, print,
+                     [print](int* kind) { *kind = print->SetupKind; });
 }
 
 }  // namespace
@@ -112,7 +172,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     } catch (const PrintFailure& e) {
         // Said in the user's language, with the reason the print system gave.
         const LanguageTexts& t = CurrentLanguageTable();
-        ShowErrorBox(t[size_t(kTextPrintFailed)] + " " + t[size_t(e.text)]);
+        ShowErrorBox(LanguageText(t, kTextPrintFailed) + " " + LanguageText(t, e.text));
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     } catch (...) {
@@ -121,61 +181,73 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-ProjectDocumentSignals* DocumentSignals() { return document().changes.get(); }
-
-void CreateForms()
+ProgramForms CreateForms()
 {
     KeepDialogsOnScreen();
+    ProgramForms f;
     try {
-        // The main window sets MainForm itself while it is built; a window
-        // whose construction failed is gone already.
-        Document& d = document();
-        d.document = std::make_unique<ProjectDocument>(ProgramFolder() + "Config/template.bvr");
-        d.changes = std::make_unique<ProjectDocumentSignals>(*d.document);
-        try {
-            new TMainForm(*d.document);
-        } catch (...) {
-            MainForm = nullptr;
-            throw;
-        }
-        MainForm->FormCreate();
-        TMainForm& main = *MainForm;
+        // The project document outlives the window that shows it.
+        f.document = std::make_unique<ProjectDocument>(ProgramFolder() + "Config/template.bvr");
+        f.documentSignals = std::make_unique<ProjectDocumentSignals>(*f.document);
+        f.main = new TMainForm(*f.document, CommandLineProject());
+        TMainForm& main = *f.main;
+        main.FormCreate();
         Job& job = main.job;
-        FSettings = new TFSettings(job, &main);
-        ConnectSettings(*FSettings, main);
-        AboutBox = new TAboutBox(&main);
-        Bands = new TBands(job, &main);
-        Bands->BandsSaved = [&main] { main.LoadBands(); };
-        ImportExcel = new TImportExcel(job, &main);
-        ConnectImport(*ImportExcel, main);
-        PrProp = new TPrProp(job.Details, &main);
-        PrnEx = new TPrnEx(job.settings, &main);
-        wndProgress = new TwndProgress(&main);
-        ExportDXF = new TExportDXF(job, &main);
-        cstLabel = new TcstLabel(&main);
-        LabelNew = new TLabelNew(&main);
-        frmLabelPrint = new TfrmLabelPrint(job, &main);
-        ConnectLabelPrint(*frmLabelPrint, main);
-        frmLabelItemSetup = new TfrmLabelItemSetup(&main);
+        const LanguageTexts& texts = job.LanguageTable;
+        f.settings = new TFSettings(job, &main);
+        f.settings->Retranslate(texts);
+        f.about = new TAboutBox(&main);
+        f.bands = new TBands(job, &main);
+        f.bands->Retranslate(texts);
+        f.importExcel = new TImportExcel(job, &main);
+        f.importExcel->Retranslate(texts);
+        f.properties = new TPrProp(job.Details, &main);
+        f.properties->Retranslate(texts);
+        f.printOptions = new TPrnEx(job.settings, &main);
+        f.printOptions->Retranslate(texts);
+        f.progress = new TwndProgress(&main);
+        f.exportDxf = new TExportDXF(job, &main);
+        f.exportDxf->Retranslate(texts);
+        f.labelStyle = new TcstLabel(&main);
+        f.labelStyle->Retranslate(texts);
+        f.labelNew = new TLabelNew(&main);
+        f.labelNew->Retranslate(texts);
+        f.labelPrint = new TfrmLabelPrint(job, &main);
+        f.labelPrint->Retranslate(texts);
+        f.labelItemSetup = new TfrmLabelItemSetup(&main);
+        f.labelItemSetup->Retranslate(texts);
+
+        ConnectSettings(*f.settings, main, *f.bands);
+        f.settings->SetDocument(f.document.get());
+        // The designer previews the labels of the job printed.
+        f.labelStyle->SetPreviewJob(&job);
+        ConnectLanguage(f);
+        ConnectMainWindow(f);
+        ConnectImport(*f.importExcel, main);
+        ConnectLabels(f, main);
     } catch (...) {
-        DestroyForms();
+        DestroyForms(f);
         throw;
     }
+    return f;
 }
 
-void DestroyForms()
+void DestroyForms(ProgramForms& forms)
 {
-    // The dialogs belong to the main window; each clears its global when it goes.
-    delete MainForm;
-    MainForm = nullptr;
-    document().changes.reset();
-    document().document.reset();
+    // The dialogs belong to the main window and go with it; the document
+    // goes after the window that shows it.
+    delete forms.main;
+    forms.main = nullptr;
+    forms.documentSignals.reset();
+    forms.document.reset();
+    forms = ProgramForms{};
 }
 
 int RunProgram()
 {
+    ProgramForms forms;
     try {
-        CreateForms();
+        forms = CreateForms();
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
         return 1;
@@ -184,15 +256,16 @@ int RunProgram()
         return 1;
     }
     // Centred on the screen when first shown, after the stored placement.
-    if (!MainForm->isMaximized()) {
-        if (QScreen* screen = MainForm->screen()) {
-            QRect frame = MainForm->frameGeometry();
+    TMainForm& main = *forms.main;
+    if (!main.isMaximized()) {
+        if (QScreen* screen = main.screen()) {
+            QRect frame = main.frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
-            MainForm->move(frame.topLeft());
+            main.move(frame.topLeft());
         }
     }
-    MainForm->show();
+    main.show();
     const int rc = QApplication::exec();
-    DestroyForms();
+    DestroyForms(forms);
     return rc;
 }

@@ -7,7 +7,6 @@
 
 #include "mainwin/loadlanguage.h"
 
-TAboutBox* AboutBox = nullptr;
 
 namespace {
 
@@ -73,14 +72,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TAboutBox::~TAboutBox()
+void TAboutBox::Retranslate(const LanguageTexts& texts)
 {
-    if (AboutBox == this)
-        AboutBox = nullptr;
+    ApplyCaptions(texts, kCaptionsAbout, this);
 }
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
-    setWindowTitle(QString::fromStdString(CurrentLanguageTable()[94]));
+    setWindowTitle(QString::fromStdString(LanguageText(CurrentLanguageTable(), 94)));
     QDialog::showEvent(event);
 }

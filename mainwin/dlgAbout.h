@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "core/job.h"
+
 class QLabel;
 class QPushButton;
 
@@ -10,7 +12,8 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
-    ~TAboutBox() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;
@@ -20,5 +23,3 @@ protected:
     // The caption follows the current language each time the box is shown.
     void showEvent(QShowEvent* event) override;
 };
-
-extern TAboutBox* AboutBox;

@@ -15,17 +15,10 @@
 #include "mainwin/model/bandfile.h"
 #include "mainwin/stringgrid.h"
 
-TBands* Bands = nullptr;
 
 namespace {
 
 const char* const kBandFile = "Config/bands.bvh";
-
-const std::string& LanguageText(int index)
-{
-    return CurrentLanguageTable()[size_t(index)];
-}
-
 }  // namespace
 
 TBands::TBands(const Job& job, QWidget* parent) : QDialog(parent), job_(job)
@@ -92,13 +85,11 @@ TBands::TBands(const Job& job, QWidget* parent) : QDialog(parent), job_(job)
     };
 
     LoadGridFromFile();
-    LoadLanguage(CurrentLanguageName(), 9, this);
 }
 
-TBands::~TBands()
+void TBands::Retranslate(const LanguageTexts& texts)
 {
-    if (Bands == this)
-        Bands = nullptr;
+    ApplyCaptions(texts, kCaptionsBands, this);
 }
 
 void TBands::keyPressEvent(QKeyEvent* event)
@@ -138,7 +129,7 @@ bool TBands::ValidateBandCell(int col, int row)
     StringGrid1->RefreshCell(col, row);
     if (k == 0)
         return true;
-    MessageDlgAtPointer(LanguageText(k), MsgType::Error, mbOK);
+    MessageDlgAtPointer(job_.Text(k), MsgType::Error, mbOK);
     return false;
 }
 
@@ -159,7 +150,7 @@ void TBands::Deleterow1Click()
     const int row = StringGrid1->Row();
     if (row < 2 || row >= StringGrid1->RowCount() || BandGrid.cell(0, row).empty())
         return;
-    if (MessageDlgAtPointer(LanguageText(305), MsgType::Confirmation, mbYes | mbNo) != mrYes)
+    if (MessageDlgAtPointer(job_.Text(305), MsgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
     auto rows = BandRowsFromGrid(BandGrid, StringGrid1->RowCount());
     if (!DeleteBandRow(rows, row))
@@ -178,9 +169,16 @@ bool TBands::btnBandSaveClick()
         ShowErrorBox(error);
         return false;
     }
-    LoadGridFromFile();
-    KeepBandExacts(BandGrid, bands);
-    if (BandsSaved)
-        BandsSaved();
+    ReloadKeepingExacts(bands);
+    std::exception_ptr failure;
+    emit BandsSaved(&failure);
+    if (failure)
+        std::rethrow_exception(failure);
     return true;
+}
+
+void TBands::ReloadKeepingExacts(const std::vector<BandType>& written)
+{
+    LoadGridFromFile();
+    KeepBandExacts(BandGrid, written);
 }

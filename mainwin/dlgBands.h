@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
+#include <exception>
+#include <vector>
 #include <string>
 
 #include "core/job.h"
@@ -17,7 +18,8 @@ class TBands : public QDialog {
 public:
     // Lengths are shown and checked in the job's length unit.
     explicit TBands(const Job& job, QWidget* parent = nullptr);
-    ~TBands() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     // The grid's text: row 0 titles, rows 1.. the band types (code,
     // thickness, mark, extra length, price). Room for every band type.
@@ -34,8 +36,9 @@ public:
     // BandsSaved. Returns false (after the error box) when the file could
     // not be written.
     bool btnBandSaveClick();
-    // The band file was written: the program reloads the job's band table.
-    std::function<void()> BandsSaved;
+    // The band file was rewritten elsewhere with `written`: the grid reads it
+    // back and keeps their exact lengths, as after its own save.
+    void ReloadKeepingExacts(const std::vector<BandType>& written);
     void Newbandtype1Click();
     void Deleterow1Click();
     void PopupMenu1Popup();
@@ -43,6 +46,12 @@ public:
 
     // Text of the cell being edited, put back when its check fails.
     std::string TextBeforeEdit;
+
+signals:
+    // The band file was written: the program reloads the job's band table.
+    // A receiver that fails puts its exception in `failure` (exceptions do
+    // not cross a signal); the save ends with it as with its own.
+    void BandsSaved(std::exception_ptr* failure);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,5 +61,3 @@ private:
     int LengthUnitNow() const { return job_.settings.JedMere; }
     const Job& job_;
 };
-
-extern TBands* Bands;

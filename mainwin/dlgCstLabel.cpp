@@ -16,8 +16,6 @@
 #include "core/clock.h"
 #include "core/convert.h"
 #include "core/textcodec.h"
-#include "mainwin/dlgLabelNew.h"
-#include "mainwin/dlgLabelPrint.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -26,7 +24,6 @@
 #include "printing/programprinter.h"
 #include "printing/surface.h"
 
-TcstLabel* cstLabel = nullptr;
 
 namespace {
 
@@ -338,13 +335,11 @@ TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
 
     spnLayoutRows->setValue(1);
     spnLayoutColumns->setValue(1);
-    LoadLanguage(CurrentLanguageName(), 10, this);
 }
 
-TcstLabel::~TcstLabel()
+void TcstLabel::Retranslate(const LanguageTexts& texts)
 {
-    if (cstLabel == this)
-        cstLabel = nullptr;
+    ApplyCaptions(texts, kCaptionsLabelStyle, this);
 }
 
 void TcstLabel::showEvent(QShowEvent* event)
@@ -362,7 +357,8 @@ LabelLengthBox* TcstLabel::Length(int button) const
 
 void TcstLabel::FormActivate()
 {
-    const int chosen = frmLabelPrint && frmLabelPrint->cmbLabelStyle ? frmLabelPrint->cmbLabelStyle->currentIndex() : -1;
+    int chosen = -1;
+    emit ChosenStyleAsked(&chosen);
     LoadLabelStyle(chosen);
 }
 
@@ -582,11 +578,10 @@ void TcstLabel::cmbLabelStyleChange(int index)
 
 void TcstLabel::BitBtn1Click()
 {
-    if (!LabelNew)
-        return;
-    LabelNew->move(QCursor::pos());
-    if (LabelNew->exec() == QDialog::Accepted)
-        AddLabelStyle(S(LabelNew->txtNewLabelName->text()));
+    std::optional<std::string> name;
+    emit NewStyleNameAsked(QCursor::pos(), &name);
+    if (name)
+        AddLabelStyle(*name);
 }
 
 void TcstLabel::BitBtn2Click()

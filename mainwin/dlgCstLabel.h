@@ -73,7 +73,8 @@ class TcstLabel : public QDialog {
     Q_OBJECT
 public:
     explicit TcstLabel(QWidget* parent = nullptr);
-    ~TcstLabel() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QGroupBox* grpLabelStyle = nullptr;
     QComboBox* cmbLabelStyle = nullptr;
@@ -161,6 +162,13 @@ public:
     // part content; brought up to date first.
     const LabelPreview& Preview();
 
+signals:
+    // The style chosen in the label printing dialog (-1: none); a receiver
+    // sets `index`.
+    void ChosenStyleAsked(int* index);
+    // The name of a new style, asked near `at`; left empty when none was given.
+    void NewStyleNameAsked(const QPoint& at, std::optional<std::string>* name);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -184,5 +192,3 @@ private:
     void ChangeUnit(QComboBox* list, int& shown, int index, std::initializer_list<LabelLengthBox*> boxes,
                     std::initializer_list<QLabel*> unitLabels);
 };
-
-extern TcstLabel* cstLabel;

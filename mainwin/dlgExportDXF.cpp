@@ -25,7 +25,6 @@
 #include "mainwin/messages.h"
 #include "mainwin/widgets.h"
 
-TExportDXF* ExportDXF = nullptr;
 
 namespace {
 
@@ -60,12 +59,6 @@ QIcon Swatch(const QColor& colour)
     painter.drawRect(0, 0, 13, 13);
     return QIcon(p);
 }
-
-const std::string& LanguageText(int index)
-{
-    return CurrentLanguageTable()[size_t(index)];
-}
-
 }  // namespace
 
 TExportDXF::TExportDXF(Job& job, QWidget* parent) : QDialog(parent), job_(job)
@@ -123,13 +116,17 @@ TExportDXF::TExportDXF(Job& job, QWidget* parent) : QDialog(parent), job_(job)
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
 
-    LoadLanguage(CurrentLanguageName(), 7, this);
 }
 
-TExportDXF::~TExportDXF()
+void TExportDXF::ForgetSaveDialog()
 {
-    if (ExportDXF == this)
-        ExportDXF = nullptr;
+    delete SaveDialog1;
+    SaveDialog1 = nullptr;
+}
+
+void TExportDXF::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsExportDxf, this);
 }
 
 void TExportDXF::showEvent(QShowEvent* event)
@@ -249,7 +246,7 @@ void TExportDXF::txtLayerExit(int n)
     // A name the drawing cannot carry never reaches the settings file: the box
     // gets back the name it had.
     if (const int refused = CheckDxfLayerName(Choices().layerNames, n, Choices().version, CodePageOfLanguage(job_.LanguageName))) {
-        MessageDlgAtPointer(LanguageText(refused), MsgType::Error, mbOK);
+        MessageDlgAtPointer(job_.Text(refused), MsgType::Error, mbOK);
         box->setText(acceptedLayerNames_[size_t(n)]);
         return;
     }
@@ -277,7 +274,7 @@ void TExportDXF::BuildSaveDialog()
     // Built when first used: it costs start-up time and scans folders.
     if (SaveDialog1)
         return;
-    SaveDialog1 = new QFileDialog(this, Q(LanguageText(318)));
+    SaveDialog1 = new QFileDialog(this, Q(job_.Text(318)));
     SaveDialog1->setObjectName("SaveDialog1");
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
@@ -294,14 +291,14 @@ void TExportDXF::btnExportClick()
     // Without a usable settings file the drawing would lack its header and
     // tables: no file rather than one that is not DXF.
     if (!SettingsLoaded || version < 0 || version >= cmbVersions->count()) {
-        MessageDlgAtPointer(LanguageText(kMsgSettingsUnusable), MsgType::Error, mbOK);
+        MessageDlgAtPointer(job_.Text(kMsgSettingsUnusable), MsgType::Error, mbOK);
         return;
     }
     // Names from a settings file edited by hand are checked as typed ones are.
     const DxfChoices choices = Choices();
     for (int n = 0; n < kDxfLayers; ++n)
         if (const int refused = CheckDxfLayerName(choices.layerNames, n, choices.version, CodePageOfLanguage(job_.LanguageName))) {
-            MessageDlgAtPointer(LanguageText(refused), MsgType::Error, mbOK);
+            MessageDlgAtPointer(job_.Text(refused), MsgType::Error, mbOK);
             return;
         }
     BuildSaveDialog();
@@ -317,13 +314,13 @@ void TExportDXF::btnExportClick()
         return;
     LastDxfFile = S(SaveDialog1->selectedFiles().first());
     if (const WriteRefusal refusal = CheckWriteTarget(LastDxfFile); refusal.what != WriteProtection::None) {
-        MessageDlgAtPointer(LanguageText(RefusalText(refusal)) + "\n" + refusal.name, MsgType::Error, mbOK);
+        MessageDlgAtPointer(job_.Text(RefusalText(refusal)) + "\n" + refusal.name, MsgType::Error, mbOK);
         return;
     }
 
     std::vector<std::string> h1, h2, h3;
     if (!LoadDxfTemplate(version, 1, h1) || !LoadDxfTemplate(version, 2, h2) || !LoadDxfTemplate(version, 3, h3)) {
-        MessageDlgAtPointer(LanguageText(kMsgSettingsUnusable), MsgType::Error, mbOK);
+        MessageDlgAtPointer(job_.Text(kMsgSettingsUnusable), MsgType::Error, mbOK);
         return;
     }
     auto joined = [](const std::vector<std::string>& lines) {

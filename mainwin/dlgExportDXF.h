@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/job.h"
+
 class Job;
 class QCheckBox;
 class QComboBox;
@@ -24,7 +26,8 @@ class TExportDXF : public QDialog {
 public:
     // Exports the job's result.
     explicit TExportDXF(Job& job, QWidget* parent = nullptr);
-    ~TExportDXF() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     static constexpr int kShortHeight = 336;
     static constexpr int kTallHeight = 568;
@@ -39,6 +42,8 @@ public:
     QPushButton* btnExport = nullptr;
     QPushButton* btnCancel = nullptr;
     QFileDialog* SaveDialog1 = nullptr;  // built by the first export
+    // Builds the save dialog again when next used (a new language).
+    void ForgetSaveDialog();
     void BuildSaveDialog();
 
     // The last exported file; kept for the whole run.
@@ -74,5 +79,3 @@ private:
     // The layer names last loaded or accepted: a refused name gives way to these.
     std::array<QString, 6> acceptedLayerNames_;
 };
-
-extern TExportDXF* ExportDXF;

@@ -28,7 +28,6 @@
 #include "mainwin/settings_store.h"
 #include "mainwin/stringgrid.h"
 
-TImportExcel* ImportExcel = nullptr;
 
 namespace {
 
@@ -298,7 +297,6 @@ TImportExcel::TImportExcel(Job& job, QWidget* parent) : QDialog(parent), job_(jo
 
     OpenWorkbook = [](const std::string& path) { return workbook::Workbook::Open(path); };
 
-    LoadLanguage(CurrentLanguageName(), 5, this);
 }
 
 void TImportExcel::ShowUnitHint()
@@ -330,13 +328,16 @@ std::string TImportExcel::RefusedCellText(int h, const PreviewCheck& check) cons
 TImportExcel::~TImportExcel()
 {
     FormDestroy();
-    if (ImportExcel == this)
-        ImportExcel = nullptr;
+}
+
+void TImportExcel::Retranslate(const LanguageTexts& texts)
+{
+    ApplyCaptions(texts, kCaptionsImport, this);
 }
 
 const std::string& TImportExcel::Text(int index) const
 {
-    return CurrentLanguageTable()[size_t(index)];
+    return job_.Text(index);
 }
 
 void TImportExcel::Guard(const std::function<void()>& handler)
@@ -641,7 +642,9 @@ void TImportExcel::ImportClick(int h)
             return;
         }
         // Only an emptied table is replaced: No and Cancel import nothing.
-        if (!ClearTable || !ClearTable(target))
+        bool cleared = false;
+        emit ClearTableAsked(target, &cleared);
+        if (!cleared)
             return;
     }
     int shortened = 0;
@@ -649,8 +652,7 @@ void TImportExcel::ImportClick(int h)
         MessageDlg(Text(kMsgTableRowsExceeded), MsgType::Error, mbOK);
         return;
     }
-    if (TablesImported)
-        TablesImported();
+    emit TablesImported();
     if (shortened > 0)
         MessageDlg(Text(kTextTextsShortened), MsgType::Information, mbOK);
 }

@@ -29,6 +29,8 @@ public:
     // Imports into the job's tables, with the job's import settings.
     explicit TImportExcel(Job& job, QWidget* parent = nullptr);
     ~TImportExcel() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     // One half: its link, its workbook and worksheet, and its preview grid.
     struct Half {
@@ -93,11 +95,12 @@ public:
     // Reads a workbook file (Workbook::Open unless a test puts a failure in).
     std::function<std::shared_ptr<workbook::Workbook>(const std::string& path)> OpenWorkbook;
 
+signals:
     // The program's side of an import: asking before a table is replaced
-    // (true when it was emptied; No and Cancel import nothing), and showing
-    // the tables once rows came in.
-    std::function<bool(ImportTarget table)> ClearTable;
-    std::function<void()> TablesImported;
+    // (`cleared` set true when it was emptied; No and Cancel import
+    // nothing), and showing the tables once rows came in.
+    void ClearTableAsked(ImportTarget table, bool* cleared);
+    void TablesImported();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -129,5 +132,3 @@ private:
     bool closed_ = true;
     bool storeOpened_ = false;
 };
-
-extern TImportExcel* ImportExcel;

@@ -7,13 +7,11 @@
 
 #include "core/limits.h"
 #include "mainwin/dlgCstLabel.h"
-#include "mainwin/dlgLabelPrint.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
 #include "mainwin/widgets.h"
 
-TfrmLabelItemSetup* frmLabelItemSetup = nullptr;
 
 namespace {
 
@@ -105,13 +103,11 @@ TfrmLabelItemSetup::TfrmLabelItemSetup(QWidget* parent) : QDialog(parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
-    LoadLanguage(CurrentLanguageName(), 11, this);
 }
 
-TfrmLabelItemSetup::~TfrmLabelItemSetup()
+void TfrmLabelItemSetup::Retranslate(const LanguageTexts& texts)
 {
-    if (frmLabelItemSetup == this)
-        frmLabelItemSetup = nullptr;
+    ApplyCaptions(texts, kCaptionsLabelItems, this);
 }
 
 void TfrmLabelItemSetup::showEvent(QShowEvent* event)
@@ -120,9 +116,16 @@ void TfrmLabelItemSetup::showEvent(QShowEvent* event)
     FormActivate();
 }
 
+int TfrmLabelItemSetup::SetupKindNow()
+{
+    int kind = 0;
+    emit SetupKindAsked(&kind);
+    return kind;
+}
+
 void TfrmLabelItemSetup::FormActivate()
 {
-    LoadItemSection(frmLabelPrint ? frmLabelPrint->SetupKind : 0);
+    LoadItemSection(SetupKindNow());
 }
 
 void TfrmLabelItemSetup::LoadItemSection(int k)
@@ -165,7 +168,7 @@ bool TfrmLabelItemSetup::SaveItemSection(int k)
 
 void TfrmLabelItemSetup::btnOKClick()
 {
-    if (SaveItemSection(frmLabelPrint ? frmLabelPrint->SetupKind : 0))
+    if (SaveItemSection(SetupKindNow()))
         accept();
 }
 

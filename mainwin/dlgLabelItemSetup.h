@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 
+#include "core/job.h"
 #include "printing/model/labelfile.h"
 
 class QCheckBox;
@@ -16,7 +17,8 @@ class TfrmLabelItemSetup : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmLabelItemSetup(QWidget* parent = nullptr);
-    ~TfrmLabelItemSetup() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     // One row per printed line, Size to Date.
     struct FieldRow {
@@ -48,8 +50,14 @@ public:
     void btnOKClick();
     void btnCancelClick();
 
+signals:
+    // The kind whose content is set up (1 parts, 2 used sheets, 3 offcuts):
+    // a receiver sets `kind`.
+    void SetupKindAsked(int* kind);
+
+private:
+    int SetupKindNow();
+
 protected:
     void showEvent(QShowEvent* event) override;
 };
-
-extern TfrmLabelItemSetup* frmLabelItemSetup;

@@ -4,7 +4,6 @@
 #include "mainwin/loadlanguage.h"
 #include "mainwin/widgets.h"
 
-TLabelNew* LabelNew = nullptr;
 
 TLabelNew::TLabelNew(QWidget* parent) : QDialog(parent)
 {
@@ -22,13 +21,11 @@ TLabelNew::TLabelNew(QWidget* parent) : QDialog(parent)
     btnCancel->setGeometry(123, 58, 100, 26);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    LoadLanguage(CurrentLanguageName(), 13, this);
 }
 
-TLabelNew::~TLabelNew()
+void TLabelNew::Retranslate(const LanguageTexts& texts)
 {
-    if (LabelNew == this)
-        LabelNew = nullptr;
+    ApplyCaptions(texts, kCaptionsLabelNew, this);
 }
 
 void TLabelNew::btnOKClick()

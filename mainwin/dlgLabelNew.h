@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "core/job.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -11,7 +13,8 @@ class TLabelNew : public QDialog {
     Q_OBJECT
 public:
     explicit TLabelNew(QWidget* parent = nullptr);
-    ~TLabelNew() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QLabel* lblNewLabelName = nullptr;
     QLineEdit* txtNewLabelName = nullptr;  // keeps the last name entered
@@ -21,5 +24,3 @@ public:
     void btnOKClick();
     void btnCancelClick();
 };
-
-extern TLabelNew* LabelNew;

@@ -10,7 +10,6 @@
 #include "core/clock.h"
 #include "core/convert.h"
 #include "mainwin/dlgCstLabel.h"
-#include "mainwin/dlgLabelItemSetup.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -20,7 +19,6 @@
 #include "printing/labelprint.h"
 #include "printing/programprinter.h"
 
-TfrmLabelPrint* frmLabelPrint = nullptr;
 
 namespace {
 
@@ -87,13 +85,11 @@ TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent
     connect(btnUsedTableSettings, &QToolButton::clicked, this, [this] { btnUsedTableSettingsClick(); });
     connect(btnOffcutSettings, &QToolButton::clicked, this, [this] { btnOffcutSettingsClick(); });
 
-    LoadLanguage(CurrentLanguageName(), 12, this);
 }
 
-TfrmLabelPrint::~TfrmLabelPrint()
+void TfrmLabelPrint::Retranslate(const LanguageTexts& texts)
 {
-    if (frmLabelPrint == this)
-        frmLabelPrint = nullptr;
+    ApplyCaptions(texts, kCaptionsLabelPrint, this);
 }
 
 void TfrmLabelPrint::showEvent(QShowEvent* event)
@@ -109,7 +105,9 @@ int TfrmLabelPrint::Exec(QDialog& dialog)
 
 void TfrmLabelPrint::FormActivate()
 {
-    btnPrint->setEnabled(PrintAllowed && PrintAllowed());
+    bool allowed = false;
+    emit PrintAllowedAsked(&allowed);
+    btnPrint->setEnabled(allowed);
     LoadLabelSettings();
 }
 
@@ -219,21 +217,23 @@ void TfrmLabelPrint::btnCancelClick()
 void TfrmLabelPrint::btnCustomizeLabelClick()
 {
     SaveLabelSettings();
-    if (!cstLabel)
-        return;
-    // The designer previews the labels of the job printed here.
-    cstLabel->SetPreviewJob(&job_);
-    if (Exec(*cstLabel) == QDialog::Accepted)
+    if (labelStyle_ && Exec(*labelStyle_) == QDialog::Accepted)
         LoadLabelSettings();
 }
 
 void TfrmLabelPrint::ShowSetup(int kind, int captionText)
 {
     SetupKind = kind;
-    if (!frmLabelItemSetup)
+    if (!itemSetup_)
         return;
-    frmLabelItemSetup->setWindowTitle(Q(CurrentLanguageTable()[size_t(captionText)]));
-    Exec(*frmLabelItemSetup);
+    itemSetup_->setWindowTitle(Q(CurrentLanguageTable()[size_t(captionText)]));
+    Exec(*itemSetup_);
+}
+
+void TfrmLabelPrint::SetLabelDialogs(QDialog* labelStyle, QDialog* itemSetup)
+{
+    labelStyle_ = labelStyle;
+    itemSetup_ = itemSetup;
 }
 
 void TfrmLabelPrint::btnPartSettingsClick() { ShowSetup(1, kTextSetupParts); }

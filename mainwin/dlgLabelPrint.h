@@ -4,7 +4,8 @@
 #include <ctime>
 #include <functional>
 
-class Job;
+#include "core/job.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,7 +19,8 @@ class TfrmLabelPrint : public QDialog {
 public:
     // Prints labels of the job's result.
     explicit TfrmLabelPrint(const Job& job, QWidget* parent = nullptr);
-    ~TfrmLabelPrint() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QLabel* lblOutput = nullptr;
     QLabel* lblPart = nullptr;
@@ -44,8 +46,8 @@ public:
     std::function<bool(QPrinter& printer)> ExecPrintDialog;
     // Replaces showing a dialog modally (tests): returns its result.
     std::function<int(QDialog& dialog)> ExecDialog;
-    // Whether there is a result to print (the program's print command is on).
-    std::function<bool()> PrintAllowed;
+    // The dialogs it opens: the label-style designer and the content setup.
+    void SetLabelDialogs(QDialog* labelStyle, QDialog* itemSetup);
 
     void LoadLabelSettings();
     // False (reported) when the file could not be written.
@@ -62,13 +64,18 @@ public:
     void btnUsedTableSettingsClick();
     void btnOffcutSettingsClick();
 
+signals:
+    // Whether there is a result to print (the program's print command is
+    // on): a receiver sets `allowed`.
+    void PrintAllowedAsked(bool* allowed);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     const Job& job_;
+    QDialog* labelStyle_ = nullptr;
+    QDialog* itemSetup_ = nullptr;
     int Exec(QDialog& dialog);
     void ShowSetup(int kind, int captionText);
 };
-
-extern TfrmLabelPrint* frmLabelPrint;

@@ -17,7 +17,6 @@
 #include "mainwin/loadlanguage.h"
 #include "core/job.h"
 
-TPrnEx* PrnEx = nullptr;
 
 namespace {
 
@@ -97,13 +96,11 @@ TPrnEx::TPrnEx(Settings& settings, QWidget* parent)
     connect(chk_print_cover, &QCheckBox::clicked, this, [this] { chk_print_coverClick(); });
     connect(chk_print_report, &QCheckBox::clicked, this, [this] { chk_print_reportClick(); });
 
-    LoadLanguage(CurrentLanguageName(), 8, this);
 }
 
-TPrnEx::~TPrnEx()
+void TPrnEx::Retranslate(const LanguageTexts& texts)
 {
-    if (PrnEx == this)
-        PrnEx = nullptr;
+    ApplyCaptions(texts, kCaptionsPrintOptions, this);
 }
 
 int TPrnEx::LayoutsPerPage() const

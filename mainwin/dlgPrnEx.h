@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QPrintDialog>
 
+#include "core/job.h"
+
 struct Settings;
 class QButtonGroup;
 class QCheckBox;
@@ -18,7 +20,8 @@ class TPrnEx : public QDialog {
 public:
     // The cover and report choices are the settings' PrintCover and PrintReport.
     explicit TPrnEx(Settings& settings, QWidget* parent = nullptr);
-    ~TPrnEx() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QLabel* Image1 = nullptr;
     QWidget* Panel2 = nullptr;
@@ -40,8 +43,6 @@ public:
 private:
     Settings& settings_;
 };
-
-extern TPrnEx* PrnEx;
 
 // Qt's print dialog carrying the options panel as one of its option tabs
 // while its window is open. It does not own the panel.

@@ -15,7 +15,6 @@
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
 
-TPrProp* PrProp = nullptr;
 
 namespace {
 
@@ -103,13 +102,11 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
     connect(Button1, &QPushButton::clicked, this, &TPrProp::Button1Click);
     connect(cl_address, &QPlainTextEdit::textChanged, this, &TPrProp::cl_addressChange);
 
-    LoadLanguage(CurrentLanguageName(), 6, this);
 }
 
-TPrProp::~TPrProp()
+void TPrProp::Retranslate(const LanguageTexts& texts)
 {
-    if (PrProp == this)
-        PrProp = nullptr;
+    ApplyCaptions(texts, kCaptionsProperties, this);
 }
 
 void TPrProp::showEvent(QShowEvent* event)
@@ -154,7 +151,7 @@ void TPrProp::Button1Click()
     d.clientNote = cl_note->text().toStdString();
     // A pasted address may be any length: it is cut to what a line takes.
     if (LimitDetails(d) > 0)
-        MessageDlg(CurrentLanguageTable()[size_t(kTextTextsShortened)], MsgType::Information, mbOK);
+        MessageDlg(LanguageText(CurrentLanguageTable(), kTextTextsShortened), MsgType::Information, mbOK);
     accept();
 }
 

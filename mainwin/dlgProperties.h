@@ -16,7 +16,8 @@ class TPrProp : public QDialog {
     Q_OBJECT
 public:
     explicit TPrProp(JobDetails& details, QWidget* parent = nullptr);
-    ~TPrProp() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* Summary = nullptr;
@@ -49,5 +50,3 @@ private:
     JobDetails& details_;
     bool editingAddress_ = false;
 };
-
-extern TPrProp* PrProp;

@@ -26,18 +26,17 @@
 #include "core/diagram.h"
 #include "core/unitchange.h"
 #include "core/units.h"
-#include "mainwin/dlgBands.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/bandfile.h"
 #include "mainwin/model/lengthunit.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
 
-TFSettings* FSettings = nullptr;
 
 namespace {
 
@@ -346,13 +345,11 @@ TFSettings::TFSettings(Job& edited, QWidget* parent) : QDialog(parent), job_(edi
             p.drawLine(l.x1, l.y1, l.x2, l.y2);
     };
 
-    LoadLanguage(CurrentLanguageName(), 2, this);
 }
 
-TFSettings::~TFSettings()
+void TFSettings::Retranslate(const LanguageTexts& texts)
 {
-    if (FSettings == this)
-        FSettings = nullptr;
+    ApplyCaptions(texts, kCaptionsSettings, this);
 }
 
 void TFSettings::showEvent(QShowEvent* event)
@@ -511,7 +508,7 @@ void TFSettings::LengthBoxExit(QLineEdit* box)
         s.DefSheetHeight = v;
     // A new default sheet size is the size the next sheet is typed with.
     if (box == defwidth || box == defheight)
-        Window.DefaultSheetSizeChanged();
+        emit DefaultSheetSizeChanged();
     textBeforeEdit_ = canonical;
     checking_ = false;
 }
@@ -577,7 +574,7 @@ void TFSettings::ApplyFont(const QFont& font)
     s.DefFont = font.family().toStdString();
     if (font.pointSize() > 0)
         s.StatFontSize = font.pointSize();
-    Window.FontChanged(font);
+    emit FontChanged(font);
     lbl_font->setText(Q(s.DefFont + " " + IntToStr(s.StatFontSize) + " pt"));
 }
 
@@ -587,13 +584,13 @@ void TFSettings::RadioGroup2Click(int unit)
     const int old = j.settings.JedMere;
     if (unit == old)
         return;
-    TStringGrid* bandView = Bands ? Bands->StringGrid1 : nullptr;
+    TStringGrid* bandView = bandGrid_ ? bandView_ : nullptr;
     // The band dialog's rows, what is typed there included, go into the band
     // table with the change: the file gets them in the new unit.
     std::optional<std::vector<BandType>> bandEdits;
     if (bandView) {
         bandView->CommitEditor();
-        bandEdits = BandsToSave(BandRowsFromGrid(Bands->BandGrid, bandView->RowCount()));
+        bandEdits = BandsToSave(BandRowsFromGrid(*bandGrid_, bandView->RowCount()));
     }
     const auto beforeWrite = [&](const UnitChangeResult& r) {
         for (const UnitChangeWarning& w : r.warnings)
@@ -601,8 +598,8 @@ void TFSettings::RadioGroup2Click(int unit)
     };
     const std::string bandFile = DataFileForWriting("Config/bands.bvh");
     const std::vector<BandType>* edits = bandEdits ? &*bandEdits : nullptr;
-    const LengthUnitOutcome o = Window.ChangeUnit ? Window.ChangeUnit(unit, bandFile, edits, beforeWrite)
-                                                  : ChangeLengthUnit(j, unit, bandFile, edits, beforeWrite);
+    const LengthUnitOutcome o = document_ ? document_->ChangeUnit(unit, bandFile, edits, beforeWrite)
+                                          : ChangeLengthUnit(j, unit, bandFile, edits, beforeWrite);
     if (!o.changed)
         return;
     if (!o.saved) {
@@ -615,15 +612,13 @@ void TFSettings::RadioGroup2Click(int unit)
             b->setChecked(true);
         return;
     }
-    if (Bands) {
-        // As after the band dialog's own save: its grid shows the band table
-        // as the file now holds it.
-        Bands->LoadGridFromFile();
-        KeepBandExacts(Bands->BandGrid, o.written);
-        Window.BandsChanged();
+    if (bandGrid_) {
+        // As after the band dialog's own save.
+        emit BandFileRewritten(o.written);
+        TellBandsChanged();
     } else {
         try {
-            Window.BandsChanged();
+            TellBandsChanged();
         } catch (const std::exception& e) {
             ShowErrorBox(e.what());
         }
@@ -638,7 +633,7 @@ void TFSettings::RadioGroup2Click(int unit)
     RefreshTableViews();
 
     j.settings.JedMere = unit;
-    Window.LengthUnitChanged(old, unit);
+    emit LengthUnitChanged(old, unit);
 }
 
 void TFSettings::areastyle_comboChange(int index)
@@ -646,27 +641,53 @@ void TFSettings::areastyle_comboChange(int index)
     if (index < auSquareMillimetre || index > auSquareYard)
         return;
     job().settings.AreaStyle = index;
-    Window.AreaUnitChanged();
+    emit AreaUnitChanged();
 }
 
 void TFSettings::ComboBox1Change(const std::string& languageName)
 {
     Job& j = job();
     try {
-        Window.LanguageChanged(languageName);
-        LoadLanguage(languageName, 2, this);
+        TellLanguageChanged(languageName);
+        // The main window has its texts; the dialogs take theirs from the
+        // file as it reads now (a damaged one leaves every caption as it was).
+        const bool sound = ReadLanguage(languageName, j.LanguageTable);
+        if (sound)
+            Retranslate(j.LanguageTable);
         {
             const QSignalBlocker block(areastyle_combo);
             areastyle_combo->setCurrentIndex(j.settings.AreaStyle);
         }
-        for (int form : {3, 5, 6, 7, 8, 9, 10, 11, 12, 13})
-            LoadLanguage(languageName, form);
+        if (sound)
+            emit LanguageTextsChanged(j.LanguageTable);
         j.LanguageName = languageName;
         // The report and the bill are text in the language they were built in.
-        Window.ReportLanguageChanged();
+        emit ReportLanguageChanged();
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     }
+}
+
+void TFSettings::SetBandTable(TextGrid* grid, TStringGrid* view)
+{
+    bandGrid_ = grid;
+    bandView_ = view;
+}
+
+void TFSettings::TellBandsChanged()
+{
+    std::exception_ptr failure;
+    emit BandsChanged(&failure);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TFSettings::TellLanguageChanged(const std::string& languageName)
+{
+    std::exception_ptr failure;
+    emit LanguageChanged(languageName, &failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TFSettings::kantiranjeClick()
@@ -674,5 +695,5 @@ void TFSettings::kantiranjeClick()
     if (filling_)
         return;
     job().settings.Kantiranje = kantiranje->isChecked();
-    Window.BandingChanged();
+    emit BandingChanged();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
+#include <exception>
 #include <string>
+#include <vector>
 
-#include "mainwin/model/lengthunit.h"
+#include "core/job.h"
 
+class ProjectDocument;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -18,7 +20,7 @@ class QScrollBar;
 class QSlider;
 class QTabWidget;
 class TPaintBox;
-class Job;
+class TStringGrid;
 
 // The settings dialog. Every control writes its setting into the job at
 // once; there is no cancel. It opens 100 px right of and below its parent.
@@ -26,33 +28,15 @@ class TFSettings : public QDialog {
     Q_OBJECT
 public:
     explicit TFSettings(Job& job, QWidget* parent = nullptr);
-    ~TFSettings() override;
+    // Sets the captions from the texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
-    // What the main window shows anew when a setting changed; the program
-    // connects them, and each does nothing until then.
-    struct WindowHooks {
-        std::function<void()> DefaultSheetSizeChanged = [] {};
-        // The band file was written; throws when it cannot be read back.
-        std::function<void()> BandsChanged = [] {};
-        // The tables' text was converted or put back.
-        std::function<void()> TablesChanged = [] {};
-        // After the job took the new unit and the tables and bands follow it.
-        std::function<void(int oldUnit, int newUnit)> LengthUnitChanged = [](int, int) {};
-        std::function<void()> AreaUnitChanged = [] {};
-        std::function<void(const QFont& font)> FontChanged = [](const QFont&) {};
-        // The main window's own texts in the language just chosen (throws
-        // when its file cannot be read); then, once every form has it, the
-        // report in that language.
-        std::function<void(const std::string& languageName)> LanguageChanged = [](const std::string&) {};
-        std::function<void()> ReportLanguageChanged = [] {};
-        std::function<void()> BandingChanged = [] {};
-        // The unit change itself: the program gives the project document's
-        // command; until then the dialog changes its own job.
-        std::function<LengthUnitOutcome(int unit, const std::string& bandFile, const std::vector<BandType>* bandEdits,
-                                        const std::function<void(const UnitChangeResult&)>& beforeWrite)>
-            ChangeUnit;
-    };
-    WindowHooks Window;
+    // The band dialog's table and its view, which a change of the length
+    // unit writes to the band file; none: the bands of the job are written.
+    void SetBandTable(TextGrid* grid, TStringGrid* view);
+    // The project document whose unit the dialog changes; none: the dialog
+    // changes its own job.
+    void SetDocument(ProjectDocument* document) { document_ = document; }
 
     // Where every message of the dialog puts its top-left corner.
     static constexpr int kMessageX = 635;
@@ -121,13 +105,43 @@ public:
     void ComboBox1Change(const std::string& languageName);
     void kantiranjeClick();
 
+signals:
+    // What the main window shows anew when a setting changed. Exceptions do
+    // not cross a signal: a receiver that fails puts its exception in
+    // `failure`, and the dialog goes on with it as with its own.
+    void DefaultSheetSizeChanged();
+    // The band file was written; fails when it cannot be read back.
+    void BandsChanged(std::exception_ptr* failure);
+    // The tables' text was converted or put back.
+    void TablesChanged();
+    // After the job took the new unit and the tables and bands follow it.
+    void LengthUnitChanged(int oldUnit, int newUnit);
+    void AreaUnitChanged();
+    void FontChanged(const QFont& font);
+    // The main window's own texts in the language just chosen (fails when
+    // its file cannot be read); then, once every form has it, the report in
+    // that language.
+    void LanguageChanged(const std::string& languageName, std::exception_ptr* failure);
+    void ReportLanguageChanged();
+    void BandingChanged();
+    // The other dialogs take the texts of the language just chosen.
+    void LanguageTextsChanged(const LanguageTexts& texts);
+    // A change of unit wrote these bands to the band file: the band
+    // dialog's table reads it back, keeping their exact lengths.
+    void BandFileRewritten(const std::vector<BandType>& written);
+
 private:
     Job& job() const { return job_; }
-    void RefreshTableViews() { Window.TablesChanged(); }
+    void RefreshTableViews() { emit TablesChanged(); }
+    void TellBandsChanged();
+    void TellLanguageChanged(const std::string& languageName);
     void Message(int textIndex, int type);
     void ShowLengthSettings(int unit);
 
     Job& job_;
+    TextGrid* bandGrid_ = nullptr;
+    TStringGrid* bandView_ = nullptr;
+    ProjectDocument* document_ = nullptr;
     std::string textBeforeEdit_;
     bool filling_ = false;
     bool checking_ = false;
@@ -136,5 +150,3 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-extern TFSettings* FSettings;

@@ -12,7 +12,6 @@
 #include "core/report.h"
 #include "mainwin/dialogplaces.h"
 #include "mainwin/mainform.h"
-#include "mainwin/dlgExportDXF.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/projectcommands.h"
 #include "mainwin/model/projectdocument.h"
@@ -87,10 +86,7 @@ void TMainForm::ForgetFileDialogs()
         delete *d;
         *d = nullptr;
     }
-    if (ExportDXF) {
-        delete ExportDXF->SaveDialog1;
-        ExportDXF->SaveDialog1 = nullptr;
-    }
+    emit FileDialogsForgotten();
 }
 
 namespace {

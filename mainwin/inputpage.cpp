@@ -42,7 +42,6 @@
 #include "core/stock.h"
 #include "core/tables.h"
 #include "core/unitchange.h"
-#include "mainwin/dlgBands.h"
 #include "mainwin/Progress.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
@@ -926,12 +925,20 @@ void TMainForm::ComboBox1Change(int index)
     HideResultPage();
 }
 
+void TMainForm::SetProgressWindow(TwndProgress* window) { progress_ = window; }
+
+void TMainForm::SetBandTable(const TextGrid* grid, const TStringGrid* view)
+{
+    bandGrid_ = grid;
+    bandView_ = view;
+}
+
 void TMainForm::LoadBands()
 {
     // The file keeps texts only; the exact lengths behind them stay here.
     std::vector<BandType> before(job.BandTable.begin(), job.BandTable.end());
-    if (Bands && Bands->StringGrid1) {
-        const auto rows = BandRowsFromGrid(Bands->BandGrid, Bands->StringGrid1->RowCount());
+    if (bandGrid_ && bandView_) {
+        const auto rows = BandRowsFromGrid(*bandGrid_, bandView_->RowCount());
         for (size_t k = 0; k < rows.size() && k < before.size(); ++k) {
             if (rows[k].thicknessExact.set)
                 before[k].thicknessExact = rows[k].thicknessExact;
@@ -1190,20 +1197,21 @@ void TMainForm::Button4Click()
     auto trials = [&run, &position] {
         run.Run([&position](int p) { position.store(p, std::memory_order_relaxed); });
     };
-    if (wndProgress) {
-        wndProgress->setWindowTitle(Q(job.Text(17)));
-        wndProgress->Bar1->setValue(0);
-        wndProgress->show();
+    if (progress_) {
+        progress_->setWindowTitle(Q(job.Text(17)));
+        progress_->Bar1->setValue(0);
+        progress_->show();
         const QPoint centre = geometry().center();
-        wndProgress->move(centre.x() - wndProgress->width() / 2, centre.y() - wndProgress->height() / 2);
+        progress_->move(centre.x() - progress_->width() / 2, centre.y() - progress_->height() / 2);
         struct HideProgress {
+            QPointer<TwndProgress>& window;
             ~HideProgress()
             {
-                if (wndProgress)
-                    wndProgress->hide();
+                if (window)
+                    window->hide();
             }
-        } hideProgress;
-        wndProgress->RunWhileShown(trials, position);
+        } hideProgress{progress_};
+        progress_->RunWhileShown(trials, position);
     } else {
         trials();
     }

@@ -18,19 +18,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "mainwin/dlgAbout.h"
-#include "mainwin/dlgBands.h"
-#include "mainwin/dlgCstLabel.h"
-#include "mainwin/dlgExportDXF.h"
-#include "mainwin/dlgImportExcel.h"
-#include "mainwin/dlgLabelItemSetup.h"
-#include "mainwin/dlgLabelNew.h"
-#include "mainwin/dlgLabelPrint.h"
-#include "mainwin/dlgPrnEx.h"
-#include "mainwin/dlgProperties.h"
-#include "mainwin/dlgSettings.h"
+#include "core/job.h"
 #include "mainwin/folders.h"
-#include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings.h"
 
@@ -214,25 +203,6 @@ const std::vector<Caption>& captions()
     return table;
 }
 
-QWidget* formByNumber(int formNumber)
-{
-    switch (formNumber) {
-    case 1: return MainForm;
-    case 2: return FSettings;
-    case 3: return AboutBox;
-    case 5: return ImportExcel;
-    case 6: return PrProp;
-    case 7: return ExportDXF;
-    case 8: return PrnEx;
-    case 9: return Bands;
-    case 10: return cstLabel;
-    case 11: return frmLabelItemSetup;
-    case 12: return frmLabelPrint;
-    case 13: return LabelNew;
-    default: return nullptr;
-    }
-}
-
 QObject* findControl(QWidget* root, const char* name)
 {
     return FindFormControl(root, name);
@@ -348,6 +318,8 @@ LanguageTexts& fallbackTable()
     return table;
 }
 
+LanguageTexts* programTable = nullptr;
+
 }  // namespace
 
 std::string LanguageFilePath(const std::string& languageName)
@@ -359,14 +331,10 @@ std::string LanguageFilePath(const std::string& languageName)
 
 LanguageTexts& CurrentLanguageTable()
 {
-    return MainForm ? MainForm->job.LanguageTable : fallbackTable();
+    return programTable ? *programTable : fallbackTable();
 }
 
-const std::string& CurrentLanguageName()
-{
-    static const std::string fallback = "Srpski";
-    return MainForm ? MainForm->job.LanguageName : fallback;
-}
+void UseLanguageTable(LanguageTexts* table) { programTable = table; }
 
 LanguageFileState CheckLanguageFile(const std::string& languageName, std::string* why)
 {
@@ -387,15 +355,14 @@ LanguageFileState CheckLanguageFile(const std::string& languageName, std::string
     }
 }
 
-bool LoadLanguageInto(LanguageTexts& table, Job* job, const std::string& languageName,
-                      int formNumber, QWidget* form)
+bool ReadLanguage(const std::string& languageName, LanguageTexts& table)
 {
     const std::string path = LanguageFilePath(languageName);
     const std::string text = DecodeLegacyText(ReadWholeFile(path));
     const LanguageParseResult parsed = ParseLanguageText(text, table);
     if (!parsed.ok) {
-        // Every form built reads the file: one message is enough, until a
-        // sound file was read.
+        // A language change reads the file again for each form built since
+        // it was chosen: one message is enough, until a sound file was read.
         const std::string message = DamagedLanguageText(path, parsed.errorLine);
         if (message != lastDamagedReported)
             MessageDlg(message, MsgType::Error, mbOK);
@@ -403,19 +370,7 @@ bool LoadLanguageInto(LanguageTexts& table, Job* job, const std::string& languag
         return false;
     }
     lastDamagedReported.clear();
-    if (!form)
-        form = formByNumber(formNumber);
-    if (form)
-        ApplyCaptions(table, formNumber, form, job);
     return true;
-}
-
-void LoadLanguage(const std::string& languageName, int formNumber, QWidget* form)
-{
-    if (LoadLanguageInto(CurrentLanguageTable(), MainForm ? &MainForm->job : nullptr, languageName,
-                         formNumber, form) &&
-        formNumber == 1)
-        UseQtTranslation(languageName);
 }
 
 bool UseQtTranslation(const std::string& languageName)
@@ -440,7 +395,8 @@ bool UseQtTranslation(const std::string& languageName)
     return true;
 }
 
-void ApplyCaptions(const LanguageTexts& table, int formNumber, QWidget* form, Job* job)
+void ApplyCaptions(const LanguageTexts& table, int formNumber, QWidget* form,
+                   const MainCaptionTargets* main)
 {
     for (const auto& c : captions()) {
         if (c.form != formNumber)
@@ -448,24 +404,22 @@ void ApplyCaptions(const LanguageTexts& table, int formNumber, QWidget* form, Jo
         const std::string& raw = table[size_t(c.index)];
         const QString text = QString::fromStdString(raw);
         if (c.kind == Kind::PrintFont) {
-            if (auto* main = qobject_cast<TMainForm*>(form))
-                main->PrintFontName = raw;
+            if (main && main->printFontName)
+                *main->printFontName = raw;
             continue;
         }
         if (c.kind == Kind::Title && !c.name) {
             form->setWindowTitle(text);
             continue;
         }
-        if (c.kind == Kind::Column && formNumber == 1 && job) {
+        if (c.kind == Kind::Column && formNumber == kCaptionsMain && main) {
             // The tables keep their headings in row 0.
-            TextGrid& grid = std::string(c.name) == "StringGrid1" ? job->SheetTable : job->PartTable;
-            if (c.arg < grid.ColCount())
-                grid.cell(c.arg, 0) = raw;
+            TextGrid* grid = std::string(c.name) == "StringGrid1" ? main->sheetTable : main->partTable;
+            if (grid && c.arg < grid->ColCount())
+                grid->cell(c.arg, 0) = raw;
         }
-        if (c.kind == Kind::ViewFont) {
-            if (auto* main = qobject_cast<TMainForm*>(form))
-                main->ViewFontName = raw;
-        }
+        if (c.kind == Kind::ViewFont && main && main->viewFontName)
+            *main->viewFontName = raw;
         QObject* obj = findControl(form, c.name);
         if (!obj)
             continue;

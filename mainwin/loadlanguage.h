@@ -1,4 +1,6 @@
-// Loading a language file and setting the captions of one form from it.
+// Reading a language file into a table of texts, and setting the captions of
+// a form from such a table. Knows no form of its own: each form retranslates
+// itself from the texts it is handed.
 #pragma once
 
 #include <QObject>
@@ -7,18 +9,22 @@
 #include "mainwin/model/language.h"
 
 class QWidget;
-class Job;
+class TextGrid;
 
 // The fixed message of a malformed language file (not from the table).
 inline constexpr const char* kLanguageFileError = "Language file has error";
 
+// The texts messages are read from when shown: the table handed to
+// UseLanguageTable, or a table of their own while none is.
 LanguageTexts& CurrentLanguageTable();
+// The program's table (the main window's job's); nullptr: a table of their own.
+void UseLanguageTable(LanguageTexts* table);
 
 // A text of the running program's language by its index, read when used,
 // so that a message named once shows in the language chosen since.
 struct LanguageTextRef {
     int index;
-    operator std::string() const { return CurrentLanguageTable()[size_t(index)]; }
+    operator std::string() const { return LanguageText(CurrentLanguageTable(), index); }
 };
 inline bool operator==(const std::string& text, const LanguageTextRef& ref) { return text == std::string(ref); }
 
@@ -26,37 +32,53 @@ inline bool operator==(const std::string& text, const LanguageTextRef& ref) { re
 // name could reach outside Lang/.
 std::string LanguageFilePath(const std::string& languageName);
 
-// The language table and name of the running program: those of MainForm's
-// job, or a table of their own while no main window exists.
-LanguageTexts& CurrentLanguageTable();
-const std::string& CurrentLanguageName();
-
 // Whether a language's file can be read and holds no malformed line; when
 // not, `why` says what is wrong with it, naming the file (in English: the
 // table may be the file's own).
 enum class LanguageFileState { Sound, Missing, Damaged };
 LanguageFileState CheckLanguageFile(const std::string& languageName, std::string* why = nullptr);
 
-// Reads the language file into the current table, then sets the captions of
-// form `formNumber` in `form` (nullptr: the form of that number that exists).
-// A file that cannot be read throws std::runtime_error; a malformed line shows
-// "Language file has error" with the file's name, once for a file however
-// many forms read it, and sets no caption.
-void LoadLanguage(const std::string& languageName, int formNumber, QWidget* form = nullptr);
+// Reads a language file's entries into `table` (entries the file lacks keep
+// their text). A file that cannot be read throws std::runtime_error; a
+// malformed line shows "Language file has error" with the file's name, once
+// for a file until a sound file was read, and returns false with the entries
+// above that line stored.
+bool ReadLanguage(const std::string& languageName, LanguageTexts& table);
 
 // Qt's own texts (dialog buttons, file and print dialogs) in the language of
 // that name when the program has a translation of them, else Qt's English.
-// LoadLanguage does it for the main form. Returns whether one was installed.
+// Returns whether one was installed.
 bool UseQtTranslation(const std::string& languageName);
 
-// The same on a given table; `job` (may be nullptr) also gets the table
-// headings and font names. Returns false after a malformed line.
-bool LoadLanguageInto(LanguageTexts& table, Job* job, const std::string& languageName,
-                      int formNumber, QWidget* form);
+// What the main window's captions set beside its controls: the font names
+// and the tables' headings (row 0).
+struct MainCaptionTargets {
+    std::string* printFontName = nullptr;
+    std::string* viewFontName = nullptr;
+    TextGrid* sheetTable = nullptr;
+    TextGrid* partTable = nullptr;
+};
+
+// The numbers of the forms in the caption table.
+enum CaptionForm : int {
+    kCaptionsMain = 1,
+    kCaptionsSettings = 2,
+    kCaptionsAbout = 3,
+    kCaptionsImport = 5,
+    kCaptionsProperties = 6,
+    kCaptionsExportDxf = 7,
+    kCaptionsPrintOptions = 8,
+    kCaptionsBands = 9,
+    kCaptionsLabelStyle = 10,
+    kCaptionsLabelItems = 11,
+    kCaptionsLabelPrint = 12,
+    kCaptionsLabelNew = 13,
+};
 
 // Sets the captions of form `formNumber` found in `form` from `table`.
 // Controls that do not exist are left out.
-void ApplyCaptions(const LanguageTexts& table, int formNumber, QWidget* form, Job* job);
+void ApplyCaptions(const LanguageTexts& table, int formNumber, QWidget* form,
+                   const MainCaptionTargets* main = nullptr);
 
 // A control of a form by its name, not looking into the dialogs the form owns.
 QObject* FindFormControl(QWidget* root, const char* name);

@@ -19,7 +19,6 @@
 #include "core/report.h"
 #include "core/tables.h"
 #include "core/units.h"
-#include "mainwin/application.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -30,7 +29,6 @@
 #include "mainwin/settings.h"
 #include "mainwin/settings_store.h"
 
-TMainForm* MainForm = nullptr;
 
 namespace {
 constexpr int kMinWidth = 795;
@@ -66,11 +64,12 @@ int Clamp(int64_t value, int64_t lo, int64_t hi)
 }
 }  // namespace
 
-TMainForm::TMainForm(ProjectDocument& shown, QWidget* parent)
+TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProject, QWidget* parent)
     : QMainWindow(parent), document(shown), job(shown.job())
 {
-    // Handlers reached during construction already find the window here.
-    MainForm = this;
+    // Messages shown from here on, during construction too, read the texts
+    // of this window's job.
+    UseLanguageTable(&job.LanguageTable);
 
     // 1. The window and its controls.
     setObjectName("MainForm");
@@ -131,7 +130,7 @@ TMainForm::TMainForm(ProjectDocument& shown, QWidget* parent)
         if (CheckLanguageFile(kFallbackLanguage, &why) == LanguageFileState::Damaged)
             throw std::runtime_error(why);
     }
-    LoadLanguage(job.LanguageName, 1, this);
+    ShowLanguageTexts(job.LanguageName);
 
     // 6. Every other setting, with the side effects that follow some of them.
     SettingsFolderDefaults folders;
@@ -187,8 +186,8 @@ TMainForm::TMainForm(ProjectDocument& shown, QWidget* parent)
     job.GrainToggleState = 1;
 
     // 12. A project named on the command line opens here, before the band table.
-    if (!CommandLineProject().empty())
-        OpenProject(false, 1, CommandLineProject());
+    if (!commandLineProject.empty())
+        OpenProject(false, 1, commandLineProject);
 
     // 13. The band table; an unreadable band file ends the start.
     LoadBands();
@@ -221,8 +220,8 @@ TMainForm::~TMainForm()
     // remove them before the job goes.
     delete PageControl1;
     PageControl1 = nullptr;
-    if (MainForm == this)
-        MainForm = nullptr;
+    if (&CurrentLanguageTable() == &job.LanguageTable)
+        UseLanguageTable(nullptr);
 }
 
 void TMainForm::FormCreate()
@@ -347,9 +346,23 @@ void TMainForm::ShowViewFont(const QFont& font)
         ShowResultAgain(false);
 }
 
+void TMainForm::Retranslate(const LanguageTexts& texts)
+{
+    const MainCaptionTargets targets{&PrintFontName, &ViewFontName, &job.SheetTable, &job.PartTable};
+    ApplyCaptions(texts, kCaptionsMain, this, &targets);
+}
+
+void TMainForm::ShowLanguageTexts(const std::string& languageName)
+{
+    if (!ReadLanguage(languageName, job.LanguageTable))
+        return;
+    Retranslate(job.LanguageTable);
+    UseQtTranslation(languageName);
+}
+
 void TMainForm::ShowLanguage(const std::string& languageName)
 {
-    LoadLanguage(languageName, 1, this);
+    ShowLanguageTexts(languageName);
     // Qt's file dialogs keep texts of the language they were built in (their
     // side panel's places, their titles): they are built again when next used.
     ForgetFileDialogs();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ class QFont;
 class QFrame;
 class QPrinter;
 class TStringGrid;
+class TwndProgress;
+class TPrnEx;
 class TPrintDialogEx;
 class QPrintDialog;
 struct SurfaceFont;
@@ -51,9 +54,10 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     // Shows `document`, which outlives the window. Reads the settings from
-    // the application's store (settingsStore()) and the first command-line
-    // argument. Throws when the start fails.
-    explicit TMainForm(ProjectDocument& document, QWidget* parent = nullptr);
+    // the application's store (settingsStore()). Throws when the start fails.
+    // `commandLineProject`: a project to open at the start (empty: none).
+    explicit TMainForm(ProjectDocument& document, const std::string& commandLineProject = {},
+                       QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // -- the document shown --
@@ -76,6 +80,13 @@ public:
     QWidget* pag4 = nullptr;    // report and bill
     QWidget* Arhiva = nullptr;  // archive
 
+    // What the window uses of the dialogs the program made for it: the
+    // progress window of a run, the print dialog's panel, the band dialog's
+    // table (its exact lengths outlast a reload of the band file).
+    void SetProgressWindow(TwndProgress* window);
+    void SetPrintOptions(TPrnEx* panel);
+    void SetBandTable(const TextGrid* grid, const TStringGrid* view);
+
     // Start-up and shutdown.
     void FormCreate();
     // Closes the window (see closeEvent), then ends the run.
@@ -95,7 +106,7 @@ public:
     // The report and bill boxes take the StatFontSize point size.
     void ApplyReportFontSize();
 
-    // -- what the settings dialog changes here (TFSettings::WindowHooks) --
+    // -- what the settings dialog changes here (its signals, connected by the program) --
     // The same result shown anew (another unit, font, area unit or language)
     // is no new result: a stock button already used stays off, so nothing is
     // booked twice. keepDiagramPage leaves the diagram page shown or hidden.
@@ -111,6 +122,9 @@ public:
     // The window's own texts in a language just chosen; throws when its
     // file cannot be read.
     void ShowLanguage(const std::string& languageName);
+    // Sets the window's captions, font names and table headings from the
+    // texts of the language shown.
+    void Retranslate(const LanguageTexts& texts);
 
     // Builders and start-up steps called from the constructor; each lives in
     // the file of its page.
@@ -403,6 +417,28 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-};
 
-extern TMainForm* MainForm;
+signals:
+    // The menu commands that open a dialog of the program's.
+    void SettingsAsked();
+    void AboutAsked();
+    void ImportAsked();
+    void PropertiesAsked();
+    void BandDialogAsked();
+    void LabelPrintAsked();
+    // The DXF export; a receiver sets `accepted` when it was made.
+    void DxfExportAsked(bool* accepted);
+    // The file dialogs are built again in the language now shown: so are
+    // the dialogs' own.
+    void FileDialogsForgotten();
+
+private:
+    QPointer<TwndProgress> progress_;
+    QPointer<TPrnEx> printOptions_;
+    const TextGrid* bandGrid_ = nullptr;
+    QPointer<const TStringGrid> bandView_;
+
+    // Reads the language's file into the job's texts and, when sound, sets
+    // the window's captions and Qt's own texts from them.
+    void ShowLanguageTexts(const std::string& languageName);
+};

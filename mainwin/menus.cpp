@@ -20,13 +20,6 @@
 
 #include "core/convert.h"
 #include "core/grouping.h"
-#include "mainwin/dlgAbout.h"
-#include "mainwin/dlgBands.h"
-#include "mainwin/dlgExportDXF.h"
-#include "mainwin/dlgImportExcel.h"
-#include "mainwin/dlgLabelPrint.h"
-#include "mainwin/dlgProperties.h"
-#include "mainwin/dlgSettings.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
@@ -198,39 +191,36 @@ void TMainForm::SetPrintEnabled(bool on)
 
 void TMainForm::Settings1Click()
 {
-    if (FSettings)
-        FSettings->exec();
+    emit SettingsAsked();
 }
 
 void TMainForm::About1Click()
 {
-    if (AboutBox)
-        AboutBox->exec();
+    emit AboutAsked();
 }
 
 void TMainForm::fromExcelClick()
 {
-    if (ImportExcel)
-        ImportExcel->exec();
+    emit ImportAsked();
 }
 
 void TMainForm::Detalji1Click()
 {
-    if (PrProp)
-        PrProp->exec();
+    emit PropertiesAsked();
 }
 
 void TMainForm::toDXFClick()
 {
     // The export groups the layouts again: the diagram view follows the new table.
-    if (ExportDXF && ExportDXF->exec() == QDialog::Accepted)
+    bool accepted = false;
+    emit DxfExportAsked(&accepted);
+    if (accepted)
         ScrollBar2Change();
 }
 
 void TMainForm::Kantiranje1Click()
 {
-    if (Bands)
-        Bands->exec();
+    emit BandDialogAsked();
     try {
         LoadBands();
     } catch (const std::exception& e) {
@@ -251,8 +241,7 @@ void TMainForm::Print1Click()
 
 void TMainForm::Printlabels1Click()
 {
-    if (frmLabelPrint)
-        frmLabelPrint->exec();
+    emit LabelPrintAsked();
 }
 
 void TMainForm::PrinterSetup1Click()

@@ -112,8 +112,8 @@ void TMainForm::RunPrintDiagrams()
         const PrinterChoice choice = CurrentPrinterChoice(printer);
         TPrintDialogEx dialog(&printer, this);
         // The dialog shows the panel while its window is open.
-        if (PrnEx)
-            dialog.SetPanel(PrnEx);
+        if (printOptions_)
+            dialog.SetPanel(printOptions_);
         dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
                           QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         dialog.setMinMax(1, maximum);
@@ -123,8 +123,8 @@ void TMainForm::RunPrintDiagrams()
         printer.setCopyCount(1);
         const bool confirmed = ExecDiagramPrintDialog ? ExecDiagramPrintDialog(dialog)
                                                       : dialog.exec() == QDialog::Accepted;
-        if (PrnEx)
-            PrnEx->hide();
+        if (printOptions_)
+            printOptions_->hide();
         if (!confirmed)
             return;
         RememberPrinterChoice(printer, settingsStore());
@@ -143,7 +143,7 @@ void TMainForm::RunPrintDiagrams()
             range.last = maximum - 1;
             break;
         }
-        range.perPage = PrnEx ? PrnEx->LayoutsPerPage() : 1;
+        range.perPage = printOptions_ ? printOptions_->LayoutsPerPage() : 1;
         // The copies are made here; a printer asked for more would multiply them again.
         range.copies = std::max(1, printer.copyCount());
         printer.setCopyCount(1);
@@ -190,6 +190,8 @@ bool TMainForm::ShowTextPrintDialog()
     FitMarginsToPrinter(printer);
     return true;
 }
+
+void TMainForm::SetPrintOptions(TPrnEx* panel) { printOptions_ = panel; }
 
 void TMainForm::PrintTextLinesNow(const std::vector<std::string>& lines, const SurfaceFont& font,
                                   const std::string& title)

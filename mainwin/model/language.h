@@ -10,8 +10,6 @@
 #include "core/job.h"
 #include "core/textcodec.h"
 
-using LanguageTexts = std::array<std::string, kLanguageTexts>;
-
 // The outcome of applying a language file to the table.
 struct LanguageParseResult {
     bool ok = true;       // false: a malformed line stopped the reading

@@ -58,15 +58,15 @@ TEST_F(AutomaticRunWindow, TheEventLoopRunsThroughALargeRun)
     bool othersBlocked = true;
     std::vector<int> bar;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!wndProgress->isVisible())
+        if (!TestForms().progress->isVisible())
             return;
         const qint64 now = clock.nsecsElapsed();
         if (last >= 0)
             longestGap = std::max(longestGap, now - last);
         last = now;
         ++ticks;
-        othersBlocked = othersBlocked && QApplication::activeModalWidget() == wndProgress;
-        bar.push_back(wndProgress->Bar1->value());
+        othersBlocked = othersBlocked && QApplication::activeModalWidget() == TestForms().progress;
+        bar.push_back(TestForms().progress->Bar1->value());
     });
     clock.start();
     tick.start();
@@ -76,8 +76,8 @@ TEST_F(AutomaticRunWindow, TheEventLoopRunsThroughALargeRun)
     EXPECT_GE(ticks, 2);
     EXPECT_TRUE(othersBlocked);
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
-    EXPECT_FALSE(wndProgress->isVisible());
-    EXPECT_EQ(wndProgress->Bar1->value(), 99);
+    EXPECT_FALSE(TestForms().progress->isVisible());
+    EXPECT_EQ(TestForms().progress->Bar1->value(), 99);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(SameBytes(job.PlacedParts, reference.PlacedParts));
     EXPECT_TRUE(SameBytes(job.Offcuts, reference.Offcuts));
@@ -94,14 +94,14 @@ TEST_F(AutomaticRunWindow, TheEventLoopRunsThroughALargeRun)
 // neither Escape nor closing it lets the user back to the tables.
 TEST_F(AutomaticRunWindow, TheProgressWindowCannotBeDismissed)
 {
-    wndProgress->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(wndProgress));
-    QTest::keyClick(wndProgress, Qt::Key_Escape);
-    EXPECT_TRUE(wndProgress->isVisible());
-    EXPECT_FALSE(wndProgress->close());
-    EXPECT_TRUE(wndProgress->isVisible());
-    EXPECT_EQ(QApplication::activeModalWidget(), wndProgress);
-    wndProgress->hide();
+    TestForms().progress->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(TestForms().progress));
+    QTest::keyClick(TestForms().progress, Qt::Key_Escape);
+    EXPECT_TRUE(TestForms().progress->isVisible());
+    EXPECT_FALSE(TestForms().progress->close());
+    EXPECT_TRUE(TestForms().progress->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), TestForms().progress);
+    TestForms().progress->hide();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -122,14 +122,14 @@ TEST_F(AutomaticRunWindow, TheWorkRunsBelowTheWindowsPriority)
         GTEST_SKIP() << "the test already runs at the lowest priority";
     int work = -100, started = -100;
     std::atomic<int> position{0};
-    wndProgress->show();
-    wndProgress->RunWhileShown(
+    TestForms().progress->show();
+    TestForms().progress->RunWhileShown(
         [&] {
             work = niceness();
             std::thread([&] { started = niceness(); }).join();
         },
         position);
-    wndProgress->hide();
+    TestForms().progress->hide();
     EXPECT_EQ(niceness(), window);
     EXPECT_GT(work, window);
     EXPECT_EQ(started, work);

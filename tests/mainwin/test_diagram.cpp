@@ -62,7 +62,7 @@ TEST_F(DiagramPage, ShowsTheFirstLayoutAndPagesThroughTheOthers)
 TEST_F(DiagramPage, SheetLabelFollowsALanguageChangeOnTheNextPaint)
 {
     const std::string english = text(70);
-    FSettings->ComboBox1Change("Srpski");
+    TestForms().settings->ComboBox1Change("Srpski");
     ASSERT_NE(text(70), english);
     f->Image5->repaint();
     EXPECT_EQ(f->Label7->text().toStdString().rfind(text(70) + " 100", 0), 0u);

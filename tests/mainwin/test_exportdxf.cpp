@@ -25,7 +25,7 @@ protected:
     {
         ProgramFixture::SetUp();
         QFile::copy(QString(BRENVIK_SOURCE_DIR) + "/Config/bnvkdxf.xml", data.path() + "/Config/bnvkdxf.xml");
-        d = ExportDXF;
+        d = TestForms().exportDxf;
         ASSERT_NE(d, nullptr);
         // One sheet 2800 x 2070 mm with one part, as after an optimisation.
         Job& job = f->job;

@@ -314,8 +314,8 @@ TEST_F(FileCommands, StoredStatisticLengthsAreShownInTheWindowsUnit)
     ASSERT_FALSE(visible(f->pag3));
     for (int unit : {int(luInch), int(luCentimetre)}) {
         SCOPED_TRACE(unit);
-        FSettings->FormActivate();
-        FSettings->RadioGroup2Buttons->button(unit)->click();
+        TestForms().settings->FormActivate();
+        TestForms().settings->RadioGroup2Buttons->button(unit)->click();
         EXPECT_EQ(label("Label41"), FormatLength(ParseLength(unit, label("Label41")), unit, 2));
         EXPECT_EQ(ParseLength(unit, label("Label41")), length) << label("Label41");
         EXPECT_EQ(label("Label40"), text(56) + " (" + LengthUnitSuffix(unit, false) + ")");
@@ -426,7 +426,7 @@ TEST_F(FileCommands, TheReportBoxEditsTheDocumentsReport)
 // The document tells what its commands changed.
 TEST_F(FileCommands, TheDocumentsSignalsFollowTheCommands)
 {
-    ProjectDocumentSignals* changes = DocumentSignals();
+    ProjectDocumentSignals* changes = TestForms().documentSignals.get();
     ASSERT_NE(changes, nullptr);
     QSignalSpy replaced(changes, &ProjectDocumentSignals::jobReplaced);
     QSignalSpy fileState(changes, &ProjectDocumentSignals::fileStateChanged);
@@ -726,9 +726,9 @@ TEST_F(FileCommands, NoProjectIsCurrentAtStart)
     // The last run's project is remembered, not loaded: a plain save asks.
     put("last.bvr", "last run");
     store.values["ProjectPath"] = QString::fromStdString(path("last.bvr"));
-    DestroyForms();
-    CreateForms();
-    f = MainForm;
+    DestroyTestForms();
+    CreateTestForms();
+    f = TestForms().main;
     f->show();
     f->ExecFileDialog = [this](const TMainForm::FileDialogRequest& r) {
         requests.push_back(r);
@@ -746,11 +746,11 @@ TEST_F(FileCommands, NoProjectIsCurrentAtStart)
 TEST_F(FileCommands, CommandLineProjectOpensAtStart)
 {
     put("start.tlv", "T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n4\r\n\r\n\r\n");
-    DestroyForms();
+    DestroyTestForms();
     SetCommandLineProject(path("start.tlv"));
-    CreateForms();
+    CreateTestForms();
     SetCommandLineProject("");
-    f = MainForm;
+    f = TestForms().main;
     EXPECT_EQ(f->job.SheetRowCount, 1);
     EXPECT_EQ(f->job.SheetQtyTotal, 4);
     EXPECT_EQ(f->job.CurrentProjectFile, path("start.tlv"));

@@ -19,10 +19,10 @@ TEST_F(ProgramFixture, LabelContentColumnTitlesShowWhole)
 {
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);
-        LoadLanguage(language, 11, frmLabelItemSetup);
+        LoadFormLanguage(language, TestForms().labelItemSetup);
         for (const char* name : {"lblOutput", "lblLeadingText", "lblBold", "lblFontSize"}) {
             SCOPED_TRACE(name);
-            auto* label = frmLabelItemSetup->findChild<QLabel*>(name);
+            auto* label = TestForms().labelItemSetup->findChild<QLabel*>(name);
             ASSERT_NE(label, nullptr);
             const QFontMetrics fm(label->font());
             for (const QString& word : label->text().split(' '))
@@ -41,19 +41,19 @@ TEST_F(ProgramFixture, LaterTextsFollowTheLanguage)
 {
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);
-        FSettings->ComboBox1Change(language);
+        TestForms().settings->ComboBox1Change(language);
         ASSERT_TRUE(messages.empty()) << lastMessage();
         struct Case {
             QString shown;
             int index;
         };
         const Case cases[] = {
-            {ExportDXF->cmbLayer[0]->itemText(0), 440},
-            {ExportDXF->cmbLayer[5]->itemText(6), 446},
+            {TestForms().exportDxf->cmbLayer[0]->itemText(0), 440},
+            {TestForms().exportDxf->cmbLayer[5]->itemText(6), 446},
             {f->Label16->text(), 447},
-            {cstLabel->findChild<QPushButton*>("Button2")->text(), 365},
-            {Bands->btnBandSave->text(), 247},
-            {AboutBox->findChild<QPushButton*>("OKButton")->text(), 247},
+            {TestForms().labelStyle->findChild<QPushButton*>("Button2")->text(), 365},
+            {TestForms().bands->btnBandSave->text(), 247},
+            {TestForms().about->findChild<QPushButton*>("OKButton")->text(), 247},
             {QString::fromStdString(kMarginsOversized), 460},
             {QString::fromStdString(kAreYouSure), 461},
             {QString::fromStdString(kLabelFileNotWritten), 450},

@@ -28,7 +28,7 @@ protected:
     {
         ProgramFixture::SetUp();
         SetImportSettingsStore(&links);
-        d = ImportExcel;
+        d = TestForms().importExcel;
         ASSERT_NE(d, nullptr);
         d->ChooseWorkbookFile = [this] { return nextFile; };
         d->ChooseWorksheet = [this](const QStringList& names) {
@@ -394,7 +394,7 @@ TEST_F(ImportDialog, ScreenshotWithAPreviewInBothLanguages)
 {
     f->job.settings.XlConvComma = false;
     for (const char* language : {"English", "Srpski"}) {
-        LoadLanguage(language, 5, d);
+        LoadFormLanguage(language, d);
         open();
         link(d->LinkBtn1, "xlsxwriter.xlsx", "Sheets");
         drag(2, 1, 4, 4);

@@ -248,12 +248,12 @@ TEST_F(InputPage, LeavingAnEditedCellRestoresItsOwnText)
     EXPECT_EQ(f->job.PartQtyTotal, 3);
 
     // The band dialog's grid: a thickness left for the mark column.
-    ASSERT_NE(Bands, nullptr);
-    Bands->show();
-    TStringGrid* bands = Bands->StringGrid1;
+    ASSERT_NE(TestForms().bands, nullptr);
+    TestForms().bands->show();
+    TStringGrid* bands = TestForms().bands->StringGrid1;
     ASSERT_GE(bands->RowCount(), 3);
-    const std::string thickness = Bands->BandGrid.cell(1, 2);
-    const std::string mark = Bands->BandGrid.cell(2, 2);
+    const std::string thickness = TestForms().bands->BandGrid.cell(1, 2);
+    const std::string mark = TestForms().bands->BandGrid.cell(2, 2);
     messages.clear();
     QTest::mouseClick(bands->viewport(), Qt::LeftButton, {}, cellCentre(bands, 1, 2));
     QTest::keyClick(bands, Qt::Key_Z);
@@ -261,9 +261,9 @@ TEST_F(InputPage, LeavingAnEditedCellRestoresItsOwnText)
     QTest::mouseClick(bands->viewport(), Qt::LeftButton, {}, cellCentre(bands, 2, 2));
     QCoreApplication::processEvents();
     EXPECT_EQ(lastMessage(), text(272));
-    EXPECT_EQ(Bands->BandGrid.cell(1, 2), thickness);
-    EXPECT_EQ(Bands->BandGrid.cell(2, 2), mark);
-    Bands->hide();
+    EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), thickness);
+    EXPECT_EQ(TestForms().bands->BandGrid.cell(2, 2), mark);
+    TestForms().bands->hide();
 }
 
 // A band code typed into its cell's text editor brings its thickness and
@@ -307,9 +307,9 @@ TEST_F(InputPage, AutomaticRunShowsReportBillAndStatistics)
     QTest::mouseClick(f->Button4, Qt::LeftButton);
     EXPECT_FALSE(f->ComboBox1->isVisible());
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_FALSE(wndProgress->isVisible());
-    EXPECT_EQ(wndProgress->windowTitle().toStdString(), text(17));
-    EXPECT_EQ(wndProgress->Bar1->value(), 99);
+    EXPECT_FALSE(TestForms().progress->isVisible());
+    EXPECT_EQ(TestForms().progress->windowTitle().toStdString(), text(17));
+    EXPECT_EQ(TestForms().progress->Bar1->value(), 99);
 
     const std::string report = f->RichEdit1->toPlainText().toStdString();
     EXPECT_NE(report.find(text(39)), std::string::npos) << report;
@@ -368,7 +368,7 @@ TEST_F(InputPage, PartialResultOnlyWarns)
     ClearSheetTable(f->job);
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(19));
-    EXPECT_FALSE(wndProgress->isVisible());
+    EXPECT_FALSE(TestForms().progress->isVisible());
 }
 
 TEST_F(InputPage, AJobTooLargeIsRefusedByBothRunsBeforeAnythingHappens)
@@ -383,7 +383,7 @@ TEST_F(InputPage, AJobTooLargeIsRefusedByBothRunsBeforeAnythingHappens)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].type, MsgType::Error);
         EXPECT_EQ(messages[0].text, text(kTextJobTooLarge));
-        EXPECT_FALSE(wndProgress->isVisible());
+        EXPECT_FALSE(TestForms().progress->isVisible());
         EXPECT_FALSE(visible(f->pag2));
         EXPECT_TRUE(f->job.SheetInstances.empty());
         EXPECT_EQ(f->job.SheetTable.cell(scQuantity, 1), "2000000000");
@@ -453,18 +453,18 @@ TEST_F(InputPage, AnEmptyReportOrBillCannotBePrinted)
 
 TEST_F(InputPage, BandDialogAddsDeletesAndSaves)
 {
-    ASSERT_NE(Bands, nullptr);
-    TextGrid& g = Bands->BandGrid;
-    const int rows = Bands->StringGrid1->RowCount();
+    ASSERT_NE(TestForms().bands, nullptr);
+    TextGrid& g = TestForms().bands->BandGrid;
+    const int rows = TestForms().bands->StringGrid1->RowCount();
     ASSERT_EQ(rows, f->job.BandCount + 1);
-    Bands->Newbandtype1Click();
-    ASSERT_EQ(Bands->StringGrid1->RowCount(), rows + 1);
+    TestForms().bands->Newbandtype1Click();
+    ASSERT_EQ(TestForms().bands->StringGrid1->RowCount(), rows + 1);
     g.cell(0, rows) = "NEW";
     g.cell(1, rows) = "0.3";
     g.cell(2, rows) = "#";
     g.cell(3, rows) = "1";
     g.cell(4, rows) = "2";
-    ASSERT_TRUE(Bands->btnBandSaveClick());
+    ASSERT_TRUE(TestForms().bands->btnBandSaveClick());
     EXPECT_EQ(f->job.BandCount, rows);
     EXPECT_EQ(f->ComboBox2->count(), rows);
     EXPECT_EQ(f->ComboBox2->itemText(rows - 1), "NEW");
@@ -473,24 +473,24 @@ TEST_F(InputPage, BandDialogAddsDeletesAndSaves)
 
     // Delete the first band after band 0.
     answer = mrYes;
-    Bands->StringGrid1->FocusCell(0, 2);
-    Bands->PopupMenu1Popup();
-    EXPECT_TRUE(Bands->Deleterow1->isEnabled());
-    Bands->Deleterow1Click();
+    TestForms().bands->StringGrid1->FocusCell(0, 2);
+    TestForms().bands->PopupMenu1Popup();
+    EXPECT_TRUE(TestForms().bands->Deleterow1->isEnabled());
+    TestForms().bands->Deleterow1Click();
     EXPECT_EQ(lastMessage(), text(305));
-    EXPECT_EQ(Bands->StringGrid1->RowCount(), rows);
+    EXPECT_EQ(TestForms().bands->StringGrid1->RowCount(), rows);
     EXPECT_EQ(g.cell(0, rows - 1), "NEW");
-    ASSERT_TRUE(Bands->btnBandSaveClick());
+    ASSERT_TRUE(TestForms().bands->btnBandSaveClick());
     EXPECT_EQ(f->job.BandCount, rows - 1);
     EXPECT_EQ(f->job.BandTable[size_t(rows - 1)].code, "");
 
     // Only band 0 and one other: nothing more can be deleted.
-    while (Bands->StringGrid1->RowCount() > 3) {
-        Bands->StringGrid1->FocusCell(0, 2);
-        Bands->Deleterow1Click();
+    while (TestForms().bands->StringGrid1->RowCount() > 3) {
+        TestForms().bands->StringGrid1->FocusCell(0, 2);
+        TestForms().bands->Deleterow1Click();
     }
-    Bands->PopupMenu1Popup();
-    EXPECT_FALSE(Bands->Deleterow1->isEnabled());
+    TestForms().bands->PopupMenu1Popup();
+    EXPECT_FALSE(TestForms().bands->Deleterow1->isEnabled());
 }
 
 }  // namespace
@@ -556,7 +556,7 @@ TEST_F(InputPage, ColumnsShowTheirTitlesInBothLanguagesAtEverySize)
 {
     enterJob("30");
     for (const char* language : {"English", "Srpski"}) {
-        FSettings->ComboBox1Change(language);
+        TestForms().settings->ComboBox1Change(language);
         for (QSize size : {QSize(795, 590), QSize(1600, 1000)}) {
             f->resize(size);
             for (bool banding : {false, true}) {
@@ -604,7 +604,7 @@ TEST_F(InputPage, TeardownLeavesNothingBehind)
     f->Edit6->setFocus();
     f->Edit6->setText("4x");
     QCoreApplication::processEvents();
-    DestroyForms();
+    DestroyTestForms();
     QTest::qWait(10);
     EXPECT_TRUE(messages.empty()) << lastMessage();
 }
@@ -821,12 +821,12 @@ TEST_F(InputPage, CellEditorsTakeTheEntryLimits)
 // Enter in a cell's editor of the band dialog ends the edit, not the dialog.
 TEST_F(InputPage, EnterInABandCellKeepsTheDialogOpen)
 {
-    Bands->show();
-    Bands->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Bands));
-    Bands->StringGrid1->FocusCell(4, 2);
-    Bands->StringGrid1->OpenEditor();
-    ASSERT_TRUE(Bands->StringGrid1->EditorOpen());
+    TestForms().bands->show();
+    TestForms().bands->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(TestForms().bands));
+    TestForms().bands->StringGrid1->FocusCell(4, 2);
+    TestForms().bands->StringGrid1->OpenEditor();
+    ASSERT_TRUE(TestForms().bands->StringGrid1->EditorOpen());
     QCoreApplication::processEvents();
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, nullptr);
@@ -834,8 +834,8 @@ TEST_F(InputPage, EnterInABandCellKeepsTheDialogOpen)
     QTest::keyClicks(editor, "7");
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(Bands->isVisible());
-    EXPECT_FALSE(Bands->StringGrid1->EditorOpen());
-    EXPECT_EQ(Bands->BandGrid.cell(4, 2), "7");
-    Bands->reject();
+    EXPECT_TRUE(TestForms().bands->isVisible());
+    EXPECT_FALSE(TestForms().bands->StringGrid1->EditorOpen());
+    EXPECT_EQ(TestForms().bands->BandGrid.cell(4, 2), "7");
+    TestForms().bands->reject();
 }

@@ -42,11 +42,11 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        d = cstLabel;
+        d = TestForms().labelStyle;
         ASSERT_NE(d, nullptr);
         // A printer of 600 dpi whose printable area starts 100 px (4.233 mm) in.
         d->DefaultPrinter = [] { return PrinterGeometry{600, 600, 100, 100}; };
-        frmLabelPrint->ExecDialog = [](QDialog& dialog) {
+        TestForms().labelPrint->ExecDialog = [](QDialog& dialog) {
             dialog.show();
             QCoreApplication::processEvents();
             dialog.hide();
@@ -306,15 +306,15 @@ TEST_F(Labels, StoresThatCannotBeDoneAreReportedAndKeepTheEdits)
 TEST_F(Labels, AddAndDeleteStyles)
 {
     d->LoadLabelStyle(-1);
-    LabelNew->txtNewLabelName->setText("Mine");
-    QTimer::singleShot(0, LabelNew, [] { LabelNew->btnOKClick(); });
+    TestForms().labelNew->txtNewLabelName->setText("Mine");
+    QTimer::singleShot(0, TestForms().labelNew, [] { TestForms().labelNew->btnOKClick(); });
     d->BitBtn1Click();
     EXPECT_EQ(d->cmbLabelStyle->count(), 4);
     EXPECT_EQ(d->cmbLabelStyle->currentIndex(), 3);
     EXPECT_EQ(d->cmbLabelStyle->currentText(), "Mine");
     EXPECT_EQ(text(d->txtSizeWidth), "0");
     EXPECT_EQ(d->spnLayoutRows->value(), 1);
-    EXPECT_EQ(LabelNew->txtNewLabelName->text(), "Mine") << "the prompt offers the last name";
+    EXPECT_EQ(TestForms().labelNew->txtNewLabelName->text(), "Mine") << "the prompt offers the last name";
     d->AddLabelStyle("Fifth");
 
     // Deleting the third of five shows the first and makes it the chosen one.
@@ -412,8 +412,8 @@ TEST_F(Labels, TooManyStylesAreListedUpToTheLimitWithAMessage)
     file.replace(file.find("count=\"3\""), 9, "count=\"20003\"");
     ASSERT_TRUE(WriteFileReplacing(DataFileForWriting(kLabelFileName), file));
     messages.clear();
-    frmLabelPrint->FormActivate();
-    EXPECT_EQ(frmLabelPrint->cmbLabelStyle->count(), kMaxLabelStyles);
+    TestForms().labelPrint->FormActivate();
+    EXPECT_EQ(TestForms().labelPrint->cmbLabelStyle->count(), kMaxLabelStyles);
     EXPECT_EQ(lastMessage(), f->job.Text(kTextTooManyLabelStyles));
     EXPECT_NE(lastMessage().find(IntToStr(kMaxLabelStyles)), std::string::npos);
     messages.clear();
@@ -548,15 +548,15 @@ TEST_F(Labels, PreviewMarksTheLinesThatAreCut)
 
 TEST_F(Labels, ContentSetup)
 {
-    TfrmLabelItemSetup* s = frmLabelItemSetup;
+    TfrmLabelItemSetup* s = TestForms().labelItemSetup;
     // Edit the parts, then open the offcuts: every control shows the offcut kind.
-    frmLabelPrint->SetupKind = 1;
+    TestForms().labelPrint->SetupKind = 1;
     s->FormActivate();
     EXPECT_TRUE(s->rows[lfName].output->isChecked());
     s->rows[lfNote].text->setText("changed");
     s->rows[lfSize].size->setValue(19);
     s->btnCancelClick();
-    frmLabelPrint->SetupKind = 3;
+    TestForms().labelPrint->SetupKind = 3;
     s->FormActivate();
     EXPECT_FALSE(s->rows[lfName].output->isChecked());
     EXPECT_TRUE(s->rows[lfCompany].output->isChecked());
@@ -605,7 +605,7 @@ TEST_F(Labels, ContentSetup)
     file.replace(file.find("fontsize=\"8\"", project), 12, "fontsize=\"\"");
     file.replace(file.find("fontsize=\"12\"", part), 13, "fontsize=\"30\"");
     ASSERT_TRUE(WriteFileReplacing(DataFileForWriting(kLabelFileName), file));
-    frmLabelPrint->SetupKind = 1;
+    TestForms().labelPrint->SetupKind = 1;
     s->FormActivate();
     EXPECT_EQ(s->rows[lfSize].size->value(), 20);
     EXPECT_EQ(s->rows[lfName].size->value(), 10);
@@ -616,9 +616,9 @@ TEST_F(Labels, ContentSetup)
 
 TEST_F(Labels, ContentSetupFontSizeTypedOutsideItsRange)
 {
-    TfrmLabelItemSetup* s = frmLabelItemSetup;
+    TfrmLabelItemSetup* s = TestForms().labelItemSetup;
     ASSERT_NE(s, nullptr);
-    frmLabelPrint->SetupKind = 1;
+    TestForms().labelPrint->SetupKind = 1;
     s->show();
     s->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(s));
@@ -649,7 +649,7 @@ protected:
     {
         Labels::SetUp();
         pdf = user.path() + "/labels.pdf";
-        frmLabelPrint->ExecPrintDialog = [this](QPrinter& printer) {
+        TestForms().labelPrint->ExecPrintDialog = [this](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             printer.setResolution(600);
@@ -695,9 +695,9 @@ protected:
 
 TEST_F(LabelPrinting, PartLabelsOnARealPdf)
 {
-    frmLabelPrint->FormActivate();
-    ASSERT_EQ(frmLabelPrint->cmbLabelStyle->currentIndex(), 0);
-    frmLabelPrint->PrintLabels(true, false, false);
+    TestForms().labelPrint->FormActivate();
+    ASSERT_EQ(TestForms().labelPrint->cmbLabelStyle->currentIndex(), 0);
+    TestForms().labelPrint->PrintLabels(true, false, false);
     ASSERT_TRUE(QFile::exists(pdf));
     const std::string text = PdfText();
     EXPECT_NE(text.find("100 x 50"), std::string::npos) << text;
@@ -755,10 +755,10 @@ TEST_F(LabelPrinting, FramesLandOnTheirStickersInEveryShippedStyle)
         const Sheet& sh = sheets[style];
         f->job.PartTable.cell(pcQuantity, 1) = IntToStr(sh.rows * sh.columns);
         f->job.PartTable.cell(pcQuantity, 2) = "0";
-        frmLabelPrint->FormActivate();
-        frmLabelPrint->cmbLabelStyle->setCurrentIndex(style);
+        TestForms().labelPrint->FormActivate();
+        TestForms().labelPrint->cmbLabelStyle->setCurrentIndex(style);
         QFile::remove(pdf);
-        ASSERT_TRUE(frmLabelPrint->PrintLabels(true, false, false));
+        ASSERT_TRUE(TestForms().labelPrint->PrintLabels(true, false, false));
         EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape)
             << "the printer is given back as it was";
         EXPECT_FALSE(ProgramPrinter().fullPage());
@@ -819,14 +819,14 @@ TEST_F(LabelPrinting, FramesLandOnTheirStickersInEveryShippedStyle)
 
 TEST_F(LabelPrinting, AFailedPrintIsReportedAndTheDialogStays)
 {
-    frmLabelPrint->show();
-    frmLabelPrint->FormActivate();
+    TestForms().labelPrint->show();
+    TestForms().labelPrint->FormActivate();
     ASSERT_TRUE(WriteFileReplacing(pdf.toStdString(), "old"));
     SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
     messages.clear();
-    frmLabelPrint->btnPrintClick();
+    TestForms().labelPrint->btnPrintClick();
     SetFileWriteFaultHook({});
-    EXPECT_TRUE(frmLabelPrint->isVisible());
+    EXPECT_TRUE(TestForms().labelPrint->isVisible());
     EXPECT_EQ(lastMessage().rfind(f->job.Text(423), 0), 0u) << lastMessage();
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -834,8 +834,8 @@ TEST_F(LabelPrinting, AFailedPrintIsReportedAndTheDialogStays)
     file.close();
 
     // The next print goes through.
-    frmLabelPrint->btnPrintClick();
-    EXPECT_FALSE(frmLabelPrint->isVisible());
+    TestForms().labelPrint->btnPrintClick();
+    EXPECT_FALSE(TestForms().labelPrint->isVisible());
     EXPECT_NE(PdfText().find("100 x 50"), std::string::npos);
 }
 
@@ -862,11 +862,11 @@ TEST_F(LabelPrinting, AStyleThatDescribesNoSheetIsNotPrinted)
         const size_t at = file.find(open) + open.size();
         file.replace(at, file.find('<', at) - at, c.value);
         ASSERT_TRUE(WriteFileReplacing(DataFileForWriting(kLabelFileName), file));
-        frmLabelPrint->FormActivate();
-        frmLabelPrint->cmbLabelStyle->setCurrentIndex(0);
+        TestForms().labelPrint->FormActivate();
+        TestForms().labelPrint->cmbLabelStyle->setCurrentIndex(0);
         messages.clear();
         QFile::remove(pdf);
-        EXPECT_FALSE(frmLabelPrint->PrintLabels(true, false, false));
+        EXPECT_FALSE(TestForms().labelPrint->PrintLabels(true, false, false));
         EXPECT_FALSE(QFile::exists(pdf));
         EXPECT_EQ(lastMessage(), f->job.Text(c.message));
     }
@@ -874,52 +874,52 @@ TEST_F(LabelPrinting, AStyleThatDescribesNoSheetIsNotPrinted)
 
 TEST_F(LabelPrinting, DialogStoresItsChoicesAndRefusesEmptyLayouts)
 {
-    frmLabelPrint->FormActivate();
-    EXPECT_TRUE(frmLabelPrint->chkPart->isChecked());
-    EXPECT_FALSE(frmLabelPrint->chkOffcut->isChecked());
-    EXPECT_FALSE(frmLabelPrint->btnPrint->isEnabled()) << "no accepted result";
-    frmLabelPrint->show();
-    frmLabelPrint->chkOffcut->setChecked(true);
-    frmLabelPrint->cmbLabelStyle->setCurrentIndex(2);
-    frmLabelPrint->btnOKClick();
-    EXPECT_FALSE(frmLabelPrint->isVisible());
+    TestForms().labelPrint->FormActivate();
+    EXPECT_TRUE(TestForms().labelPrint->chkPart->isChecked());
+    EXPECT_FALSE(TestForms().labelPrint->chkOffcut->isChecked());
+    EXPECT_FALSE(TestForms().labelPrint->btnPrint->isEnabled()) << "no accepted result";
+    TestForms().labelPrint->show();
+    TestForms().labelPrint->chkOffcut->setChecked(true);
+    TestForms().labelPrint->cmbLabelStyle->setCurrentIndex(2);
+    TestForms().labelPrint->btnOKClick();
+    EXPECT_FALSE(TestForms().labelPrint->isVisible());
     const LabelSettingsRead s = LoadLabelSettings(DataFileForReading(kLabelFileName));
     EXPECT_EQ(s.output[2], true);
     EXPECT_EQ(*s.active, 2);
 
     // Cancel drops the changes.
-    frmLabelPrint->FormActivate();
-    EXPECT_EQ(frmLabelPrint->cmbLabelStyle->currentIndex(), 2);
-    frmLabelPrint->chkPart->setChecked(false);
-    frmLabelPrint->btnCancelClick();
-    frmLabelPrint->FormActivate();
-    EXPECT_TRUE(frmLabelPrint->chkPart->isChecked());
+    TestForms().labelPrint->FormActivate();
+    EXPECT_EQ(TestForms().labelPrint->cmbLabelStyle->currentIndex(), 2);
+    TestForms().labelPrint->chkPart->setChecked(false);
+    TestForms().labelPrint->btnCancelClick();
+    TestForms().labelPrint->FormActivate();
+    EXPECT_TRUE(TestForms().labelPrint->chkPart->isChecked());
 
     // The settings buttons open the content setup with the kind's caption.
-    frmLabelPrint->btnOffcutSettingsClick();
-    EXPECT_EQ(frmLabelPrint->SetupKind, 3);
-    EXPECT_EQ(frmLabelItemSetup->windowTitle().toStdString(), f->job.Text(387));
+    TestForms().labelPrint->btnOffcutSettingsClick();
+    EXPECT_EQ(TestForms().labelPrint->SetupKind, 3);
+    EXPECT_EQ(TestForms().labelItemSetup->windowTitle().toStdString(), f->job.Text(387));
 
     // A style without columns prints nothing and says why.
     std::string file = File();
     file.replace(file.find("<LayoutColumns>2</LayoutColumns>"), 32, "<LayoutColumns>0</LayoutColumns>");
     ASSERT_TRUE(WriteFileReplacing(DataFileForWriting(kLabelFileName), file));
-    frmLabelPrint->cmbLabelStyle->setCurrentIndex(0);
+    TestForms().labelPrint->cmbLabelStyle->setCurrentIndex(0);
     messages.clear();
-    frmLabelPrint->PrintLabels(true, false, false);
+    TestForms().labelPrint->PrintLabels(true, false, false);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(lastMessage(), kRowsColumnsAtLeastOne);
 
     // No kind chosen: not even the print dialog.
-    frmLabelPrint->PrintLabels(false, false, false);
+    TestForms().labelPrint->PrintLabels(false, false, false);
     EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(LabelPrinting, AQuantityThatIsNotAWholeNumberIsReported)
 {
     f->job.PartTable.cell(pcQuantity, 2) = "1.5";
-    frmLabelPrint->FormActivate();
-    frmLabelPrint->PrintLabels(true, false, false);
+    TestForms().labelPrint->FormActivate();
+    TestForms().labelPrint->PrintLabels(true, false, false);
     EXPECT_EQ(lastMessage(), f->job.Text(207));
     const std::string text = PdfText();
     EXPECT_NE(text.find("100 x 50"), std::string::npos) << "the labels before it are printed";
@@ -932,9 +932,9 @@ TEST_F(Labels, MenuCommandShowsTheLabelPrintDialog)
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->isEnabled());
     bool shown = false;
-    QTimer::singleShot(0, frmLabelPrint, [&] {
-        shown = frmLabelPrint->isVisible();
-        frmLabelPrint->btnCancelClick();
+    QTimer::singleShot(0, TestForms().labelPrint, [&] {
+        shown = TestForms().labelPrint->isVisible();
+        TestForms().labelPrint->btnCancelClick();
     });
     a->trigger();
     EXPECT_TRUE(shown);

@@ -81,12 +81,12 @@ protected:
     }
     void TearDown() override
     {
-        PrnEx->RadioGroup1Buttons->button(0)->setChecked(true);
+        TestForms().printOptions->RadioGroup1Buttons->button(0)->setChecked(true);
         ProgramPrinter().setCopyCount(1);
         SetFileWriteFaultHook({});
         ProgramFixture::TearDown();
     }
-    void choosePerPage(int item) { PrnEx->RadioGroup1Buttons->button(item)->setChecked(true); }
+    void choosePerPage(int item) { TestForms().printOptions->RadioGroup1Buttons->button(item)->setChecked(true); }
     QString pdf;
     std::optional<LocalClockOverride> clock;
 };
@@ -95,8 +95,8 @@ protected:
 
 TEST_F(Printing, CoverReportAndDiagramsEachInTheirOwnFile)
 {
-    PrnEx->chk_print_cover->click();
-    PrnEx->chk_print_report->click();
+    TestForms().printOptions->chk_print_cover->click();
+    TestForms().printOptions->chk_print_report->click();
     EXPECT_TRUE(f->job.settings.PrintCover);
     EXPECT_TRUE(f->job.settings.PrintReport);
     choosePerPage(2);
@@ -159,12 +159,12 @@ TEST_F(Printing, CoverReportAndDiagramsEachInTheirOwnFile)
 // "Report" prints no empty document, only the diagrams.
 TEST_F(Printing, NoReportToPrintGivesNoEmptyDocument)
 {
-    PrnEx->chk_print_report->click();
+    TestForms().printOptions->chk_print_report->click();
     ASSERT_TRUE(f->job.settings.PrintReport);
     f->RichEdit1->clear();
     f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
     f->Print1Click();
-    PrnEx->chk_print_report->click();
+    TestForms().printOptions->chk_print_report->click();
     EXPECT_TRUE(RunTool("pdftotext", {"-layout", pdf, "-"}).contains("PI%="));
     EXPECT_FALSE(QFile::exists(user.path() + "/out-2.pdf"));
 }
@@ -224,9 +224,9 @@ TEST_F(Printing, AFailedWriteKeepsTheOldFileAndReportsIt)
 TEST_F(Printing, PanelSurvivesTheDialogAndKeepsItsChoices)
 {
     ASSERT_TRUE(f->job.settings.PrintCover == false);
-    PrnEx->chk_print_cover->click();  // on
+    TestForms().printOptions->chk_print_cover->click();  // on
     choosePerPage(2);
-    QPointer<TPrnEx> panel = PrnEx;
+    QPointer<TPrnEx> panel = TestForms().printOptions;
     bool seenInDialog = false;
     auto cancelWhenShown = [&] {
         QTimer::singleShot(50, [&] {
@@ -408,10 +408,10 @@ protected:
 
 TEST_F(StoredPrintOptions, PanelStartsFromTheSettingsAtOnePerPage)
 {
-    EXPECT_TRUE(PrnEx->chk_print_cover->isChecked());
-    EXPECT_FALSE(PrnEx->chk_print_report->isChecked());
-    EXPECT_EQ(PrnEx->LayoutsPerPage(), 1);
-    EXPECT_FALSE(PrnEx->isVisible());
+    EXPECT_TRUE(TestForms().printOptions->chk_print_cover->isChecked());
+    EXPECT_FALSE(TestForms().printOptions->chk_print_report->isChecked());
+    EXPECT_EQ(TestForms().printOptions->LayoutsPerPage(), 1);
+    EXPECT_FALSE(TestForms().printOptions->isVisible());
 }
 
 namespace {

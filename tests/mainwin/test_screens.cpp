@@ -22,9 +22,9 @@ TEST_F(ProgramFixture, EveryDialogIsWholeOnTheScreen)
 {
     const QRect area = f->screen()->availableGeometry();
     const std::pair<QWidget*, const char*> forms[] = {
-        {FSettings, "settings"}, {AboutBox, "about"},   {Bands, "bands"},           {ImportExcel, "import"},
-        {PrProp, "properties"}, {PrnEx, "printpanel"}, {cstLabel, "labelstyle"}, {LabelNew, "labelnew"},
-        {frmLabelPrint, "labelprint"}, {frmLabelItemSetup, "labelcontent"}, {ExportDXF, "exportdxf"},
+        {TestForms().settings, "settings"}, {TestForms().about, "about"},   {TestForms().bands, "bands"},           {TestForms().importExcel, "import"},
+        {TestForms().properties, "properties"}, {TestForms().printOptions, "printpanel"}, {TestForms().labelStyle, "labelstyle"}, {TestForms().labelNew, "labelnew"},
+        {TestForms().labelPrint, "labelprint"}, {TestForms().labelItemSetup, "labelcontent"}, {TestForms().exportDxf, "exportdxf"},
     };
     for (const auto& [w, name] : forms) {
         SCOPED_TRACE(name);

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        d = FSettings;
+        d = TestForms().settings;
         ASSERT_NE(d, nullptr);
         d->FormActivate();
     }
@@ -84,7 +84,7 @@ TEST_F(SettingsDialog, UnitChangeRewritesTablesBoxesAndBandFile)
     // both in millimetres.
     const std::string mm = FormatLength(ParseLength(luCentimetre, thickness), luMillimetre, 2);
     EXPECT_EQ(f->job.BandTable[1].thickness, mm);
-    EXPECT_EQ(Bands->BandGrid.cell(1, 2), mm);
+    EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), mm);
 
     // The report is rebuilt in the new unit and the diagram page stays.
     EXPECT_NE(f->RichEdit1->toPlainText().indexOf("2750"), -1);
@@ -103,7 +103,7 @@ TEST_F(SettingsDialog, UnitChangeWhoseBandFileCannotBeWrittenChangesNothing)
     EXPECT_EQ(f->job.settings.JedMere, luCentimetre);
     EXPECT_EQ(store.values["JedMere"].toInt(), luCentimetre);
     EXPECT_EQ(f->StringGrid1->model()->index(0, 1).data().toString(), "275");
-    EXPECT_EQ(Bands->BandGrid.cell(1, 2), before.BandTable[1].thickness);
+    EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), before.BandTable[1].thickness);
     EXPECT_TRUE(d->RadioGroup2Buttons->button(luCentimetre)->isChecked());
     EXPECT_EQ(d->testera->text(), "0.04");
 
@@ -225,9 +225,9 @@ TEST_F(SettingsDialog, LanguageChangeReloadsEveryForm)
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(f->job.LanguageName, "Srpski");
     EXPECT_NE(text(94), englishAbout);
-    AboutBox->show();
-    EXPECT_EQ(AboutBox->windowTitle().toStdString(), text(94));
-    AboutBox->hide();
+    TestForms().about->show();
+    EXPECT_EQ(TestForms().about->windowTitle().toStdString(), text(94));
+    TestForms().about->hide();
     EXPECT_EQ(f->PageControl1->tabText(0).toStdString(), text(97));
     EXPECT_EQ(d->TabSheet1->parentWidget() ? d->PageControl1->tabText(0).toStdString() : "", text(249));
     EXPECT_EQ(f->findChild<QLabel*>("Label15")->text().toStdString(), text(130) + " (0)");
@@ -300,8 +300,8 @@ TEST_F(SettingsDialog, RoundTripThroughFractionInchesGivesBackWhatWasTyped)
     chooseUnit(luMillimetre);
     ASSERT_EQ(AppendSheetRow(f->job, {"board", "796", "720", "1"}), 0);
     ASSERT_EQ(AppendPartRow(f->job, {"AB", "333.3", "111.1", "2", "1", "0", 1}), 0);
-    Bands->BandGrid.cell(3, 2) = "20";  // a band's extra length
-    ASSERT_TRUE(Bands->btnBandSaveClick());
+    TestForms().bands->BandGrid.cell(3, 2) = "20";  // a band's extra length
+    ASSERT_TRUE(TestForms().bands->btnBandSaveClick());
     f->RefreshTables();
     f->job.settings.DefSheetWidth = 27000;
     f->Edit6->setText("1600");
@@ -332,7 +332,7 @@ TEST_F(SettingsDialog, RoundTripThroughFractionInchesGivesBackWhatWasTyped)
     EXPECT_EQ(f->job.PartTable.cell(2, 1), "111.1");
     EXPECT_EQ(f->job.PartTable.cell(10, 1), "2");
     EXPECT_EQ(f->job.BandTable[1].extraLength, "20");
-    EXPECT_EQ(Bands->BandGrid.cell(3, 2), "20");
+    EXPECT_EQ(TestForms().bands->BandGrid.cell(3, 2), "20");
     EXPECT_NE(bandFile().find("\r\n20\r\n"), std::string::npos) << bandFile();
     EXPECT_EQ(f->Edit6->text(), "1600");
     EXPECT_EQ(f->Edit2->text(), "2700");
@@ -369,7 +369,7 @@ TEST_F(SettingsDialog, CaptionsFollowUnitAndLanguageWithoutAResult)
 }
 
 // Without a main window the dialog edits the job it was given and tells the
-// window only through its hooks.
+// window only through its signals.
 TEST(SettingsDialogAlone, EditsItsJobAndTellsTheWindow)
 {
     setenv("BRENVIK_DATA_DIR", BRENVIK_SOURCE_DIR, 1);
@@ -378,9 +378,9 @@ TEST(SettingsDialogAlone, EditsItsJobAndTellsTheWindow)
     {
         TFSettings d(job);
         std::vector<std::string> told;
-        d.Window.BandingChanged = [&] { told.push_back("banding"); };
-        d.Window.AreaUnitChanged = [&] { told.push_back("area"); };
-        d.Window.DefaultSheetSizeChanged = [&] { told.push_back("sheet size"); };
+        QObject::connect(&d, &TFSettings::BandingChanged, [&] { told.push_back("banding"); });
+        QObject::connect(&d, &TFSettings::AreaUnitChanged, [&] { told.push_back("area"); });
+        QObject::connect(&d, &TFSettings::DefaultSheetSizeChanged, [&] { told.push_back("sheet size"); });
 
         d.kantiranje->setChecked(true);
         d.areastyle_comboChange(auSquareMetre);

@@ -34,6 +34,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
+#include "support/program_forms.h"
 #include "support/test_home.h"
 
 namespace {
@@ -62,7 +63,7 @@ public:
     }
     void TearDown() override
     {
-        DestroyForms();
+        DestroyTestForms();
         SetMessageHandler({});
         SetSettingsStore(nullptr);
         unsetenv("BRENVIK_DATA_DIR");
@@ -81,7 +82,7 @@ public:
         std::ofstream(data.path().toStdString() + "/Lang/" + name + ".bvl", std::ios::binary)
             << content;
     }
-    std::string text(int i) { return MainForm->job.Text(i); }
+    std::string text(int i) { return TestForms().main->job.Text(i); }
 
     QTemporaryDir data, user;
     TestHome home;
@@ -91,43 +92,43 @@ public:
 
 QString tabText(const char* page)
 {
-    auto* w = MainForm->findChild<QWidget*>(page);
-    return MainForm->PageControl1->tabText(MainForm->PageControl1->indexOf(w));
+    auto* w = TestForms().main->findChild<QWidget*>(page);
+    return TestForms().main->PageControl1->tabText(TestForms().main->PageControl1->indexOf(w));
 }
 
 }  // namespace
 
 TEST_F(Startup, FreshStartIsSerbianWithDefaultSheetSize)
 {
-    ASSERT_NO_THROW(CreateForms());
-    ASSERT_NE(MainForm, nullptr);
+    ASSERT_NO_THROW(CreateTestForms());
+    ASSERT_NE(TestForms().main, nullptr);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(MainForm->job.LanguageName, "Srpski");
-    EXPECT_EQ(MainForm->windowTitle().toStdString(), "Brenvik - " + text(248));
-    EXPECT_EQ(MainForm->windowTitle(), "Brenvik - Novi projekat");
+    EXPECT_EQ(TestForms().main->job.LanguageName, "Srpski");
+    EXPECT_EQ(TestForms().main->windowTitle().toStdString(), "Brenvik - " + text(248));
+    EXPECT_EQ(TestForms().main->windowTitle(), "Brenvik - Novi projekat");
     EXPECT_EQ(tabText("pag1"), "Unos");
     EXPECT_EQ(tabText("Arhiva"), "Arhiva");
     // Manual and diagram pages wait for a run; the input page is active.
-    EXPECT_FALSE(MainForm->PageControl1->isTabVisible(MainForm->PageControl1->indexOf(MainForm->pag2)));
-    EXPECT_FALSE(MainForm->PageControl1->isTabVisible(MainForm->PageControl1->indexOf(MainForm->pag3)));
-    EXPECT_EQ(MainForm->PageControl1->currentWidget(), MainForm->pag1);
-    EXPECT_GE(MainForm->width(), 795);
-    EXPECT_GE(MainForm->height(), 590);
-    EXPECT_EQ(MainForm->job.CurrentProjectFile, home.Documents().toStdString() + "/Brenvik/");
+    EXPECT_FALSE(TestForms().main->PageControl1->isTabVisible(TestForms().main->PageControl1->indexOf(TestForms().main->pag2)));
+    EXPECT_FALSE(TestForms().main->PageControl1->isTabVisible(TestForms().main->PageControl1->indexOf(TestForms().main->pag3)));
+    EXPECT_EQ(TestForms().main->PageControl1->currentWidget(), TestForms().main->pag1);
+    EXPECT_GE(TestForms().main->width(), 795);
+    EXPECT_GE(TestForms().main->height(), 590);
+    EXPECT_EQ(TestForms().main->job.CurrentProjectFile, home.Documents().toStdString() + "/Brenvik/");
     EXPECT_FALSE(store.Contains("Jezik"));
     EXPECT_EQ(store.values.size(), 47u);
     EXPECT_EQ(store.Read("HolzherPath").toString(), QDir::homePath() + "/Holzher-BNVK/");
 
     // Every form exists, reached through its global, with its language texts.
-    QWidget* forms[] = {FSettings, AboutBox, Bands, ImportExcel, PrProp, PrnEx, wndProgress,
-                        ExportDXF, cstLabel, LabelNew, frmLabelPrint, frmLabelItemSetup};
+    QWidget* forms[] = {TestForms().settings, TestForms().about, TestForms().bands, TestForms().importExcel, TestForms().properties, TestForms().printOptions, TestForms().progress,
+                        TestForms().exportDxf, TestForms().labelStyle, TestForms().labelNew, TestForms().labelPrint, TestForms().labelItemSetup};
     for (QWidget* f : forms)
         EXPECT_NE(f, nullptr);
-    EXPECT_EQ(PrProp->windowTitle(), "Svojstva projekta");
-    EXPECT_EQ(LabelNew->windowTitle(), "Novi stil nalepnice");
+    EXPECT_EQ(TestForms().properties->windowTitle(), "Svojstva projekta");
+    EXPECT_EQ(TestForms().labelNew->windowTitle(), "Novi stil nalepnice");
 
-    auto* edit2 = FindControl<QLineEdit>(MainForm, "Edit2");
-    auto* edit3 = FindControl<QLineEdit>(MainForm, "Edit3");
+    auto* edit2 = FindControl<QLineEdit>(TestForms().main, "Edit2");
+    auto* edit3 = FindControl<QLineEdit>(TestForms().main, "Edit3");
     if (!edit2 || !edit3)
         GTEST_SKIP() << "the sheet entry boxes are not built yet";
     EXPECT_EQ(edit2->text(), "2.7");
@@ -164,23 +165,23 @@ TEST_F(Startup, ProjectsStartInTheDocumentsFolder)
         store.values.clear();
         if (!c.stored.empty())
             store.values["ProjectPath"] = QString::fromStdString(c.stored);
-        ASSERT_NO_THROW(CreateForms());
-        EXPECT_EQ(MainForm->job.CurrentProjectFile, c.expected);
-        EXPECT_EQ(MainForm->ArchiveFolder, projects);
+        ASSERT_NO_THROW(CreateTestForms());
+        EXPECT_EQ(TestForms().main->job.CurrentProjectFile, c.expected);
+        EXPECT_EQ(TestForms().main->ArchiveFolder, projects);
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(projects)));  // not before it is needed
-        DestroyForms();
+        DestroyTestForms();
     }
 }
 
 TEST_F(Startup, InstallerEnglishHandOff)
 {
     store.values["iLang"] = "U.S. English";
-    ASSERT_NO_THROW(CreateForms());
-    EXPECT_EQ(MainForm->windowTitle(), "Brenvik - New project");
+    ASSERT_NO_THROW(CreateTestForms());
+    EXPECT_EQ(TestForms().main->windowTitle(), "Brenvik - New project");
     EXPECT_EQ(tabText("pag4"), "Reports");
     EXPECT_EQ(store.Read("iLang").toString(), "Finished");
     EXPECT_FALSE(store.Contains("Jezik"));
-    MainForm->close();
+    TestForms().main->close();
     EXPECT_EQ(store.Read("Jezik").toString(), "English");
 }
 
@@ -189,20 +190,20 @@ TEST_F(Startup, CloseAndExitWriteTheSettings)
 {
     for (const bool exit : {false, true}) {
         SCOPED_TRACE(exit ? "Exit" : "close");
-        ASSERT_NO_THROW(CreateForms());
-        MainForm->job.settings.Visak = 123;
-        MainForm->job.CurrentProjectFile = "/work/a.bvr";
+        ASSERT_NO_THROW(CreateTestForms());
+        TestForms().main->job.settings.Visak = 123;
+        TestForms().main->job.CurrentProjectFile = "/work/a.bvr";
         store.writeLog.clear();
         if (exit)
-            MainForm->Exit1Click();
+            TestForms().main->Exit1Click();
         else
-            MainForm->close();
+            TestForms().main->close();
         EXPECT_EQ(store.writeLog.size(), 47u);
         EXPECT_EQ(store.Read("Visak").toInt(), 123);
         EXPECT_EQ(store.Read("ProjectPath").toString(), "/work/a.bvr");
         EXPECT_EQ(store.Read("Jezik").toString(), "Srpski");
         EXPECT_GE(store.Read("frmwidth").toInt(), 795);
-        DestroyForms();
+        DestroyTestForms();
         store.values.clear();
     }
 }
@@ -213,26 +214,26 @@ TEST_F(Startup, ABrokenPerUserBandFileIsToldAndTheShippedOneUsed)
     const std::string broken = "-\r\n0\r\n\r\n0\r\n";  // four lines
     const std::string userFile = user.path().toStdString() + "/Config/bands.bvh";
     std::ofstream(userFile, std::ios::binary) << broken;
-    ASSERT_NO_THROW(CreateForms());
+    ASSERT_NO_THROW(CreateTestForms());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].type, MsgType::Error);
     EXPECT_NE(messages[0].text.find(userFile), std::string::npos) << messages[0].text;
-    EXPECT_EQ(MainForm->job.BandTable[1].code, "PVC2");   // the shipped table
-    EXPECT_EQ(Bands->BandGrid.cell(0, 2), "PVC2");
+    EXPECT_EQ(TestForms().main->job.BandTable[1].code, "PVC2");   // the shipped table
+    EXPECT_EQ(TestForms().bands->BandGrid.cell(0, 2), "PVC2");
     // Told once, not again when the table is loaded again; the file stays.
-    MainForm->LoadBands();
+    TestForms().main->LoadBands();
     EXPECT_EQ(messages.size(), 1u);
-    MainForm->close();
+    TestForms().main->close();
     std::ifstream in(userFile, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), broken);
 }
 
 TEST_F(Startup, CloseReportsSettingsThatCouldNotBeWritten)
 {
-    ASSERT_NO_THROW(CreateForms());
+    ASSERT_NO_THROW(CreateTestForms());
     messages.clear();
     store.writesBeforeFailure = 5;
-    MainForm->close();
+    TestForms().main->close();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].type, MsgType::Error);
     EXPECT_EQ(messages[0].text, "write failed");
@@ -270,14 +271,14 @@ TEST_F(Startup, SettingsThatCannotBeKeptOrReadAreToldOnce)
         {
             QSettingsStore real("1.3", true);
             SetSettingsStore(&real);
-            ASSERT_NO_THROW(CreateForms());
+            ASSERT_NO_THROW(CreateTestForms());
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].type, MsgType::Warning);
             EXPECT_EQ(messages[0].text.rfind(text(c.text), 0), 0u) << messages[0].text;
-            EXPECT_EQ(MainForm->job.settings.JedMere, 1);  // the default
-            MainForm->close();
+            EXPECT_EQ(TestForms().main->job.settings.JedMere, 1);  // the default
+            TestForms().main->close();
             EXPECT_EQ(messages.size(), 1u) << messages.back().text;
-            DestroyForms();
+            DestroyTestForms();
             SetSettingsStore(&store);
         }
         if (c.text == 416) {
@@ -291,9 +292,9 @@ TEST_F(Startup, SettingsThatCannotBeKeptOrReadAreToldOnce)
 
 TEST_F(Startup, UnitChangeIsStoredAtOnce)
 {
-    ASSERT_NO_THROW(CreateForms());
-    MainForm->job.settings.JedMere = 0;
-    MainForm->StoreUnitNow();
+    ASSERT_NO_THROW(CreateTestForms());
+    TestForms().main->job.settings.JedMere = 0;
+    TestForms().main->StoreUnitNow();
     EXPECT_EQ(store.Read("JedMere").toInt(), 0);
 }
 
@@ -330,8 +331,8 @@ TEST_F(Startup, FailedStartShowsTheErrorAndEndsWithOne)
         messages.clear();
         c.prepare(*this);
         EXPECT_EQ(RunProgram(), 1);
-        EXPECT_EQ(MainForm, nullptr);
-        EXPECT_EQ(FSettings, nullptr);
+        EXPECT_EQ(TestForms().main, nullptr);
+        EXPECT_EQ(TestForms().settings, nullptr);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].type, MsgType::Error);
         EXPECT_NE(messages[0].text.find(c.named), std::string::npos) << messages[0].text;
@@ -361,15 +362,15 @@ TEST_F(Startup, MissingLanguageFallsBackToEnglish)
         messages.clear();
         if (std::string(c.missing) == "Srpski.bvl")
             QFile::remove(data.path() + "/Lang/Srpski.bvl");
-        ASSERT_NO_THROW(CreateForms());
-        EXPECT_EQ(MainForm->job.LanguageName, "English");
-        EXPECT_EQ(tabText("pag1").toStdString(), MainForm->job.Text(97));
+        ASSERT_NO_THROW(CreateTestForms());
+        EXPECT_EQ(TestForms().main->job.LanguageName, "English");
+        EXPECT_EQ(tabText("pag1").toStdString(), TestForms().main->job.Text(97));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text.rfind(text(417), 0), 0u) << messages[0].text;
         EXPECT_NE(messages[0].text.find(c.missing), std::string::npos) << messages[0].text;
-        MainForm->close();
+        TestForms().main->close();
         EXPECT_EQ(store.Read("Jezik").toString(), "English");  // the next start is quiet
-        DestroyForms();
+        DestroyTestForms();
         copyLanguage("Srpski");
     }
 }
@@ -378,7 +379,7 @@ TEST_F(Startup, FailingLanguageStopsBeforeOtherSettingsAreCreated)
 {
     QFile::remove(data.path() + "/Lang/Srpski.bvl");
     QFile::remove(data.path() + "/Lang/English.bvl");
-    EXPECT_THROW(CreateForms(), std::runtime_error);
+    EXPECT_THROW(CreateTestForms(), std::runtime_error);
     EXPECT_TRUE(store.Contains("iLang"));
     EXPECT_FALSE(store.Contains("JedMere"));
 }
@@ -399,51 +400,51 @@ TEST_F(Startup, DamagedLanguageFileIsSaidOnceThenEnglish)
         store.values.clear();
         messages.clear();
         writeLanguage("Srpski", c.content);
-        ASSERT_NO_THROW(CreateForms());
-        EXPECT_EQ(MainForm->job.LanguageName, "English");
-        EXPECT_EQ(tabText("pag1").toStdString(), MainForm->job.Text(97));
-        EXPECT_FALSE(MainForm->job.Text(97).empty());
+        ASSERT_NO_THROW(CreateTestForms());
+        EXPECT_EQ(TestForms().main->job.LanguageName, "English");
+        EXPECT_EQ(tabText("pag1").toStdString(), TestForms().main->job.Text(97));
+        EXPECT_FALSE(TestForms().main->job.Text(97).empty());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text.rfind(text(490), 0), 0u) << messages[0].text;
         EXPECT_NE(messages[0].text.find("Srpski.bvl"), std::string::npos) << messages[0].text;
         // A form read from the damaged file later says it once more at most.
         messages.clear();
-        LoadLanguage("Srpski", 6);
-        LoadLanguage("Srpski", 7);
+        LoadFormLanguage("Srpski", 6);
+        LoadFormLanguage("Srpski", 7);
         EXPECT_LE(messages.size(), 1u);
         for (const auto& m : messages)
             EXPECT_NE(m.text.find("Srpski.bvl"), std::string::npos) << m.text;
-        MainForm->close();
-        DestroyForms();
+        TestForms().main->close();
+        DestroyTestForms();
         copyLanguage("Srpski");
     }
 }
 
 TEST_F(Startup, LanguageFileCaptionRules)
 {
-    ASSERT_NO_THROW(CreateForms());
+    ASSERT_NO_THROW(CreateTestForms());
     writeLanguage("Test", "#254#\"T\"\n#256#\"C\"\n#257#\"N\"\n#261#\"Note\"\n#269#\"Sum\"\n#FINISH LINE#\n");
-    LoadLanguage("Test", 6);
-    EXPECT_EQ(PrProp->lbl_title->text(), "T:");
-    EXPECT_EQ(PrProp->lbl_client->text(), "C");  // a heading, no colon
-    EXPECT_EQ(PrProp->cl1->text(), "N:");
-    EXPECT_EQ(PrProp->cl5->text(), "Note:");
-    EXPECT_EQ(PrProp->PageControl1->tabText(0), "Sum");
+    LoadFormLanguage("Test", 6);
+    EXPECT_EQ(TestForms().properties->lbl_title->text(), "T:");
+    EXPECT_EQ(TestForms().properties->lbl_client->text(), "C");  // a heading, no colon
+    EXPECT_EQ(TestForms().properties->cl1->text(), "N:");
+    EXPECT_EQ(TestForms().properties->cl5->text(), "Note:");
+    EXPECT_EQ(TestForms().properties->PageControl1->tabText(0), "Sum");
 
     // Form number 4 reads the table and sets nothing.
     writeLanguage("Test", "#254#\"Other\"\n#97#\"Tab\"\n#FINISH LINE#\n");
-    LoadLanguage("Test", 4);
-    EXPECT_EQ(MainForm->job.Text(254), "Other");
-    EXPECT_EQ(PrProp->lbl_title->text(), "T:");
+    LoadFormLanguage("Test", 4);
+    EXPECT_EQ(TestForms().main->job.Text(254), "Other");
+    EXPECT_EQ(TestForms().properties->lbl_title->text(), "T:");
     EXPECT_EQ(tabText("pag1"), "Unos");
 
     // A first line that ends the file changes no entry; captions from it stay.
     writeLanguage("Test", "#FINISH LINE#\n#97#\"x\"\n");
-    LoadLanguage("Test", 1);
+    LoadFormLanguage("Test", 1);
     EXPECT_EQ(tabText("pag1"), "Tab");
 
     // A name reaching outside Lang/ is refused.
-    EXPECT_THROW(LoadLanguage("../Lang/Srpski", 1), std::runtime_error);
+    EXPECT_THROW(LoadFormLanguage("../Lang/Srpski", 1), std::runtime_error);
 }
 
 // Started where there is no display, the program says in one line what it
@@ -495,12 +496,12 @@ TEST_F(Startup, WindowPlacementFromTheSettings)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store.values = c.stored;
-        ASSERT_NO_THROW(CreateForms());
-        EXPECT_EQ(MainForm->windowState(), c.state);
-        EXPECT_EQ(MainForm->size(), c.size);
+        ASSERT_NO_THROW(CreateTestForms());
+        EXPECT_EQ(TestForms().main->windowState(), c.state);
+        EXPECT_EQ(TestForms().main->size(), c.size);
         if (c.state == Qt::WindowNoState)
-            EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(MainForm->geometry()));
-        DestroyForms();
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(TestForms().main->geometry()));
+        DestroyTestForms();
     }
 }
 
@@ -509,17 +510,17 @@ TEST_F(Startup, ReportFontAndBandBoxesFollowTheSettings)
     for (int banding : {0, 1}) {
         SCOPED_TRACE(banding);
         store.values = {{"StatFontSize", 13}, {"Kantiranje", banding}};
-        ASSERT_NO_THROW(CreateForms());
+        ASSERT_NO_THROW(CreateTestForms());
         for (const char* name : {"RichEdit1", "RichEdit2"}) {
-            auto* box = FindControl<QWidget>(MainForm, name);
+            auto* box = FindControl<QWidget>(TestForms().main, name);
             ASSERT_NE(box, nullptr) << name;
             EXPECT_EQ(box->font().pointSize(), 13) << name;
         }
         for (const char* name : {"Edit16", "Edit17", "ComboBox2"}) {
-            auto* box = FindControl<QWidget>(MainForm, name);
+            auto* box = FindControl<QWidget>(TestForms().main, name);
             ASSERT_NE(box, nullptr) << name;
             EXPECT_EQ(box->isEnabled(), banding == 1) << name;
         }
-        DestroyForms();
+        DestroyTestForms();
     }
 }

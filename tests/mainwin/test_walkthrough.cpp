@@ -156,15 +156,15 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     messages.clear();
 
     // Inches, then feet and inches: the tables and the boxes follow.
-    FSettings->FormActivate();
-    FSettings->RadioGroup2Buttons->button(luInch)->click();
+    TestForms().settings->FormActivate();
+    TestForms().settings->RadioGroup2Buttons->button(luInch)->click();
     for (const MessageRequest& m : messages)  // only the rebuilt result's shortfall notice
         EXPECT_EQ(m.text, text(20));
     EXPECT_EQ(job.SheetTable.cell(1, 1), "72.047");  // 183 cm
     EXPECT_EQ(job.SheetTable.cell(2, 1), "48.031");  // 122 cm
     EXPECT_EQ(job.PartTable.cell(1, 1), "47.244");   // BACK, 120 cm
     EXPECT_EQ(label("Label40"), text(56) + " (in)");
-    FSettings->RadioGroup2Buttons->button(luFeetInchFraction)->click();
+    TestForms().settings->RadioGroup2Buttons->button(luFeetInchFraction)->click();
     EXPECT_EQ(job.SheetTable.cell(1, 1), "6' 3/64\"");
     EXPECT_EQ(job.SheetTable.cell(1, 2), "9' 2 15/64\"");
     EXPECT_EQ(job.PartTable.cell(1, 1), "3' 11 1/4\"");
@@ -173,21 +173,21 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     bool shown = false;
     std::string thickness;
     QTimer::singleShot(0, [&] {
-        shown = Bands->isVisible();
-        thickness = Bands->BandGrid.cell(1, 2);
-        Bands->reject();
+        shown = TestForms().bands->isVisible();
+        thickness = TestForms().bands->BandGrid.cell(1, 2);
+        TestForms().bands->reject();
     });
     f->Kantiranje1Click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(thickness, "5/64\"");  // 2 mm
     EXPECT_EQ(job.BandTable[1].thickness, thickness);
-    FSettings->areastyle_combo->setCurrentIndex(auSquareFoot);
-    emit FSettings->areastyle_combo->activated(auSquareFoot);
+    TestForms().settings->areastyle_combo->setCurrentIndex(auSquareFoot);
+    emit TestForms().settings->areastyle_combo->activated(auSquareFoot);
     EXPECT_EQ(label("Label26"), text(53) + " (ft²)");
     EXPECT_NE(bill().find("ft²"), std::string::npos) << bill();
 
     // Edge banding on: a part with bands on three edges.
-    FSettings->kantiranje->click();
+    TestForms().settings->kantiranje->click();
     ASSERT_TRUE(job.settings.Kantiranje);
     EXPECT_TRUE(f->Edit16->isEnabled());
     ASSERT_GE(f->ComboBox2->count(), 2);
@@ -263,7 +263,7 @@ TEST_F(Walkthrough, ReportRebuiltAfterTheStockCommandsKeepsItsSheets)
     ASSERT_EQ(f->job.SheetRowCount, 1);
     click(f->BitBtn15);    // offcut rows come in below
     ASSERT_GT(f->job.SheetRowCount, 1);
-    FSettings->areastyle_comboChange(auSquareMetre);
+    TestForms().settings->areastyle_comboChange(auSquareMetre);
 
     const std::string offcut = "'" + text(21) + "'";
     EXPECT_EQ(report().find(offcut), std::string::npos) << report();
@@ -274,7 +274,7 @@ TEST_F(Walkthrough, ReportRebuiltAfterTheStockCommandsKeepsItsSheets)
 // language chosen in the settings dialog.
 TEST_F(Walkthrough, SerbianRoad)
 {
-    FSettings->ComboBox1Change("Srpski");
+    TestForms().settings->ComboBox1Change("Srpski");
     ASSERT_EQ(f->job.LanguageName, "Srpski");
     typeShopJob();
     ASSERT_TRUE(messages.empty()) << lastMessage();

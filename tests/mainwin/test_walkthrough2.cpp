@@ -60,8 +60,8 @@ protected:
     }
     void setUnit(int unit)
     {
-        FSettings->FormActivate();
-        FSettings->RadioGroup2Buttons->button(unit)->click();
+        TestForms().settings->FormActivate();
+        TestForms().settings->RadioGroup2Buttons->button(unit)->click();
     }
     void setLengthSetting(QLineEdit* box, const char* text)
     {
@@ -209,17 +209,17 @@ TEST_F(Walkthrough2, BandTypesFromTheDialogToTheBill)
     answer = mrYes;
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        shown = QTest::qWaitForWindowActive(Bands);
-        TStringGrid* g = Bands->StringGrid1;
+        shown = QTest::qWaitForWindowActive(TestForms().bands);
+        TStringGrid* g = TestForms().bands->StringGrid1;
         const char* rows[2][5] = {{"ABS1", "0.1", "+", "3", "0.08"}, {"AL", "0.05", "#", "1", "0.5"}};
         for (const auto& row : rows) {
-            Bands->Newbandtype1Click();
+            TestForms().bands->Newbandtype1Click();
             for (int c = 0; c < 5; ++c)
                 typeCell(g, c, g->RowCount() - 1, row[c]);
         }
         // A thickness that is no length is refused and the old text comes back.
         typeCell(g, 1, g->RowCount() - 1, "x");
-        QTest::mouseClick(Bands->btnBandSave, Qt::LeftButton);
+        QTest::mouseClick(TestForms().bands->btnBandSave, Qt::LeftButton);
     });
     f->Kantiranje1Click();
     ASSERT_TRUE(shown);
@@ -229,8 +229,8 @@ TEST_F(Walkthrough2, BandTypesFromTheDialogToTheBill)
     EXPECT_EQ(f->ComboBox2->itemText(2).toStdString(), "ABS1");
     EXPECT_EQ(job.BandTable[3].thickness, "0.05");
 
-    FSettings->FormActivate();
-    FSettings->kantiranje->click();
+    TestForms().settings->FormActivate();
+    TestForms().settings->kantiranje->click();
     ASSERT_TRUE(job.settings.Kantiranje);
     typeSheet("280", "207", "1");
     f->ComboBox2->setCurrentIndex(2);
@@ -281,11 +281,11 @@ TEST_F(Walkthrough2, BandTypesFromTheDialogToTheBill)
 
     // Deleting ABS1 leaves the parts' copies alone but the bill no longer prices it.
     QTimer::singleShot(0, [&] {
-        Bands->StringGrid1->FocusCell(0, 3);
-        Bands->PopupMenu1Popup();
-        EXPECT_TRUE(Bands->Deleterow1->isEnabled());
-        Bands->Deleterow1Click();
-        QTest::mouseClick(Bands->btnBandSave, Qt::LeftButton);
+        TestForms().bands->StringGrid1->FocusCell(0, 3);
+        TestForms().bands->PopupMenu1Popup();
+        EXPECT_TRUE(TestForms().bands->Deleterow1->isEnabled());
+        TestForms().bands->Deleterow1Click();
+        QTest::mouseClick(TestForms().bands->btnBandSave, Qt::LeftButton);
     });
     f->Kantiranje1Click();
     EXPECT_EQ(lastMessage(), text(305));
@@ -415,10 +415,10 @@ TEST_F(Walkthrough2, SettingsChangedBetweenRuns)
     ASSERT_TRUE(messages.empty()) << lastMessage();
     const std::string cutBefore = label("Label41");
 
-    FSettings->FormActivate();
-    setLengthSetting(FSettings->testera, "1");
-    setLengthSetting(FSettings->minviska, "150");
-    setLengthSetting(FSettings->minviska2, "-5");
+    TestForms().settings->FormActivate();
+    setLengthSetting(TestForms().settings->testera, "1");
+    setLengthSetting(TestForms().settings->minviska, "150");
+    setLengthSetting(TestForms().settings->minviska2, "-5");
     EXPECT_EQ(lastMessage(), text(296));
     EXPECT_EQ(job.settings.Testera, 100);
     EXPECT_EQ(job.settings.Visak, 15000);
@@ -429,11 +429,11 @@ TEST_F(Walkthrough2, SettingsChangedBetweenRuns)
     ASSERT_TRUE(messages.empty()) << lastMessage();
     EXPECT_NE(label("Label41"), cutBefore);
 
-    FSettings->areastyle_combo->setCurrentIndex(auSquareMetre);
-    emit FSettings->areastyle_combo->activated(auSquareMetre);
-    FSettings->ComboBox1Change("Srpski");
-    EXPECT_EQ(FSettings->windowTitle().toStdString(), "Podešavanja");
-    EXPECT_EQ(Bands->BandGrid.cell(0, 0), "Šifra");
+    TestForms().settings->areastyle_combo->setCurrentIndex(auSquareMetre);
+    emit TestForms().settings->areastyle_combo->activated(auSquareMetre);
+    TestForms().settings->ComboBox1Change("Srpski");
+    EXPECT_EQ(TestForms().settings->windowTitle().toStdString(), "Podešavanja");
+    EXPECT_EQ(TestForms().bands->BandGrid.cell(0, 0), "Šifra");
     EXPECT_EQ(label("Label26"), "Raspoređena površina (m²)");
     f->Button4Click();
     EXPECT_TRUE(has(report(), "Izveštaj o sečenju")) << report();
@@ -453,11 +453,11 @@ TEST_F(Walkthrough2, StockIsBookedOnceThoughTheResultIsShownAnew)
     click(f->TableMinus);
     const int rows = job.SheetRowCount;
 
-    FSettings->areastyle_comboChange(auSquareMetre);
+    TestForms().settings->areastyle_comboChange(auSquareMetre);
     EXPECT_TRUE(has(report(), " m²")) << report();
     setUnit(luMillimetre);
     EXPECT_EQ(job.SheetTable.cell(1, 1), "2800");
-    FSettings->ApplyFont(QFont("Courier New", 10));
+    TestForms().settings->ApplyFont(QFont("Courier New", 10));
     EXPECT_EQ(f->RichEdit1->font().pointSize(), 10);
     EXPECT_FALSE(f->BitBtn15->isEnabled());
     EXPECT_FALSE(f->TableMinus->isEnabled());
@@ -485,13 +485,13 @@ TEST_F(Walkthrough2, RebuiltReportNamesNoPartInADeletedRowsPlace)
     f->StringGrid2->FocusCell(1, 1);
     ASSERT_EQ(job.PartTable.cell(4, 1), "SIDE");
     f->Deleterow1Click();
-    FSettings->areastyle_comboChange(auSquareMetre);
+    TestForms().settings->areastyle_comboChange(auSquareMetre);
     EXPECT_FALSE(has(report(), "SIDE")) << report();
     EXPECT_FALSE(has(report(), "(x4)")) << report();
     EXPECT_TRUE(has(report(), "80 x 50 cm (x2)    'TOP'")) << report();
 
     f->BitBtn4Click();
-    FSettings->areastyle_comboChange(auSquareCentimetre);
+    TestForms().settings->areastyle_comboChange(auSquareCentimetre);
     EXPECT_FALSE(has(report(), "TOP")) << report();
     EXPECT_EQ(label("Label33"), "0");
 }
@@ -574,23 +574,23 @@ TEST_F(Walkthrough2, BandDialogDeletesOnlyTheBandPointedAt)
 {
     bool offeredOverBand0 = true, offeredOverBand2 = false;
     QTimer::singleShot(0, [&] {
-        TStringGrid* g = Bands->StringGrid1;
+        TStringGrid* g = TestForms().bands->StringGrid1;
         for (const char* code : {"ABS1", "AL"}) {
-            Bands->Newbandtype1Click();
+            TestForms().bands->Newbandtype1Click();
             const int r = g->RowCount() - 1;
-            Bands->BandGrid.cell(0, r) = code;
-            Bands->BandGrid.cell(1, r) = "0.1";
-            Bands->BandGrid.cell(3, r) = "1";
+            TestForms().bands->BandGrid.cell(0, r) = code;
+            TestForms().bands->BandGrid.cell(1, r) = "0.1";
+            TestForms().bands->BandGrid.cell(3, r) = "1";
         }
         g->Refresh();
         g->FocusCell(0, 3);
         QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->CellRect(0, 1).center());
-        offeredOverBand0 = Bands->PopupMenu1->isVisible() && Bands->Deleterow1->isEnabled();
-        Bands->PopupMenu1->hide();
+        offeredOverBand0 = TestForms().bands->PopupMenu1->isVisible() && TestForms().bands->Deleterow1->isEnabled();
+        TestForms().bands->PopupMenu1->hide();
         QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->CellRect(0, 3).center());
-        offeredOverBand2 = Bands->PopupMenu1->isVisible() && Bands->Deleterow1->isEnabled();
-        Bands->PopupMenu1->hide();
-        Bands->reject();
+        offeredOverBand2 = TestForms().bands->PopupMenu1->isVisible() && TestForms().bands->Deleterow1->isEnabled();
+        TestForms().bands->PopupMenu1->hide();
+        TestForms().bands->reject();
     });
     f->Kantiranje1Click();
     EXPECT_FALSE(offeredOverBand0);

@@ -24,6 +24,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
+#include "support/program_forms.h"
 #include "support/test_home.h"
 
 // Two offcuts of a sheet that reach its far edge: the upper right one and the
@@ -63,9 +64,9 @@ protected:
             messages.push_back(r);
             return answer;
         });
-        CreateForms();
-        ASSERT_NE(MainForm, nullptr);
-        f = MainForm;
+        CreateTestForms();
+        ASSERT_NE(TestForms().main, nullptr);
+        f = TestForms().main;
         f->resize(900, 650);
         f->show();
         f->activateWindow();
@@ -73,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        DestroyForms();
+        DestroyTestForms();
         SetMessageHandler({});
         SetSettingsStore(nullptr);
         unsetenv("BRENVIK_DATA_DIR");

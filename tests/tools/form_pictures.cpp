@@ -17,23 +17,10 @@
 
 #include "core/prepare.h"
 #include "core/tables.h"
-#include "mainwin/application.h"
-#include "mainwin/dlgAbout.h"
-#include "mainwin/dlgBands.h"
-#include "mainwin/dlgCstLabel.h"
-#include "mainwin/dlgExportDXF.h"
-#include "mainwin/dlgImportExcel.h"
-#include "mainwin/dlgLabelItemSetup.h"
-#include "mainwin/dlgLabelNew.h"
-#include "mainwin/dlgLabelPrint.h"
-#include "mainwin/dlgPrnEx.h"
-#include "mainwin/dlgProperties.h"
-#include "mainwin/dlgSettings.h"
-#include "mainwin/loadlanguage.h"
-#include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
 #include "mainwin/widgets.h"
+#include "support/program_forms.h"
 #include "tools/scratch_program.h"
 
 namespace {
@@ -59,15 +46,15 @@ void WithProgram(const std::function<void(TMainForm*)>& pictures)
         std::cerr << "message: " << r.text << '\n';
         return int(mrOk);
     });
-    CreateForms();
-    TMainForm* f = MainForm;
+    CreateTestForms();
+    TMainForm* f = TestForms().main;
     f->resize(900, 650);
     f->show();
     f->activateWindow();
     if (!QTest::qWaitForWindowActive(f))
         std::cerr << "the main window did not become active\n";
     pictures(f);
-    DestroyForms();
+    DestroyTestForms();
     SetMessageHandler({});
     SetSettingsStore(nullptr);
 }
@@ -89,7 +76,7 @@ void ShowTwoSheetResult(TMainForm* f)
 
 void SerbianForms(TMainForm* f)
 {
-    FSettings->ComboBox1Change("Srpski");
+    TestForms().settings->ComboBox1Change("Srpski");
     QCoreApplication::processEvents();
     ShowTwoSheetResult(f);
     f->resize(1366, 740);
@@ -97,20 +84,20 @@ void SerbianForms(TMainForm* f)
         f->PageControl1->setCurrentIndex(i);
         Save(f, QString("main_%1").arg(i));
     }
-    FSettings->show();
-    for (int i = 0; i < FSettings->PageControl1->count(); ++i) {
-        FSettings->PageControl1->setCurrentIndex(i);
-        Save(FSettings, QString("settings_%1").arg(i));
+    TestForms().settings->show();
+    for (int i = 0; i < TestForms().settings->PageControl1->count(); ++i) {
+        TestForms().settings->PageControl1->setCurrentIndex(i);
+        Save(TestForms().settings, QString("settings_%1").arg(i));
     }
-    FSettings->hide();
-    ExportDXF->show();
-    ExportDXF->spdCustomize->click();
-    Save(ExportDXF, "exportdxf");
-    ExportDXF->hide();
+    TestForms().settings->hide();
+    TestForms().exportDxf->show();
+    TestForms().exportDxf->spdCustomize->click();
+    Save(TestForms().exportDxf, "exportdxf");
+    TestForms().exportDxf->hide();
     const std::pair<QWidget*, const char*> forms[] = {
-        {AboutBox, "about"},    {Bands, "bands"},  {ImportExcel, "import"},
-        {PrProp, "properties"}, {PrnEx, "printpanel"}, {cstLabel, "labelstyle"},
-        {LabelNew, "labelnew"}, {frmLabelPrint, "labelprint"}, {frmLabelItemSetup, "labelcontent"},
+        {TestForms().about, "about"},    {TestForms().bands, "bands"},  {TestForms().importExcel, "import"},
+        {TestForms().properties, "properties"}, {TestForms().printOptions, "printpanel"}, {TestForms().labelStyle, "labelstyle"},
+        {TestForms().labelNew, "labelnew"}, {TestForms().labelPrint, "labelprint"}, {TestForms().labelItemSetup, "labelcontent"},
     };
     for (const auto& [w, name] : forms) {
         w->show();
@@ -121,9 +108,9 @@ void SerbianForms(TMainForm* f)
 
 void ExportDxfInBothLanguages(TMainForm*)
 {
-    TExportDXF* d = ExportDXF;
+    TExportDXF* d = TestForms().exportDxf;
     for (const char* language : {"English", "Srpski"}) {
-        LoadLanguage(language, 7, d);
+        LoadFormLanguage(language, d);
         d->show();
         QCoreApplication::processEvents();
         d->spdCustomize->click();
@@ -135,27 +122,27 @@ void ExportDxfInBothLanguages(TMainForm*)
 void LabelsInBothLanguages(TMainForm* f)
 {
     // A printer of 600 dpi whose printable area starts 100 px (4.233 mm) in.
-    cstLabel->DefaultPrinter = [] { return PrinterGeometry{600, 600, 100, 100}; };
+    TestForms().labelStyle->DefaultPrinter = [] { return PrinterGeometry{600, 600, 100, 100}; };
     for (const char* language : {"English", "Srpski"}) {
         f->job.LanguageName = language;
         for (int form : {10, 11, 12, 13})
-            LoadLanguage(language, form);
-        frmLabelPrint->show();
-        frmLabelPrint->FormActivate();
-        Save(frmLabelPrint, QString("labelprint_%1").arg(language));
-        frmLabelPrint->SetupKind = 1;
-        frmLabelItemSetup->setWindowTitle(Q(f->job.Text(385)));
-        frmLabelItemSetup->show();
-        Save(frmLabelItemSetup, QString("labelsetup_%1").arg(language));
-        frmLabelItemSetup->hide();
-        cstLabel->show();
-        cstLabel->cmbMarginUnit->setCurrentIndex(0);
-        Save(cstLabel, QString("designer_%1").arg(language));
-        cstLabel->hide();
-        LabelNew->show();
-        Save(LabelNew, QString("labelnew_%1").arg(language));
-        LabelNew->hide();
-        frmLabelPrint->hide();
+            LoadFormLanguage(language, form);
+        TestForms().labelPrint->show();
+        TestForms().labelPrint->FormActivate();
+        Save(TestForms().labelPrint, QString("labelprint_%1").arg(language));
+        TestForms().labelPrint->SetupKind = 1;
+        TestForms().labelItemSetup->setWindowTitle(Q(f->job.Text(385)));
+        TestForms().labelItemSetup->show();
+        Save(TestForms().labelItemSetup, QString("labelsetup_%1").arg(language));
+        TestForms().labelItemSetup->hide();
+        TestForms().labelStyle->show();
+        TestForms().labelStyle->cmbMarginUnit->setCurrentIndex(0);
+        Save(TestForms().labelStyle, QString("designer_%1").arg(language));
+        TestForms().labelStyle->hide();
+        TestForms().labelNew->show();
+        Save(TestForms().labelNew, QString("labelnew_%1").arg(language));
+        TestForms().labelNew->hide();
+        TestForms().labelPrint->hide();
     }
 }
 

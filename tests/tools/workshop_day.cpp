@@ -44,6 +44,7 @@
 #include "mainwin/settings_store.h"
 #include "printing/programprinter.h"
 #include "tools/scratch_program.h"
+#include "support/program_forms.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ public:
                 return int(mrNo);
             return int(r.buttons & mbYes ? mrYes : mrOk);
         });
-        CreateForms();
+        CreateTestForms();
         TMainForm* m = f();
         const QRect area = m->screen()->availableGeometry();
         m->show();
@@ -100,13 +101,13 @@ public:
         Print();
         ExportDxf();
 
-        DestroyForms();
+        DestroyTestForms();
         SetMessageHandler({});
         SetSettingsStore(nullptr);
     }
 
 private:
-    TMainForm* f() const { return MainForm; }
+    TMainForm* f() const { return TestForms().main; }
     std::string T(int i) const { return f()->job.Text(i); }
 
     void Shot(QWidget* w, const QString& name)
@@ -211,10 +212,10 @@ private:
     {
         Log("-- import from a workbook");
         const QString book = QString(BRENVIK_FIXTURES) + "/workbook/openpyxl.xlsx";
-        ImportExcel->ChooseWorkbookFile = [book] { return book.toStdString(); };
-        ImportExcel->ChooseWorksheet = [](const QStringList& names) { return int(names.indexOf("Parts")); };
+        TestForms().importExcel->ChooseWorkbookFile = [book] { return book.toStdString(); };
+        TestForms().importExcel->ChooseWorksheet = [](const QStringList& names) { return int(names.indexOf("Parts")); };
         Modal("03_import", [this] { f()->fromExcelClick(); }, [this](QDialog*) {
-            TImportExcel* d = ImportExcel;
+            TImportExcel* d = TestForms().importExcel;
             Log("  unit hint: " + d->UnitHint->text());
             d->PreviewBtn2->setEnabled(true);
             d->LinkBtn2->click();
@@ -280,25 +281,25 @@ private:
         Log("-- the other dialogs");
         Modal("10_properties", [this] { f()->Detalji1Click(); });
         Modal("11_bands", [this] { f()->Kantiranje1Click(); });
-        Modal("12_about", [] { AboutBox->exec(); });
-        Modal("13_labelstyle", [] { cstLabel->exec(); });
+        Modal("12_about", [] { TestForms().about->exec(); });
+        Modal("13_labelstyle", [] { TestForms().labelStyle->exec(); });
     }
 
     void ChangeUnit()
     {
         Log("-- change the unit to inches and back to millimetres (the diagrams not loaded)");
-        FSettings->FormActivate();
-        FSettings->show();
-        for (int i = 0; i < FSettings->PageControl1->count(); ++i) {
-            FSettings->PageControl1->setCurrentIndex(i);
-            Shot(FSettings, QString("14_settings_page%1").arg(i));
+        TestForms().settings->FormActivate();
+        TestForms().settings->show();
+        for (int i = 0; i < TestForms().settings->PageControl1->count(); ++i) {
+            TestForms().settings->PageControl1->setCurrentIndex(i);
+            Shot(TestForms().settings, QString("14_settings_page%1").arg(i));
         }
-        FSettings->RadioGroup2Buttons->button(luInch)->click();
+        TestForms().settings->RadioGroup2Buttons->button(luInch)->click();
         LogStatistics("in inches");
         Shot(f(), "15_inches");
-        FSettings->RadioGroup2Buttons->button(luMillimetre)->click();
+        TestForms().settings->RadioGroup2Buttons->button(luMillimetre)->click();
         LogStatistics("in millimetres");
-        FSettings->hide();
+        TestForms().settings->hide();
     }
 
     void ChangeLanguage()
@@ -307,11 +308,11 @@ private:
         Log("-- language to " + QString::fromStdString(other) + " and back, a file dialog seen before and after");
         f()->BuildFileDialogs();
         FileDialogShot("16_filedialog_before");
-        FSettings->ComboBox1Change(other);
+        TestForms().settings->ComboBox1Change(other);
         ShotPages("17_other_language");
         f()->BuildFileDialogs();
         FileDialogShot("18_filedialog_other_language");
-        FSettings->ComboBox1Change(language_.toStdString());
+        TestForms().settings->ComboBox1Change(language_.toStdString());
         f()->BuildFileDialogs();
         FileDialogShot("19_filedialog_back");
     }
@@ -364,16 +365,16 @@ private:
     {
         Log("-- export the diagrams to DXF");
         const QString file = out_ + "/kitchen.dxf";
-        ExportDXF->ExecSaveDialog = [file](QFileDialog* d) {
+        TestForms().exportDxf->ExecSaveDialog = [file](QFileDialog* d) {
             Log("  DXF dialog starts in " + d->directory().absolutePath());
             d->selectFile(file);
             return int(QDialog::Accepted);
         };
         Modal("22_exportdxf", [this] { f()->toDXFClick(); }, [this](QDialog* d) {
-            ExportDXF->spdCustomize->click();
+            TestForms().exportDxf->spdCustomize->click();
             QTest::qWait(100);
             Shot(d, "23_exportdxf_layers");
-            ExportDXF->btnExport->click();
+            TestForms().exportDxf->btnExport->click();
         });
         Log("  DXF written: " + QString(QFile::exists(file) ? "yes" : "NO"));
     }
