@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <exception>
 #include <limits>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "core/trialchooser.h"
+#include "core/workerpool.h"
 
 namespace {
 
@@ -704,188 +702,54 @@ uint64_t AutoOptimizer::RunAllTrials(uint64_t state, int threads, const std::fun
         return state;
     }
 
-    // Trial k starts where trial k - 1 left the generator, which is known
-    // only when k - 1 has ended. A trial draws one value per placed piece, so
-    // trial k is started from a guess: the state of a known trial j, advanced
-    // by (k - j) times the pieces that trial j - 1 placed (at first, every
-    // piece that fits some sheet). Trials are taken into the choice in
-    // order; one that ran from a wrong state is run again, and so are the
-    // trials after a trial that placed another number of pieces than guessed.
-    //
-    // A trial that ends before its turn keeps its placements only while
-    // there is room for them (a few per thread); else only its summary
-    // waits, and should it turn out the best, it is run once more at the end.
-    struct Ended {
-        bool ready = false;
-        TrialSummary summary;
-        uint64_t start = 0;
-        int64_t draws = 0;
-        TrialResult* result = nullptr;   // null: placements dropped
-    };
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::atomic<int> epoch{0};          // changes whenever the guesses are dropped
-    int next = 0;                       // the next trial to hand out
-    int accepted = 0;                   // trials taken into the choice
-    uint64_t known = state;             // the state before trial `accepted`
-    int guessFrom = 0;                  // trial whose start guessBase is
-    uint64_t guessBase = state;
-    int64_t guessDraws = mayPlace_;
-    // How far past the accepted trials guesses may go: it doubles while the
-    // guesses hold and halves when one fails, so a job whose trials place
-    // ever other numbers of pieces runs nearly one trial at a time instead of
-    // running most trials in vain.
-    int depth = threads;
-    int bestToRedo = -1;                // the best so far, placements dropped
-    uint64_t bestToRedoStart = 0;
-    std::vector<Ended> ended(static_cast<size_t>(T));
-    std::vector<std::unique_ptr<TrialResult>> storage;
-    std::vector<TrialResult*> spare;
-    for (int i = 0; i < waitingPerThread_ * threads; ++i) {
-        storage.push_back(std::make_unique<TrialResult>());
-        spare.push_back(storage.back().get());
-    }
-    std::exception_ptr failure;
-
-    auto drop = [&](Ended& e) {
-        if (e.result)
-            spare.push_back(e.result);
-        e = Ended{};
-    };
-    // With the lock held: drop every guess from trial `from` on.
-    auto restartFrom = [&](int from, int64_t draws) {
-        epoch.fetch_add(1, std::memory_order_relaxed);
-        for (int j = from; j < T; ++j)
-            if (ended[size_t(j)].ready) {
-                drop(ended[size_t(j)]);
-                ++wasted_;
-            }
-        next = from;
-        guessFrom = from;
-        guessBase = known;
-        guessDraws = draws;
-    };
-    // With the lock held, after trial `accepted` was taken into the choice:
-    // false when its count of pieces made the guesses after it wrong.
-    auto moveOn = [&](int64_t draws) {
-        if (afterTrial)
-            afterTrial(accepted);
-        ++accepted;
-        if (draws == guessDraws) {
-            depth = std::min(T, 2 * depth);
-            return true;
-        }
-        depth = std::max(1, depth / 2);
-        restartFrom(accepted, draws);
-        return false;
-    };
-    // With the lock held: takes the ended trials into the choice in order.
-    auto acceptInOrder = [&] {
-        while (accepted < T && ended[size_t(accepted)].ready) {
-            Ended& e = ended[size_t(accepted)];
-            if (e.start != known) {
-                drop(e);
-                ++wasted_;
-                restartFrom(accepted, guessDraws);
-                return;
-            }
-            if (Consider(accepted, e.summary)) {
-                if (e.result) {
-                    std::swap(*e.result, best_);
-                    bestToRedo = -1;
-                } else {
-                    bestToRedo = accepted;
-                    bestToRedoStart = e.start;
-                }
-            }
-            known = RandomStateAfter(known, uint64_t(e.draws));
-            const int64_t draws = e.draws;
-            drop(e);
-            if (!moveOn(draws))
-                return;
-        }
-    };
-
-    auto work = [&](Workspace& ws) {
-        std::unique_lock<std::mutex> lock(mutex);
-        try {
-            for (;;) {
-                wake.wait(lock, [&] { return failure || accepted == T || (next < T && next < accepted + depth); });
-                if (failure || accepted == T)
-                    return;
-                const int k = next++;
-                const int myEpoch = epoch.load(std::memory_order_relaxed);
-                const uint64_t start = RandomStateAfter(guessBase, uint64_t(k - guessFrom) * uint64_t(guessDraws));
-                lock.unlock();
-                const bool done = ws.Run(k, start, &epoch, myEpoch);
-                if (trialEndHook_)
-                    trialEndHook_(k);
-                lock.lock();
-                if (!done || myEpoch != epoch.load(std::memory_order_relaxed)) {
-                    ++wasted_;
-                    continue;
-                }
-                Ended& e = ended[size_t(k)];
-                e.ready = true;
-                e.summary = ws.current_;
-                e.start = start;
-                e.draws = ws.placed_;
-                if (k == accepted && start == known) {
-                    // Its turn: the placements go straight into the choice.
-                    if (Consider(k, e.summary)) {
-                        std::swap(ws.cur_, best_);
-                        bestToRedo = -1;
-                    }
-                    known = ws.random_;
-                    e = Ended{};
-                    moveOn(ws.placed_);
-                } else if (!spare.empty()) {
-                    e.result = spare.back();
-                    spare.pop_back();
-                    std::swap(*e.result, ws.cur_);
-                }
-                acceptInOrder();
-                if (accepted == T) {
-                    wake.notify_all();
-                } else {
-                    // This thread takes the next trial itself; wake others
-                    // only for the trials beyond it that may start now.
-                    const int open = std::min(T, accepted + depth) - next;
-                    for (int i = 1; i < std::min(open, threads); ++i)
-                        wake.notify_one();
-                }
-            }
-        } catch (...) {
-            if (!lock.owns_lock())
-                lock.lock();
-            failure = std::current_exception();
-            epoch.fetch_add(1, std::memory_order_relaxed);   // the others stop at their next sheet
-            wake.notify_all();
-        }
-    };
-
-    // The calling thread is one of the workers.
+    // The chooser guesses where each trial's generator starts and takes the
+    // ended trials into the choice in order; the pool runs them, each thread
+    // in its own workspace (the calling thread's is the sequential one).
+    TrialChooser<TrialResult> chooser(T, threads, state, mayPlace_, waitingPerThread_ * threads, afterTrial);
     std::vector<std::unique_ptr<Workspace>> spaces;
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) {
+    spaces.reserve(size_t(threads));
+    for (int i = 1; i < threads; ++i)
         spaces.push_back(std::make_unique<Workspace>(*this));
-        try {
-            pool.emplace_back(work, std::ref(*spaces.back()));
-        } catch (const std::system_error&) {
-            break;   // the threads there are do all the trials
+
+    struct Task {
+        TrialStart start;
+        bool completed = false;
+    };
+    struct Schedule {
+        AutoOptimizer& opt;
+        TrialChooser<TrialResult>& chooser;
+        std::vector<std::unique_ptr<Workspace>>& spaces;
+
+        Workspace& Space(int worker) { return worker == 0 ? opt.Sequential() : *spaces[size_t(worker - 1)]; }
+        bool Finished() const { return chooser.Finished(); }
+        bool Ready() const { return chooser.Ready(); }
+        int Startable() const { return chooser.Startable(); }
+        Task Take() { return {chooser.Take(), false}; }
+        void Run(int worker, Task& task)
+        {
+            task.completed = Space(worker).Run(task.start.trial, task.start.state, &chooser.Epoch(), task.start.epoch);
+            if (opt.trialEndHook_)
+                opt.trialEndHook_(task.start.trial);
         }
-    }
-    work(Sequential());
-    for (std::thread& t : pool)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    if (bestToRedo >= 0) {
+        void Finish(int worker, Task& task)
+        {
+            Workspace& ws = Space(worker);
+            chooser.Ended(task.start, task.completed, ws.current_, ws.placed_, ws.cur_);
+        }
+        void Stop() { chooser.Cancel(); }   // the others stop at their next sheet
+    } schedule{*this, chooser, spaces};
+    RunOnWorkers(threads, schedule);
+
+    summaries_ = std::move(chooser.Summaries());
+    wasted_ = chooser.Wasted();
+    if (chooser.RedoTrial() >= 0) {
         Workspace& ws = Sequential();
-        ws.Run(bestToRedo, bestToRedoStart);
+        ws.Run(chooser.RedoTrial(), chooser.RedoStart());
         std::swap(ws.cur_, best_);
+    } else {
+        std::swap(chooser.BestPlacements(), best_);
     }
-    return known;
+    return chooser.StateAfter();
 }
 
 int AutoOptimizer::ThreadsWorthUsing(int available) const
