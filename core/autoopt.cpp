@@ -115,6 +115,7 @@ private:
     struct Envelope {
         int32_t shortSide = 0;
         int32_t longSide = 0;
+        int64_t area = 0;
     };
 
     void ResetTrial();
@@ -347,6 +348,7 @@ void AutoOptimizer::Workspace::MergeFreeRects()
     merged_.clear();
     if (last_ < 3)
         return;
+
     // Slot i merges with the first later slot j that lies directly above it
     // with the same x span or directly right of it with the same y span. Free
     // rectangles are disjoint, so each of the two can only be the slot whose
@@ -500,6 +502,7 @@ AutoOptimizer::Workspace::Envelope AutoOptimizer::Workspace::SlotEnvelope(const 
         if (wd > 0 && ht > 0) {
             e.shortSide = std::max(e.shortSide, std::min(wd, ht));
             e.longSide = std::max(e.longSide, std::max(wd, ht));
+            e.area = std::max(e.area, int64_t(wd) * ht);
         }
     }
     return e;
@@ -513,12 +516,18 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
     // still take it: all of them in the first pass, the grown ones after a
     // merge. The rows come from a tree of their shorter sides, so a sheet
     // that has no room left for any row costs a few steps, not one per row.
+    //
+    // No piece goes into a slot of less area; rows come largest first, so
+    // the rows before the first one small enough for the largest slot are
+    // passed over at once.
     Envelope room = SlotEnvelope(nullptr, last_ + 1);
     for (;;) {
         bool placedAny = false;
-        for (int r = NextRowWithin(0, room.shortSide); r >= 0; r = NextRowWithin(r + 1, room.shortSide)) {
+        int from = job_.FirstRowOfAreaAtMost(room.area);
+        for (int r = NextRowWithin(from, room.shortSide); r >= 0;
+             r = NextRowWithin(std::max(r + 1, from), room.shortSide)) {
             const Row& row = rows[size_t(r)];
-            if (std::max(row.length, row.width) > room.longSide)
+            if (std::max(row.length, row.width) > room.longSide || row.area > room.area)
                 continue;
             int64_t& n = cur_.placedInRow[size_t(r)];
             const int64_t before = n;
@@ -530,7 +539,8 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
                     break;
                 const int32_t wd = sx1_[size_t(c)] - sx0_[size_t(c)];
                 const int32_t ht = sy1_[size_t(c)] - sy0_[size_t(c)];
-                roomShrank = roomShrank || std::min(wd, ht) >= room.shortSide || std::max(wd, ht) >= room.longSide;
+                roomShrank = roomShrank || std::min(wd, ht) >= room.shortSide || std::max(wd, ht) >= room.longSide ||
+                             int64_t(wd) * ht >= room.area;
                 PlacePart(r, c, rotated);
             }
             if (n == before)
@@ -545,6 +555,8 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
                 const Envelope now = SlotEnvelope(nullptr, last_ + 1);
                 room.shortSide = std::min(room.shortSide, now.shortSide);
                 room.longSide = std::min(room.longSide, now.longSide);
+                room.area = std::min(room.area, now.area);
+                from = job_.FirstRowOfAreaAtMost(room.area);
             }
         }
         MergeFreeRects();
@@ -609,6 +621,7 @@ void AutoOptimizer::LoadJob(const std::vector<OptimizerPart>& parts,
         r.gridRow = p.gridRow;
         r.quantity = std::max<int64_t>(p.quantity, 0);
         r.canTurn = p.rotationLock == 0;
+        r.area = int64_t(p.length) * p.width;
         // A piece of no size would fit without taking room; a lock other than
         // 0 and 1 allows no orientation at all.
         bool placeable = p.length > 0 && p.width > 0 && (p.rotationLock == 0 || p.rotationLock == 1);
@@ -647,6 +660,13 @@ void AutoOptimizer::LoadJob(const std::vector<OptimizerPart>& parts,
                     double(rowsThatFit) >= kRowsPerSheetFill * std::max(1.0, piecesPerSheet);
     } else {
         skipRows_ = false;
+    }
+    prefixMinArea_.assign(rows_.size(), std::numeric_limits<int64_t>::max());
+    int64_t smallest = std::numeric_limits<int64_t>::max();
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].mayFit && rows_[i].quantity > 0)
+            smallest = std::min(smallest, rows_[i].area);
+        prefixMinArea_[i] = smallest;
     }
     best_.placed.clear();
     best_.placedInRow.assign(rows_.size(), 0);
@@ -750,6 +770,14 @@ uint64_t AutoOptimizer::RunAllTrials(uint64_t state, int threads, const std::fun
         std::swap(chooser.BestPlacements(), best_);
     }
     return chooser.StateAfter();
+}
+
+int AutoOptimizer::FirstRowOfAreaAtMost(int64_t area) const
+{
+    // The prefix minima never grow along the rows.
+    return int(std::partition_point(prefixMinArea_.begin(), prefixMinArea_.end(),
+                                    [&](int64_t smallest) { return smallest > area; }) -
+               prefixMinArea_.begin());
 }
 
 int AutoOptimizer::ThreadsWorthUsing(int available) const

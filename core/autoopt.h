@@ -129,6 +129,7 @@ private:
         int32_t width = 0;
         int32_t gridRow = 0;
         int64_t quantity = 0;
+        int64_t area = 0;
         bool canTurn = false;
         bool mayFit = false;   // fits some sheet at all
     };
@@ -146,11 +147,14 @@ private:
     // true when trial k is the best so far.
     bool Consider(int k, const TrialSummary& summary);
     Workspace& Sequential();
+    // The first row from which on a piece of at most this area may come.
+    int FirstRowOfAreaAtMost(int64_t area) const;
 
     int trialCount_ = 0;
     int64_t total_ = 0;
     int64_t mayPlace_ = 0;   // pieces of rows that fit some sheet
     std::vector<Row> rows_;
+    std::vector<int64_t> prefixMinArea_;   // the smallest piece area of the rows up to each
     std::vector<SheetInstance> sheets_;
 
     TrialResult best_;
