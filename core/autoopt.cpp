@@ -16,6 +16,8 @@ constexpr int32_t kNoScore = 2147483647;
 constexpr uint64_t kRandomMultiplier = 0x0000015A00004E35ull;
 constexpr double kRowsPerSheetFill = 5.0;
 constexpr int64_t kSkipRowsFrom = 150;
+// Below this many free slots a plain scan merges faster than the corner table.
+constexpr int kMergeByScanBelow = 32;
 // Pieces times trials for each thread past the first (bench_limit's job-size
 // table): below it a shared run is no faster than one thread, and on a
 // loaded machine slower.
@@ -135,6 +137,8 @@ private:
     int ScoreFreeRects(const Row& row, bool& rotated) const;
     void PlacePart(int rowIndex, int slot, bool rotated);
     void MergeFreeRects();
+    // The same for a short free list: every later slot looked at.
+    void MergeFreeRectsByScan();
     // Adds the free slots of the sheet just filled to the trial's offcuts.
     void CollectOffcuts(bool sheetHoldsParts);
     void AppendSlot(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
@@ -348,7 +352,10 @@ void AutoOptimizer::Workspace::MergeFreeRects()
     merged_.clear();
     if (last_ < 3)
         return;
-
+    if (last_ < kMergeByScanBelow) {
+        MergeFreeRectsByScan();
+        return;
+    }
     // Slot i merges with the first later slot j that lies directly above it
     // with the same x span or directly right of it with the same y span. Free
     // rectangles are disjoint, so each of the two can only be the slot whose
@@ -385,6 +392,29 @@ void AutoOptimizer::Workspace::MergeFreeRects()
         sx0_[size_t(i)] = sy0_[size_t(i)] = sx1_[size_t(i)] = sy1_[size_t(i)] = 0;
         setKey(ax0, ay0, j);
         merged_.push_back(j);
+    }
+}
+
+void AutoOptimizer::Workspace::MergeFreeRectsByScan()
+{
+    int32_t* x0 = sx0_.data();
+    int32_t* y0 = sy0_.data();
+    int32_t* x1 = sx1_.data();
+    int32_t* y1 = sy1_.data();
+    for (int i = 0; i < last_; ++i) {
+        const int32_t ax0 = x0[i], ay0 = y0[i], ax1 = x1[i], ay1 = y1[i];
+        if (int64_t(ax0) + ay0 + ax1 + ay1 == 0)
+            continue;
+        for (int j = i + 1; j <= last_; ++j) {
+            // An emptied slot is all zero and never matches a slot with area.
+            if ((ay1 == y0[j] && ax1 == x1[j] && ax0 == x0[j]) || (ax1 == x0[j] && ay0 == y0[j] && ay1 == y1[j])) {
+                x0[j] = ax0;
+                y0[j] = ay0;
+                x0[i] = y0[i] = x1[i] = y1[i] = 0;
+                merged_.push_back(j);
+                break;
+            }
+        }
     }
 }
 

@@ -348,6 +348,56 @@ TEST(AutoOptimizer, AWorkshopSizedJobMatchesTheStraightforwardEngine)
     }
 }
 
+TEST(AutoOptimizer, SheetsHoldingHundredsOfPiecesMatchTheStraightforwardEngine)
+{
+    // Long free lists: the merge looks slots up by their corners there.
+    std::mt19937 rng(777);
+    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<OptimizerPart> parts;
+    for (int r = 1; r <= 30; ++r)
+        parts.push_back(Part(uni(3, 15) * 100, uni(3, 15) * 100, uni(5, 30), uni(0, 3) ? 0 : 1, r));
+    std::sort(parts.begin(), parts.end(), [](const OptimizerPart& a, const OptimizerPart& b) {
+        return int64_t(a.length) * a.width > int64_t(b.length) * b.width;
+    });
+    const auto sheets = Sheets({{20000, 15000, 3}});
+    const int trials = 3;
+
+    SetRandomState(5);
+    ReferenceOptimizer ref;
+    ref.LoadJob(parts, sheets, trials);
+    for (int k = 0; k < trials; ++k)
+        ref.RunTrial(k);
+    const int refBest = ref.ChooseBestTrial();
+    Job expected;
+    CopyReferenceBestTo(ref, refBest, expected);
+
+    for (const int skipRows : {0, 1}) {
+        SCOPED_TRACE(skipRows);
+        SetRandomState(5);
+        AutoOptimizer opt;
+        const Job job = RunFast(parts, sheets, trials, opt, skipRows);
+        ASSERT_EQ(opt.ChooseBestTrial(), refBest);
+        for (int k = 0; k < trials; ++k) {
+            EXPECT_EQ(opt.Summary(k).cutMeasure, ref.trials[size_t(k)].cut);
+            EXPECT_EQ(opt.Summary(k).yield, ref.trials[size_t(k)].yield);
+        }
+        ASSERT_EQ(job.PlacedParts.size(), expected.PlacedParts.size());
+        for (size_t i = 0; i < expected.PlacedParts.size(); ++i) {
+            const PlacedPart& a = job.PlacedParts[i];
+            const PlacedPart& e = expected.PlacedParts[i];
+            ASSERT_EQ(std::tie(a.sheet, a.x0, a.y0, a.x1, a.y1, a.rotated, a.gridRow),
+                      std::tie(e.sheet, e.x0, e.y0, e.x1, e.y1, e.rotated, e.gridRow))
+                << i;
+        }
+        ASSERT_EQ(job.Offcuts.size(), expected.Offcuts.size());
+        for (size_t i = 0; i < expected.Offcuts.size(); ++i)
+            ASSERT_EQ(std::tie(job.Offcuts[i].sheet, job.Offcuts[i].x0, job.Offcuts[i].y0, job.Offcuts[i].x1,
+                               job.Offcuts[i].y1),
+                      std::tie(expected.Offcuts[i].sheet, expected.Offcuts[i].x0, expected.Offcuts[i].y0,
+                               expected.Offcuts[i].x1, expected.Offcuts[i].y1));
+    }
+}
+
 TEST(NextRandom, JumpingAheadEqualsDrawingOneByOne)
 {
     for (const uint64_t start : {kRandomStartState, uint64_t(0), ~uint64_t(0), uint64_t(0x8000000000000001ull)}) {
