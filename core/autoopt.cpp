@@ -206,6 +206,7 @@ void AutoOptimizer::Workspace::InitFreeRects(int32_t length, int32_t width)
     sx1_.assign(1, length);
     sy1_.assign(1, width);
     last_ = 0;
+    merged_.clear();
 }
 
 void AutoOptimizer::Workspace::AppendSlot(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -586,10 +587,16 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
                 room.shortSide = std::min(room.shortSide, now.shortSide);
                 room.longSide = std::min(room.longSide, now.longSide);
                 room.area = std::min(room.area, now.area);
-                from = job_.FirstRowOfAreaAtMost(room.area);
+                // The room only shrinks within a pass: step on from where it was.
+                const std::vector<int64_t>& smallest = job_.prefixMinArea_;
+                while (size_t(from) < smallest.size() && smallest[size_t(from)] > room.area)
+                    ++from;
             }
         }
-        MergeFreeRects();
+        // A pass that placed nothing after a merge that joined nothing
+        // leaves nothing more to join.
+        if (placedAny || !merged_.empty())
+            MergeFreeRects();
         if (!placedAny)
             break;
         room = SlotEnvelope(merged_.data(), int(merged_.size()));
