@@ -161,8 +161,10 @@ private:
     // nothing left that fits); node 1 is the root, the rows are the leaves.
     std::vector<int32_t> shortSides_;
 
-    // Free rectangles of the sheet being filled; emptied slots stay.
+    // Free rectangles of the sheet being filled; emptied slots stay. Their
+    // sizes are kept beside them: the fit tests read nothing else.
     std::vector<int32_t> sx0_, sy0_, sx1_, sy1_;
+    std::vector<int32_t> swd_, sht_;
     int last_ = 0;
 
     std::vector<uint64_t> cornerKeys_;
@@ -205,6 +207,8 @@ void AutoOptimizer::Workspace::InitFreeRects(int32_t length, int32_t width)
     sy0_.assign(1, 0);
     sx1_.assign(1, length);
     sy1_.assign(1, width);
+    swd_.assign(1, length);
+    sht_.assign(1, width);
     last_ = 0;
     merged_.clear();
 }
@@ -216,6 +220,8 @@ void AutoOptimizer::Workspace::AppendSlot(int32_t x0, int32_t y0, int32_t x1, in
     sy0_.push_back(y0);
     sx1_.push_back(x1);
     sy1_.push_back(y1);
+    swd_.push_back(x1 - x0);
+    sht_.push_back(y1 - y0);
 }
 
 int AutoOptimizer::Workspace::ScoreFreeRects(const Row& row, bool& rotated) const
@@ -226,13 +232,11 @@ int AutoOptimizer::Workspace::ScoreFreeRects(const Row& row, bool& rotated) cons
     int32_t best = kNoScore;
     int chosen = -1;
     bool chosenRotated = false;
-    const int32_t* x0 = sx0_.data();
-    const int32_t* y0 = sy0_.data();
-    const int32_t* x1 = sx1_.data();
-    const int32_t* y1 = sy1_.data();
+    const int32_t* wds = swd_.data();
+    const int32_t* hts = sht_.data();
     for (int i = 0; i <= last_; ++i) {
-        const int32_t wd = x1[i] - x0[i];
-        const int32_t ht = y1[i] - y0[i];
+        const int32_t wd = wds[i];
+        const int32_t ht = hts[i];
         // Pieces have positive sizes, so an emptied slot (or one without
         // area) never takes one.
         const bool normal = a <= wd && b <= ht;
@@ -255,8 +259,8 @@ int AutoOptimizer::Workspace::ScoreFreeRects(const Row& row, bool& rotated) cons
 
 bool AutoOptimizer::Workspace::RowFitsSlot(const Row& row, int i) const
 {
-    const int32_t wd = sx1_[size_t(i)] - sx0_[size_t(i)];
-    const int32_t ht = sy1_[size_t(i)] - sy0_[size_t(i)];
+    const int32_t wd = swd_[size_t(i)];
+    const int32_t ht = sht_[size_t(i)];
     if (row.length <= wd && row.width <= ht)
         return true;
     return row.canTurn && row.width <= wd && row.length <= ht;
@@ -292,6 +296,8 @@ void AutoOptimizer::Workspace::PlacePart(int rowIndex, int c, bool rotated)
         sy0_[size_t(c)] = b;
         sx1_[size_t(c)] = c1;
         sy1_[size_t(c)] = d;
+        swd_[size_t(c)] = c1 - a;
+        sht_[size_t(c)] = d - b;
     };
     if (right && up) {
         if (split) {
@@ -390,7 +396,10 @@ void AutoOptimizer::Workspace::MergeFreeRects()
         setKey(sx0_[size_t(j)], sy0_[size_t(j)], -1);
         sx0_[size_t(j)] = ax0;
         sy0_[size_t(j)] = ay0;
+        swd_[size_t(j)] = sx1_[size_t(j)] - ax0;
+        sht_[size_t(j)] = sy1_[size_t(j)] - ay0;
         sx0_[size_t(i)] = sy0_[size_t(i)] = sx1_[size_t(i)] = sy1_[size_t(i)] = 0;
+        swd_[size_t(i)] = sht_[size_t(i)] = 0;
         setKey(ax0, ay0, j);
         merged_.push_back(j);
     }
@@ -411,7 +420,10 @@ void AutoOptimizer::Workspace::MergeFreeRectsByScan()
             if ((ay1 == y0[j] && ax1 == x1[j] && ax0 == x0[j]) || (ax1 == x0[j] && ay0 == y0[j] && ay1 == y1[j])) {
                 x0[j] = ax0;
                 y0[j] = ay0;
+                swd_[size_t(j)] = x1[j] - ax0;
+                sht_[size_t(j)] = y1[j] - ay0;
                 x0[i] = y0[i] = x1[i] = y1[i] = 0;
+                swd_[size_t(i)] = sht_[size_t(i)] = 0;
                 merged_.push_back(j);
                 break;
             }
@@ -426,15 +438,15 @@ void AutoOptimizer::Workspace::CollectOffcuts(bool sheetHoldsParts)
         // cut measure, and so the choice of the best trial, leave it out. The
         // result still needs the remainder in slot 0, or it would be drawn,
         // listed and booked nowhere.
-        const int32_t wd = sx1_[0] - sx0_[0];
-        const int32_t ht = sy1_[0] - sy0_[0];
+        const int32_t wd = swd_[0];
+        const int32_t ht = sht_[0];
         if (sheetHoldsParts && wd > 0 && ht > 0)
             cur_.offcuts.push_back({sx0_[0], sy0_[0], sx1_[0], sy1_[0], sheetNumber_});
         return;
     }
     for (int i = 0; i <= last_; ++i) {
-        const int32_t wd = sx1_[size_t(i)] - sx0_[size_t(i)];
-        const int32_t ht = sy1_[size_t(i)] - sy0_[size_t(i)];
+        const int32_t wd = swd_[size_t(i)];
+        const int32_t ht = sht_[size_t(i)];
         if (wd > 0 && ht > 0) {
             cur_.offcuts.push_back({sx0_[size_t(i)], sy0_[size_t(i)], sx1_[size_t(i)], sy1_[size_t(i)], sheetNumber_});
             current_.cutMeasure += int64_t(wd) + ht;
@@ -528,8 +540,8 @@ AutoOptimizer::Workspace::Envelope AutoOptimizer::Workspace::SlotEnvelope(const 
     Envelope e;
     for (int n = 0; n < count; ++n) {
         const int i = slots ? slots[n] : n;
-        const int32_t wd = sx1_[size_t(i)] - sx0_[size_t(i)];
-        const int32_t ht = sy1_[size_t(i)] - sy0_[size_t(i)];
+        const int32_t wd = swd_[size_t(i)];
+        const int32_t ht = sht_[size_t(i)];
         if (wd > 0 && ht > 0) {
             e.shortSide = std::max(e.shortSide, std::min(wd, ht));
             e.longSide = std::max(e.longSide, std::max(wd, ht));
@@ -568,8 +580,8 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
                 const int c = ScoreFreeRects(row, rotated);
                 if (c < 0)
                     break;
-                const int32_t wd = sx1_[size_t(c)] - sx0_[size_t(c)];
-                const int32_t ht = sy1_[size_t(c)] - sy0_[size_t(c)];
+                const int32_t wd = swd_[size_t(c)];
+                const int32_t ht = sht_[size_t(c)];
                 roomShrank = roomShrank || std::min(wd, ht) >= room.shortSide || std::max(wd, ht) >= room.longSide ||
                              int64_t(wd) * ht >= room.area;
                 PlacePart(r, c, rotated);
