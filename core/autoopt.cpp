@@ -16,6 +16,9 @@ constexpr int32_t kNoScore = 2147483647;
 constexpr uint64_t kRandomMultiplier = 0x0000015A00004E35ull;
 constexpr double kRowsPerSheetFill = 5.0;
 constexpr int64_t kSkipRowsFrom = 150;
+// Jobs of up to this many rows try rows through bit masks of their sizes.
+constexpr int kMaskWords = 4;
+constexpr size_t kMaskRows = 64 * kMaskWords;
 // Below this many free slots a plain scan merges faster than the corner table.
 constexpr int kMergeByScanBelow = 32;
 // Pieces times trials for each thread past the first (bench_limit's job-size
@@ -126,6 +129,8 @@ private:
     // Places what fits on the current sheet, in passes until one places nothing.
     void FillSheet();
     void FillSheetSkippingRows();
+    // The same with the rows that may fit as bits, for jobs of few rows.
+    void FillSheetByRowMasks();
     // Of the given slots, or of the first `count` slots when `slots` is null.
     Envelope SlotEnvelope(const int* slots, int count) const;
     // The first row from `from` on with pieces left whose shorter side is at
@@ -160,6 +165,8 @@ private:
     // A tree of minima over the rows' shorter sides (kNoScore for rows with
     // nothing left that fits); node 1 is the root, the rows are the leaves.
     std::vector<int32_t> shortSides_;
+    // Or, for jobs of few rows, a bit for each row with pieces left.
+    uint64_t activeBits_[kMaskWords] = {};
 
     // Free rectangles of the sheet being filled; emptied slots stay. Their
     // sizes are kept beside them: the fit tests read nothing else.
@@ -182,6 +189,13 @@ void AutoOptimizer::Workspace::ResetTrial()
     last_ = 0;
     active_.clear();
     const size_t rowCount = job_.rows_.size();
+    if (job_.skipRows_ && job_.maskWords_ > 0) {
+        std::fill(std::begin(activeBits_), std::end(activeBits_), 0);
+        for (size_t r = 0; r < rowCount; ++r)
+            if (job_.rows_[r].quantity > 0 && job_.rows_[r].mayFit)
+                activeBits_[r >> 6] |= uint64_t(1) << (r & 63);
+        return;
+    }
     if (job_.skipRows_) {
         size_t leaves = 1;
         while (leaves < rowCount)
@@ -477,7 +491,9 @@ bool AutoOptimizer::Workspace::Run(int k, uint64_t state, const std::atomic<int>
         sheetNumber_ = sheet.sheetNumber;
         area_ = 0;
         InitFreeRects(L, W);
-        if (job_.skipRows_)
+        if (job_.skipRows_ && job_.maskWords_ > 0)
+            FillSheetByRowMasks();
+        else if (job_.skipRows_)
             FillSheetSkippingRows();
         else
             FillSheet();
@@ -492,6 +508,8 @@ bool AutoOptimizer::Workspace::Run(int k, uint64_t state, const std::atomic<int>
 
 bool AutoOptimizer::Workspace::NothingLeftFits() const
 {
+    if (job_.skipRows_ && job_.maskWords_ > 0)
+        return std::all_of(std::begin(activeBits_), std::end(activeBits_), [](uint64_t w) { return w == 0; });
     return job_.skipRows_ ? shortSides_[1] == kNoScore : active_.empty();
 }
 
@@ -615,6 +633,92 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
     }
 }
 
+void AutoOptimizer::Workspace::FillSheetByRowMasks()
+{
+    const std::vector<Row>& rows = job_.rows_;
+    const int words = job_.maskWords_;
+    // FillSheetSkippingRows, with the rows whose sides and area fit the room
+    // found by a few ANDs of precomputed masks instead of a walk per row.
+    uint64_t fits[kMaskWords] = {};
+    // How many rows of each table are within the room: searched at the start
+    // of a pass, stepped down as the room shrinks within it.
+    size_t inShort = 0, inLong = 0, inArea = 0;
+    auto within = [](const AutoOptimizer::RowMasks& m, size_t k, int64_t value) {
+        // Small steps down by a scan, larger ones by a search.
+        for (int step = 0; step < 4; ++step) {
+            if (k == 0 || m.bound[k - 1] <= value)
+                return k;
+            --k;
+        }
+        return size_t(std::upper_bound(m.bound.begin(), m.bound.begin() + std::ptrdiff_t(k), value) - m.bound.begin());
+    };
+    auto setRoom = [&](const Envelope& room) {
+        inShort = within(job_.byShortSide_, inShort, room.shortSide);
+        inLong = within(job_.byLongSide_, inLong, room.longSide);
+        inArea = within(job_.byArea_, inArea, room.area);
+        const uint64_t* s = &job_.byShortSide_.bits[inShort * kMaskWords];
+        const uint64_t* l = &job_.byLongSide_.bits[inLong * kMaskWords];
+        const uint64_t* a = &job_.byArea_.bits[inArea * kMaskWords];
+        for (int w = 0; w < words; ++w)
+            fits[w] = activeBits_[w] & s[w] & l[w] & a[w];
+    };
+    auto startRoom = [&](const Envelope& room) {
+        inShort = job_.RowsWithin(job_.byShortSide_, room.shortSide);
+        inLong = job_.RowsWithin(job_.byLongSide_, room.longSide);
+        inArea = job_.RowsWithin(job_.byArea_, room.area);
+        setRoom(room);
+    };
+    auto nextRow = [&](int from) {
+        for (int w = from >> 6; w < words; ++w) {
+            uint64_t bits = fits[w];
+            if (w == from >> 6)
+                bits &= ~uint64_t(0) << (from & 63);
+            if (bits)
+                return w * 64 + __builtin_ctzll(bits);
+        }
+        return -1;
+    };
+    Envelope room = SlotEnvelope(nullptr, last_ + 1);
+    for (;;) {
+        bool placedAny = false;
+        startRoom(room);
+        for (int r = nextRow(0); r >= 0; r = nextRow(r + 1)) {
+            const Row& row = rows[size_t(r)];
+            int64_t& n = cur_.placedInRow[size_t(r)];
+            const int64_t before = n;
+            bool roomShrank = false;
+            while (n < row.quantity) {
+                bool rotated = false;
+                const int c = ScoreFreeRects(row, rotated);
+                if (c < 0)
+                    break;
+                const int32_t wd = swd_[size_t(c)];
+                const int32_t ht = sht_[size_t(c)];
+                roomShrank = roomShrank || std::min(wd, ht) >= room.shortSide || std::max(wd, ht) >= room.longSide ||
+                             int64_t(wd) * ht >= room.area;
+                PlacePart(r, c, rotated);
+            }
+            if (n == before)
+                continue;
+            placedAny = true;
+            if (n >= row.quantity)
+                activeBits_[r >> 6] &= ~(uint64_t(1) << (r & 63));
+            if (roomShrank) {
+                const Envelope now = SlotEnvelope(nullptr, last_ + 1);
+                room.shortSide = std::min(room.shortSide, now.shortSide);
+                room.longSide = std::min(room.longSide, now.longSide);
+                room.area = std::min(room.area, now.area);
+                setRoom(room);
+            }
+        }
+        if (placedAny || !merged_.empty())
+            MergeFreeRects();
+        if (!placedAny)
+            break;
+        room = SlotEnvelope(merged_.data(), int(merged_.size()));
+    }
+}
+
 int AutoOptimizer::Workspace::NextRowWithin(int from, int32_t shortSide) const
 {
     const size_t leaves = shortSides_.size() / 2;
@@ -717,6 +821,29 @@ void AutoOptimizer::LoadJob(const std::vector<OptimizerPart>& parts,
             smallest = std::min(smallest, rows_[i].area);
         prefixMinArea_[i] = smallest;
     }
+    // Masks of the rows by size: entry k of a table holds the rows with the
+    // k smallest values.
+    maskWords_ = rows_.size() <= kMaskRows ? int((rows_.size() + 63) / 64) : 0;
+    auto buildMasks = [&](RowMasks& m, auto value) {
+        m.bound.clear();
+        m.bits.clear();
+        if (maskWords_ == 0)
+            return;
+        std::vector<size_t> order(rows_.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return value(rows_[a]) < value(rows_[b]); });
+        m.bits.assign((order.size() + 1) * size_t(kMaskWords), 0);
+        for (size_t k = 0; k < order.size(); ++k) {
+            m.bound.push_back(value(rows_[order[k]]));
+            std::copy_n(&m.bits[k * kMaskWords], kMaskWords, &m.bits[(k + 1) * kMaskWords]);
+            m.bits[(k + 1) * kMaskWords + order[k] / 64] |= uint64_t(1) << (order[k] % 64);
+        }
+    };
+    buildMasks(byShortSide_, [](const Row& r) { return int64_t(std::min(r.length, r.width)); });
+    buildMasks(byLongSide_, [](const Row& r) { return int64_t(std::max(r.length, r.width)); });
+    buildMasks(byArea_, [](const Row& r) { return r.area; });
     best_.placed.clear();
     best_.placedInRow.assign(rows_.size(), 0);
     best_.offcuts.clear();
@@ -819,6 +946,11 @@ uint64_t AutoOptimizer::RunAllTrials(uint64_t state, int threads, const std::fun
         std::swap(chooser.BestPlacements(), best_);
     }
     return chooser.StateAfter();
+}
+
+size_t AutoOptimizer::RowsWithin(const RowMasks& masks, int64_t value) const
+{
+    return size_t(std::upper_bound(masks.bound.begin(), masks.bound.end(), value) - masks.bound.begin());
 }
 
 int AutoOptimizer::FirstRowOfAreaAtMost(int64_t area) const

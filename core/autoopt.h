@@ -149,12 +149,21 @@ private:
     Workspace& Sequential();
     // The first row from which on a piece of at most this area may come.
     int FirstRowOfAreaAtMost(int64_t area) const;
+    // Rows by one size: bits[k] holds the rows with the k smallest values.
+    struct RowMasks {
+        std::vector<int64_t> bound;    // the values, ascending
+        std::vector<uint64_t> bits;    // (rows + 1) masks of 4 words
+    };
+    // How many rows have a value of at most `value`.
+    size_t RowsWithin(const RowMasks& masks, int64_t value) const;
 
     int trialCount_ = 0;
     int64_t total_ = 0;
     int64_t mayPlace_ = 0;   // pieces of rows that fit some sheet
     std::vector<Row> rows_;
-    std::vector<int64_t> prefixMinArea_;   // the smallest piece area of the rows up to each
+    std::vector<int64_t> prefixMinArea_;
+    int maskWords_ = 0;   // rows as bit masks (0: too many rows for that)
+    RowMasks byShortSide_, byLongSide_, byArea_;   // the smallest piece area of the rows up to each
     std::vector<SheetInstance> sheets_;
 
     TrialResult best_;

@@ -348,20 +348,13 @@ TEST(AutoOptimizer, AWorkshopSizedJobMatchesTheStraightforwardEngine)
     }
 }
 
-TEST(AutoOptimizer, SheetsHoldingHundredsOfPiecesMatchTheStraightforwardEngine)
-{
-    // Long free lists: the merge looks slots up by their corners there.
-    std::mt19937 rng(777);
-    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::vector<OptimizerPart> parts;
-    for (int r = 1; r <= 30; ++r)
-        parts.push_back(Part(uni(3, 15) * 100, uni(3, 15) * 100, uni(5, 30), uni(0, 3) ? 0 : 1, r));
-    std::sort(parts.begin(), parts.end(), [](const OptimizerPart& a, const OptimizerPart& b) {
-        return int64_t(a.length) * a.width > int64_t(b.length) * b.width;
-    });
-    const auto sheets = Sheets({{20000, 15000, 3}});
-    const int trials = 3;
+namespace {
 
+// Runs both engines from the same generator state, each way of trying rows,
+// and compares every trial's summary and the chosen result.
+void ExpectSameAsReference(const std::vector<OptimizerPart>& parts, const std::vector<SheetInstance>& sheets,
+                           int trials)
+{
     SetRandomState(5);
     ReferenceOptimizer ref;
     ref.LoadJob(parts, sheets, trials);
@@ -378,6 +371,7 @@ TEST(AutoOptimizer, SheetsHoldingHundredsOfPiecesMatchTheStraightforwardEngine)
         const Job job = RunFast(parts, sheets, trials, opt, skipRows);
         ASSERT_EQ(opt.ChooseBestTrial(), refBest);
         for (int k = 0; k < trials; ++k) {
+            EXPECT_EQ(opt.Summary(k).sheetsUsed, ref.trials[size_t(k)].sheetsUsed);
             EXPECT_EQ(opt.Summary(k).cutMeasure, ref.trials[size_t(k)].cut);
             EXPECT_EQ(opt.Summary(k).yield, ref.trials[size_t(k)].yield);
         }
@@ -395,6 +389,39 @@ TEST(AutoOptimizer, SheetsHoldingHundredsOfPiecesMatchTheStraightforwardEngine)
                                job.Offcuts[i].y1),
                       std::tie(expected.Offcuts[i].sheet, expected.Offcuts[i].x0, expected.Offcuts[i].y0,
                                expected.Offcuts[i].x1, expected.Offcuts[i].y1));
+    }
+}
+
+std::vector<OptimizerPart> LargestFirst(std::vector<OptimizerPart> parts)
+{
+    std::sort(parts.begin(), parts.end(), [](const OptimizerPart& a, const OptimizerPart& b) {
+        return int64_t(a.length) * a.width > int64_t(b.length) * b.width;
+    });
+    return parts;
+}
+
+} // namespace
+
+// Jobs whose shape takes the engine's other ways: sheets holding hundreds of
+// pieces (long free lists, merged through a table of corners) and jobs of
+// hundreds of rows (rows found through a tree, not bit masks).
+TEST(AutoOptimizer, LongFreeListsAndManyRowsMatchTheStraightforwardEngine)
+{
+    std::mt19937 rng(777);
+    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    {
+        SCOPED_TRACE("hundreds of pieces a sheet");
+        std::vector<OptimizerPart> parts;
+        for (int r = 1; r <= 30; ++r)
+            parts.push_back(Part(uni(3, 15) * 100, uni(3, 15) * 100, uni(5, 30), uni(0, 3) ? 0 : 1, r));
+        ExpectSameAsReference(LargestFirst(parts), Sheets({{20000, 15000, 3}}), 3);
+    }
+    {
+        SCOPED_TRACE("hundreds of rows");
+        std::vector<OptimizerPart> parts;
+        for (int r = 1; r <= 300; ++r)
+            parts.push_back(Part(uni(5, 90) * 100 + 40, uni(5, 60) * 100 + 40, uni(1, 3), uni(0, 3) ? 0 : 1, r));
+        ExpectSameAsReference(LargestFirst(parts), Sheets({{28000, 20700, 200}}), 3);
     }
 }
 
