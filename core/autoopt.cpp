@@ -555,18 +555,28 @@ void AutoOptimizer::Workspace::FillSheet()
 
 AutoOptimizer::Workspace::Envelope AutoOptimizer::Workspace::SlotEnvelope(const int* slots, int count) const
 {
-    Envelope e;
-    for (int n = 0; n < count; ++n) {
-        const int i = slots ? slots[n] : n;
-        const int32_t wd = swd_[size_t(i)];
-        const int32_t ht = sht_[size_t(i)];
-        if (wd > 0 && ht > 0) {
-            e.shortSide = std::max(e.shortSide, std::min(wd, ht));
-            e.longSide = std::max(e.longSide, std::max(wd, ht));
-            e.area = std::max(e.area, int64_t(wd) * ht);
+    // The room only filters: a slot without area (all zero once emptied)
+    // may widen it, never narrow it, so no slot needs a test of its own.
+    int32_t shortSide = 0, longSide = 0;
+    int64_t area = 0;
+    const int32_t* wds = swd_.data();
+    const int32_t* hts = sht_.data();
+    if (slots) {
+        for (int n = 0; n < count; ++n) {
+            const int32_t wd = wds[slots[n]], ht = hts[slots[n]];
+            shortSide = std::max(shortSide, std::min(wd, ht));
+            longSide = std::max(longSide, std::max(wd, ht));
+            area = std::max(area, int64_t(wd) * ht);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const int32_t wd = wds[i], ht = hts[i];
+            shortSide = std::max(shortSide, std::min(wd, ht));
+            longSide = std::max(longSide, std::max(wd, ht));
+            area = std::max(area, int64_t(wd) * ht);
         }
     }
-    return e;
+    return {shortSide, longSide, area};
 }
 
 void AutoOptimizer::Workspace::FillSheetSkippingRows()
