@@ -660,7 +660,7 @@ void AutoOptimizer::Workspace::FillSheetByRowMasks()
                 return k;
             --k;
         }
-        return size_t(std::upper_bound(m.bound.begin(), m.bound.begin() + std::ptrdiff_t(k), value) - m.bound.begin());
+        return AutoOptimizer::CountAtMost(m.bound.data(), k, value);
     };
     auto setRoom = [&](const Envelope& room) {
         inShort = within(job_.byShortSide_, inShort, room.shortSide);
@@ -958,9 +958,24 @@ uint64_t AutoOptimizer::RunAllTrials(uint64_t state, int threads, const std::fun
     return chooser.StateAfter();
 }
 
+size_t AutoOptimizer::CountAtMost(const int64_t* sorted, size_t count, int64_t value)
+{
+    // A binary search without branches on the data: the room changes all the
+    // time, and mispredicted halvings cost more than the few steps.
+    if (count == 0)
+        return 0;
+    const int64_t* base = sorted;
+    while (count > 1) {
+        const size_t half = count / 2;
+        base = base[half] <= value ? base + half : base;
+        count -= half;
+    }
+    return size_t(base - sorted) + (*base <= value ? 1 : 0);
+}
+
 size_t AutoOptimizer::RowsWithin(const RowMasks& masks, int64_t value) const
 {
-    return size_t(std::upper_bound(masks.bound.begin(), masks.bound.end(), value) - masks.bound.begin());
+    return CountAtMost(masks.bound.data(), masks.bound.size(), value);
 }
 
 int AutoOptimizer::FirstRowOfAreaAtMost(int64_t area) const

@@ -156,6 +156,7 @@ private:
     };
     // How many rows have a value of at most `value`.
     size_t RowsWithin(const RowMasks& masks, int64_t value) const;
+    static size_t CountAtMost(const int64_t* sorted, size_t count, int64_t value);
 
     int trialCount_ = 0;
     int64_t total_ = 0;
