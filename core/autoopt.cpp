@@ -650,33 +650,12 @@ void AutoOptimizer::Workspace::FillSheetByRowMasks()
     // FillSheetSkippingRows, with the rows whose sides and area fit the room
     // found by a few ANDs of precomputed masks instead of a walk per row.
     uint64_t fits[kMaskWords] = {};
-    // How many rows of each table are within the room: searched at the start
-    // of a pass, stepped down as the room shrinks within it.
-    size_t inShort = 0, inLong = 0, inArea = 0;
-    auto within = [](const AutoOptimizer::RowMasks& m, size_t k, int64_t value) {
-        // Small steps down by a scan, larger ones by a search.
-        for (int step = 0; step < 4; ++step) {
-            if (k == 0 || m.bound[k - 1] <= value)
-                return k;
-            --k;
-        }
-        return AutoOptimizer::CountAtMost(m.bound.data(), k, value);
-    };
     auto setRoom = [&](const Envelope& room) {
-        inShort = within(job_.byShortSide_, inShort, room.shortSide);
-        inLong = within(job_.byLongSide_, inLong, room.longSide);
-        inArea = within(job_.byArea_, inArea, room.area);
-        const uint64_t* s = &job_.byShortSide_.bits[inShort * kMaskWords];
-        const uint64_t* l = &job_.byLongSide_.bits[inLong * kMaskWords];
-        const uint64_t* a = &job_.byArea_.bits[inArea * kMaskWords];
+        const uint64_t* s = job_.RowsAtMost(job_.byShortSide_, room.shortSide);
+        const uint64_t* l = job_.RowsAtMost(job_.byLongSide_, room.longSide);
+        const uint64_t* a = job_.RowsAtMost(job_.byArea_, room.area);
         for (int w = 0; w < words; ++w)
             fits[w] = activeBits_[w] & s[w] & l[w] & a[w];
-    };
-    auto startRoom = [&](const Envelope& room) {
-        inShort = job_.RowsWithin(job_.byShortSide_, room.shortSide);
-        inLong = job_.RowsWithin(job_.byLongSide_, room.longSide);
-        inArea = job_.RowsWithin(job_.byArea_, room.area);
-        setRoom(room);
     };
     auto nextRow = [&](int from) {
         for (int w = from >> 6; w < words; ++w) {
@@ -691,7 +670,7 @@ void AutoOptimizer::Workspace::FillSheetByRowMasks()
     Envelope room = SlotEnvelope(nullptr, last_ + 1);
     for (;;) {
         bool placedAny = false;
-        startRoom(room);
+        setRoom(room);
         for (int r = nextRow(0); r >= 0; r = nextRow(r + 1)) {
             const Row& row = rows[size_t(r)];
             int64_t& n = cur_.placedInRow[size_t(r)];
@@ -850,6 +829,14 @@ void AutoOptimizer::LoadJob(const std::vector<OptimizerPart>& parts,
             std::copy_n(&m.bits[k * kMaskWords], kMaskWords, &m.bits[(k + 1) * kMaskWords]);
             m.bits[(k + 1) * kMaskWords + order[k] / 64] |= uint64_t(1) << (order[k] % 64);
         }
+        // Buckets of values, at most 2048: the rows below each bucket's start.
+        const int64_t largest = std::max<int64_t>(m.bound.empty() ? 0 : m.bound.back(), 0);
+        m.shift = 0;
+        while ((uint64_t(largest) >> m.shift) >= 2048)
+            ++m.shift;
+        m.rowsBelow.resize(size_t(uint64_t(largest) >> m.shift) + 1);
+        for (size_t b = 0; b < m.rowsBelow.size(); ++b)
+            m.rowsBelow[b] = uint16_t(CountAtMost(m.bound.data(), m.bound.size(), int64_t(b << m.shift) - 1));
     };
     buildMasks(byShortSide_, [](const Row& r) { return int64_t(std::min(r.length, r.width)); });
     buildMasks(byLongSide_, [](const Row& r) { return int64_t(std::max(r.length, r.width)); });
@@ -973,9 +960,21 @@ size_t AutoOptimizer::CountAtMost(const int64_t* sorted, size_t count, int64_t v
     return size_t(base - sorted) + (*base <= value ? 1 : 0);
 }
 
-size_t AutoOptimizer::RowsWithin(const RowMasks& masks, int64_t value) const
+const uint64_t* AutoOptimizer::RowsAtMost(const RowMasks& masks, int64_t value) const
 {
-    return CountAtMost(masks.bound.data(), masks.bound.size(), value);
+    size_t k = 0;
+    const size_t n = masks.bound.size();
+    if (value < 0) {
+        k = CountAtMost(masks.bound.data(), n, value);
+    } else if ((uint64_t(value) >> masks.shift) >= masks.rowsBelow.size()) {
+        k = n;
+    } else {
+        // The bucket gives the rows below it; the few inside it follow.
+        k = masks.rowsBelow[size_t(uint64_t(value) >> masks.shift)];
+        while (k < n && masks.bound[k] <= value)
+            ++k;
+    }
+    return &masks.bits[k * size_t(kMaskWords)];
 }
 
 int AutoOptimizer::FirstRowOfAreaAtMost(int64_t area) const

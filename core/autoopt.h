@@ -153,9 +153,12 @@ private:
     struct RowMasks {
         std::vector<int64_t> bound;    // the values, ascending
         std::vector<uint64_t> bits;    // (rows + 1) masks of 4 words
+        // Bucket b (values from b << shift on): how many rows lie below it.
+        int shift = 0;
+        std::vector<uint16_t> rowsBelow;
     };
-    // How many rows have a value of at most `value`.
-    size_t RowsWithin(const RowMasks& masks, int64_t value) const;
+    // The rows whose value is at most `value` (4 words).
+    const uint64_t* RowsAtMost(const RowMasks& masks, int64_t value) const;
     static size_t CountAtMost(const int64_t* sorted, size_t count, int64_t value);
 
     int trialCount_ = 0;
