@@ -1,7 +1,11 @@
 // The whole automatic run, from the tables' text to the copied result, on the
-// workshop jobs (millimetres, kerf 4 mm, 300 trials), on 1 to 8 threads.
+// workshop jobs (millimetres, kerf 4 mm, 300 trials), on 1 to 8 threads; and
+// the same run through the straightforward engine the tests check ours
+// against, on one thread, for scale.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <string>
 
 #include "bench/benchjobs.h"
@@ -10,8 +14,22 @@
 #include "core/autorun.h"
 #include "core/grouping.h"
 #include "core/prepare.h"
+#include "support/reference_optimizer.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds per run of the straightforward engine, by job, once measured:
+// the runs of ours after it report their time as a share of it.
+std::map<std::string, double> g_referenceMs;
+
+void ReportShareOfReference(benchmark::State& state, const char* name, double ms, int64_t runs)
+{
+    const auto ref = g_referenceMs.find(name);
+    if (ref != g_referenceMs.end() && runs > 0)
+        state.counters["ofReference"] = ms / double(runs) / ref->second;
+}
 
 // state.range(0): the threads the trials run on. Wall time and the CPU time
 // of the whole process (all threads) are reported.
@@ -26,10 +44,12 @@ void RunWorkshop(benchmark::State& state, const char* name, const char* sheets =
     int64_t wanted = 0;
     int wasted = 0;
     bool skipsRows = false;
+    double ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Job job = original;   // unsorted tables every time
         state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
         if (PrepareOptimizerInput(job) != 0) {
             state.SkipWithError("preparation refused the job");
             return;
@@ -37,6 +57,7 @@ void RunWorkshop(benchmark::State& state, const char* name, const char* sheets =
         AutomaticRun run(job);
         run.Run({}, threads, true);
         run.ApplyTo(job);
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.PauseTiming();
         placed = job.PlacedCount();
         wanted = job.PartQtySum;
@@ -53,6 +74,38 @@ void RunWorkshop(benchmark::State& state, const char* name, const char* sheets =
     state.counters["pieces"] = double(wanted);
     state.counters["rerun"] = double(wasted);   // trials run again from a corrected start
     state.counters["skipRows"] = skipsRows ? 1 : 0;
+    if (!sheets)
+        ReportShareOfReference(state, name, ms, int64_t(state.iterations()));
+}
+
+// The same run through the straightforward engine, on one thread: prepare,
+// every trial, the choice, the copy of the result.
+void RunReference(benchmark::State& state, const char* name)
+{
+    const Job original = LoadBenchJob(name);
+    int64_t placed = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Job job = original;
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        if (PrepareOptimizerInput(job) != 0) {
+            state.SkipWithError("preparation refused the job");
+            return;
+        }
+        const int trials = AutomaticTrialCount(job.settings.autoparam);
+        ReferenceOptimizer ref;
+        ref.LoadJob(job.OptimizerParts, job.SheetInstances, trials);
+        for (int k = 0; k < trials; ++k)
+            ref.RunTrial(k);
+        CopyReferenceBestTo(ref, ref.ChooseBestTrial(), job);
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        placed = job.PlacedCount();
+    }
+    state.counters["placed"] = double(placed);
+    if (state.iterations() > 0)
+        g_referenceMs[name] = ms / double(state.iterations());
 }
 
 void TrialsByRowSkipping(benchmark::State& state, const char* name)
@@ -81,6 +134,10 @@ BENCHMARK(BM_AutomaticRun_Workshop600)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// Before the runs of ours on the same job, which report their share of it.
+static void BM_ReferenceRun_Workshop5000(benchmark::State& state) { RunReference(state, "workshop-5000"); }
+BENCHMARK(BM_ReferenceRun_Workshop5000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 static void BM_AutomaticRun_Workshop5000(benchmark::State& state) { RunWorkshop(state, "workshop-5000"); }
 BENCHMARK(BM_AutomaticRun_Workshop5000)

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <exception>
 #include <limits>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "core/trialchooser.h"
+#include "core/workerpool.h"
 
 namespace {
 
@@ -18,6 +16,11 @@ constexpr int32_t kNoScore = 2147483647;
 constexpr uint64_t kRandomMultiplier = 0x0000015A00004E35ull;
 constexpr double kRowsPerSheetFill = 5.0;
 constexpr int64_t kSkipRowsFrom = 150;
+// Jobs of up to this many rows try rows through bit masks of their sizes.
+constexpr int kMaskWords = 4;
+constexpr size_t kMaskRows = 64 * kMaskWords;
+// Below this many free slots a plain scan merges faster than the corner table.
+constexpr int kMergeByScanBelow = 32;
 // Pieces times trials for each thread past the first (bench_limit's job-size
 // table): below it a shared run is no faster than one thread, and on a
 // loaded machine slower.
@@ -117,6 +120,7 @@ private:
     struct Envelope {
         int32_t shortSide = 0;
         int32_t longSide = 0;
+        int64_t area = 0;
     };
 
     void ResetTrial();
@@ -125,6 +129,8 @@ private:
     // Places what fits on the current sheet, in passes until one places nothing.
     void FillSheet();
     void FillSheetSkippingRows();
+    // The same with the rows that may fit as bits, for jobs of few rows.
+    void FillSheetByRowMasks();
     // Of the given slots, or of the first `count` slots when `slots` is null.
     Envelope SlotEnvelope(const int* slots, int count) const;
     // The first row from `from` on with pieces left whose shorter side is at
@@ -136,6 +142,8 @@ private:
     int ScoreFreeRects(const Row& row, bool& rotated) const;
     void PlacePart(int rowIndex, int slot, bool rotated);
     void MergeFreeRects();
+    // The same for a short free list: every later slot looked at.
+    void MergeFreeRectsByScan();
     // Adds the free slots of the sheet just filled to the trial's offcuts.
     void CollectOffcuts(bool sheetHoldsParts);
     void AppendSlot(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
@@ -157,9 +165,13 @@ private:
     // A tree of minima over the rows' shorter sides (kNoScore for rows with
     // nothing left that fits); node 1 is the root, the rows are the leaves.
     std::vector<int32_t> shortSides_;
+    // Or, for jobs of few rows, a bit for each row with pieces left.
+    uint64_t activeBits_[kMaskWords] = {};
 
-    // Free rectangles of the sheet being filled; emptied slots stay.
+    // Free rectangles of the sheet being filled; emptied slots stay. Their
+    // sizes are kept beside them: the fit tests read nothing else.
     std::vector<int32_t> sx0_, sy0_, sx1_, sy1_;
+    std::vector<int32_t> swd_, sht_;
     int last_ = 0;
 
     std::vector<uint64_t> cornerKeys_;
@@ -177,6 +189,13 @@ void AutoOptimizer::Workspace::ResetTrial()
     last_ = 0;
     active_.clear();
     const size_t rowCount = job_.rows_.size();
+    if (job_.skipRows_ && job_.maskWords_ > 0) {
+        std::fill(std::begin(activeBits_), std::end(activeBits_), 0);
+        for (size_t r = 0; r < rowCount; ++r)
+            if (job_.rows_[r].quantity > 0 && job_.rows_[r].mayFit)
+                activeBits_[r >> 6] |= uint64_t(1) << (r & 63);
+        return;
+    }
     if (job_.skipRows_) {
         size_t leaves = 1;
         while (leaves < rowCount)
@@ -202,7 +221,10 @@ void AutoOptimizer::Workspace::InitFreeRects(int32_t length, int32_t width)
     sy0_.assign(1, 0);
     sx1_.assign(1, length);
     sy1_.assign(1, width);
+    swd_.assign(1, length);
+    sht_.assign(1, width);
     last_ = 0;
+    merged_.clear();
 }
 
 void AutoOptimizer::Workspace::AppendSlot(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -212,6 +234,8 @@ void AutoOptimizer::Workspace::AppendSlot(int32_t x0, int32_t y0, int32_t x1, in
     sy0_.push_back(y0);
     sx1_.push_back(x1);
     sy1_.push_back(y1);
+    swd_.push_back(x1 - x0);
+    sht_.push_back(y1 - y0);
 }
 
 int AutoOptimizer::Workspace::ScoreFreeRects(const Row& row, bool& rotated) const
@@ -222,13 +246,11 @@ int AutoOptimizer::Workspace::ScoreFreeRects(const Row& row, bool& rotated) cons
     int32_t best = kNoScore;
     int chosen = -1;
     bool chosenRotated = false;
-    const int32_t* x0 = sx0_.data();
-    const int32_t* y0 = sy0_.data();
-    const int32_t* x1 = sx1_.data();
-    const int32_t* y1 = sy1_.data();
+    const int32_t* wds = swd_.data();
+    const int32_t* hts = sht_.data();
     for (int i = 0; i <= last_; ++i) {
-        const int32_t wd = x1[i] - x0[i];
-        const int32_t ht = y1[i] - y0[i];
+        const int32_t wd = wds[i];
+        const int32_t ht = hts[i];
         // Pieces have positive sizes, so an emptied slot (or one without
         // area) never takes one.
         const bool normal = a <= wd && b <= ht;
@@ -251,8 +273,8 @@ int AutoOptimizer::Workspace::ScoreFreeRects(const Row& row, bool& rotated) cons
 
 bool AutoOptimizer::Workspace::RowFitsSlot(const Row& row, int i) const
 {
-    const int32_t wd = sx1_[size_t(i)] - sx0_[size_t(i)];
-    const int32_t ht = sy1_[size_t(i)] - sy0_[size_t(i)];
+    const int32_t wd = swd_[size_t(i)];
+    const int32_t ht = sht_[size_t(i)];
     if (row.length <= wd && row.width <= ht)
         return true;
     return row.canTurn && row.width <= wd && row.length <= ht;
@@ -288,6 +310,8 @@ void AutoOptimizer::Workspace::PlacePart(int rowIndex, int c, bool rotated)
         sy0_[size_t(c)] = b;
         sx1_[size_t(c)] = c1;
         sy1_[size_t(c)] = d;
+        swd_[size_t(c)] = c1 - a;
+        sht_[size_t(c)] = d - b;
     };
     if (right && up) {
         if (split) {
@@ -349,6 +373,10 @@ void AutoOptimizer::Workspace::MergeFreeRects()
     merged_.clear();
     if (last_ < 3)
         return;
+    if (last_ < kMergeByScanBelow) {
+        MergeFreeRectsByScan();
+        return;
+    }
     // Slot i merges with the first later slot j that lies directly above it
     // with the same x span or directly right of it with the same y span. Free
     // rectangles are disjoint, so each of the two can only be the slot whose
@@ -382,9 +410,38 @@ void AutoOptimizer::Workspace::MergeFreeRects()
         setKey(sx0_[size_t(j)], sy0_[size_t(j)], -1);
         sx0_[size_t(j)] = ax0;
         sy0_[size_t(j)] = ay0;
+        swd_[size_t(j)] = sx1_[size_t(j)] - ax0;
+        sht_[size_t(j)] = sy1_[size_t(j)] - ay0;
         sx0_[size_t(i)] = sy0_[size_t(i)] = sx1_[size_t(i)] = sy1_[size_t(i)] = 0;
+        swd_[size_t(i)] = sht_[size_t(i)] = 0;
         setKey(ax0, ay0, j);
         merged_.push_back(j);
+    }
+}
+
+void AutoOptimizer::Workspace::MergeFreeRectsByScan()
+{
+    int32_t* x0 = sx0_.data();
+    int32_t* y0 = sy0_.data();
+    int32_t* x1 = sx1_.data();
+    int32_t* y1 = sy1_.data();
+    for (int i = 0; i < last_; ++i) {
+        const int32_t ax0 = x0[i], ay0 = y0[i], ax1 = x1[i], ay1 = y1[i];
+        if (int64_t(ax0) + ay0 + ax1 + ay1 == 0)
+            continue;
+        for (int j = i + 1; j <= last_; ++j) {
+            // An emptied slot is all zero and never matches a slot with area.
+            if ((ay1 == y0[j] && ax1 == x1[j] && ax0 == x0[j]) || (ax1 == x0[j] && ay0 == y0[j] && ay1 == y1[j])) {
+                x0[j] = ax0;
+                y0[j] = ay0;
+                swd_[size_t(j)] = x1[j] - ax0;
+                sht_[size_t(j)] = y1[j] - ay0;
+                x0[i] = y0[i] = x1[i] = y1[i] = 0;
+                swd_[size_t(i)] = sht_[size_t(i)] = 0;
+                merged_.push_back(j);
+                break;
+            }
+        }
     }
 }
 
@@ -395,15 +452,15 @@ void AutoOptimizer::Workspace::CollectOffcuts(bool sheetHoldsParts)
         // cut measure, and so the choice of the best trial, leave it out. The
         // result still needs the remainder in slot 0, or it would be drawn,
         // listed and booked nowhere.
-        const int32_t wd = sx1_[0] - sx0_[0];
-        const int32_t ht = sy1_[0] - sy0_[0];
+        const int32_t wd = swd_[0];
+        const int32_t ht = sht_[0];
         if (sheetHoldsParts && wd > 0 && ht > 0)
             cur_.offcuts.push_back({sx0_[0], sy0_[0], sx1_[0], sy1_[0], sheetNumber_});
         return;
     }
     for (int i = 0; i <= last_; ++i) {
-        const int32_t wd = sx1_[size_t(i)] - sx0_[size_t(i)];
-        const int32_t ht = sy1_[size_t(i)] - sy0_[size_t(i)];
+        const int32_t wd = swd_[size_t(i)];
+        const int32_t ht = sht_[size_t(i)];
         if (wd > 0 && ht > 0) {
             cur_.offcuts.push_back({sx0_[size_t(i)], sy0_[size_t(i)], sx1_[size_t(i)], sy1_[size_t(i)], sheetNumber_});
             current_.cutMeasure += int64_t(wd) + ht;
@@ -434,7 +491,9 @@ bool AutoOptimizer::Workspace::Run(int k, uint64_t state, const std::atomic<int>
         sheetNumber_ = sheet.sheetNumber;
         area_ = 0;
         InitFreeRects(L, W);
-        if (job_.skipRows_)
+        if (job_.skipRows_ && job_.maskWords_ > 0)
+            FillSheetByRowMasks();
+        else if (job_.skipRows_)
             FillSheetSkippingRows();
         else
             FillSheet();
@@ -449,6 +508,8 @@ bool AutoOptimizer::Workspace::Run(int k, uint64_t state, const std::atomic<int>
 
 bool AutoOptimizer::Workspace::NothingLeftFits() const
 {
+    if (job_.skipRows_ && job_.maskWords_ > 0)
+        return std::all_of(std::begin(activeBits_), std::end(activeBits_), [](uint64_t w) { return w == 0; });
     return job_.skipRows_ ? shortSides_[1] == kNoScore : active_.empty();
 }
 
@@ -494,17 +555,28 @@ void AutoOptimizer::Workspace::FillSheet()
 
 AutoOptimizer::Workspace::Envelope AutoOptimizer::Workspace::SlotEnvelope(const int* slots, int count) const
 {
-    Envelope e;
-    for (int n = 0; n < count; ++n) {
-        const int i = slots ? slots[n] : n;
-        const int32_t wd = sx1_[size_t(i)] - sx0_[size_t(i)];
-        const int32_t ht = sy1_[size_t(i)] - sy0_[size_t(i)];
-        if (wd > 0 && ht > 0) {
-            e.shortSide = std::max(e.shortSide, std::min(wd, ht));
-            e.longSide = std::max(e.longSide, std::max(wd, ht));
+    // The room only filters: a slot without area (all zero once emptied)
+    // may widen it, never narrow it, so no slot needs a test of its own.
+    int32_t shortSide = 0, longSide = 0;
+    int64_t area = 0;
+    const int32_t* wds = swd_.data();
+    const int32_t* hts = sht_.data();
+    if (slots) {
+        for (int n = 0; n < count; ++n) {
+            const int32_t wd = wds[slots[n]], ht = hts[slots[n]];
+            shortSide = std::max(shortSide, std::min(wd, ht));
+            longSide = std::max(longSide, std::max(wd, ht));
+            area = std::max(area, int64_t(wd) * ht);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const int32_t wd = wds[i], ht = hts[i];
+            shortSide = std::max(shortSide, std::min(wd, ht));
+            longSide = std::max(longSide, std::max(wd, ht));
+            area = std::max(area, int64_t(wd) * ht);
         }
     }
-    return e;
+    return {shortSide, longSide, area};
 }
 
 void AutoOptimizer::Workspace::FillSheetSkippingRows()
@@ -515,12 +587,18 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
     // still take it: all of them in the first pass, the grown ones after a
     // merge. The rows come from a tree of their shorter sides, so a sheet
     // that has no room left for any row costs a few steps, not one per row.
+    //
+    // No piece goes into a slot of less area; rows come largest first, so
+    // the rows before the first one small enough for the largest slot are
+    // passed over at once.
     Envelope room = SlotEnvelope(nullptr, last_ + 1);
     for (;;) {
         bool placedAny = false;
-        for (int r = NextRowWithin(0, room.shortSide); r >= 0; r = NextRowWithin(r + 1, room.shortSide)) {
+        int from = job_.FirstRowOfAreaAtMost(room.area);
+        for (int r = NextRowWithin(from, room.shortSide); r >= 0;
+             r = NextRowWithin(std::max(r + 1, from), room.shortSide)) {
             const Row& row = rows[size_t(r)];
-            if (std::max(row.length, row.width) > room.longSide)
+            if (std::max(row.length, row.width) > room.longSide || row.area > room.area)
                 continue;
             int64_t& n = cur_.placedInRow[size_t(r)];
             const int64_t before = n;
@@ -530,9 +608,10 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
                 const int c = ScoreFreeRects(row, rotated);
                 if (c < 0)
                     break;
-                const int32_t wd = sx1_[size_t(c)] - sx0_[size_t(c)];
-                const int32_t ht = sy1_[size_t(c)] - sy0_[size_t(c)];
-                roomShrank = roomShrank || std::min(wd, ht) >= room.shortSide || std::max(wd, ht) >= room.longSide;
+                const int32_t wd = swd_[size_t(c)];
+                const int32_t ht = sht_[size_t(c)];
+                roomShrank = roomShrank || std::min(wd, ht) >= room.shortSide || std::max(wd, ht) >= room.longSide ||
+                             int64_t(wd) * ht >= room.area;
                 PlacePart(r, c, rotated);
             }
             if (n == before)
@@ -547,9 +626,82 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
                 const Envelope now = SlotEnvelope(nullptr, last_ + 1);
                 room.shortSide = std::min(room.shortSide, now.shortSide);
                 room.longSide = std::min(room.longSide, now.longSide);
+                room.area = std::min(room.area, now.area);
+                // The room only shrinks within a pass: step on from where it was.
+                const std::vector<int64_t>& smallest = job_.prefixMinArea_;
+                while (size_t(from) < smallest.size() && smallest[size_t(from)] > room.area)
+                    ++from;
             }
         }
-        MergeFreeRects();
+        // A pass that placed nothing after a merge that joined nothing
+        // leaves nothing more to join.
+        if (placedAny || !merged_.empty())
+            MergeFreeRects();
+        if (!placedAny)
+            break;
+        room = SlotEnvelope(merged_.data(), int(merged_.size()));
+    }
+}
+
+void AutoOptimizer::Workspace::FillSheetByRowMasks()
+{
+    const std::vector<Row>& rows = job_.rows_;
+    const int words = job_.maskWords_;
+    // FillSheetSkippingRows, with the rows whose sides and area fit the room
+    // found by a few ANDs of precomputed masks instead of a walk per row.
+    uint64_t fits[kMaskWords] = {};
+    auto setRoom = [&](const Envelope& room) {
+        const uint64_t* s = job_.RowsAtMost(job_.byShortSide_, room.shortSide);
+        const uint64_t* l = job_.RowsAtMost(job_.byLongSide_, room.longSide);
+        const uint64_t* a = job_.RowsAtMost(job_.byArea_, room.area);
+        for (int w = 0; w < words; ++w)
+            fits[w] = activeBits_[w] & s[w] & l[w] & a[w];
+    };
+    auto nextRow = [&](int from) {
+        for (int w = from >> 6; w < words; ++w) {
+            uint64_t bits = fits[w];
+            if (w == from >> 6)
+                bits &= ~uint64_t(0) << (from & 63);
+            if (bits)
+                return w * 64 + __builtin_ctzll(bits);
+        }
+        return -1;
+    };
+    Envelope room = SlotEnvelope(nullptr, last_ + 1);
+    for (;;) {
+        bool placedAny = false;
+        setRoom(room);
+        for (int r = nextRow(0); r >= 0; r = nextRow(r + 1)) {
+            const Row& row = rows[size_t(r)];
+            int64_t& n = cur_.placedInRow[size_t(r)];
+            const int64_t before = n;
+            bool roomShrank = false;
+            while (n < row.quantity) {
+                bool rotated = false;
+                const int c = ScoreFreeRects(row, rotated);
+                if (c < 0)
+                    break;
+                const int32_t wd = swd_[size_t(c)];
+                const int32_t ht = sht_[size_t(c)];
+                roomShrank = roomShrank || std::min(wd, ht) >= room.shortSide || std::max(wd, ht) >= room.longSide ||
+                             int64_t(wd) * ht >= room.area;
+                PlacePart(r, c, rotated);
+            }
+            if (n == before)
+                continue;
+            placedAny = true;
+            if (n >= row.quantity)
+                activeBits_[r >> 6] &= ~(uint64_t(1) << (r & 63));
+            if (roomShrank) {
+                const Envelope now = SlotEnvelope(nullptr, last_ + 1);
+                room.shortSide = std::min(room.shortSide, now.shortSide);
+                room.longSide = std::min(room.longSide, now.longSide);
+                room.area = std::min(room.area, now.area);
+                setRoom(room);
+            }
+        }
+        if (placedAny || !merged_.empty())
+            MergeFreeRects();
         if (!placedAny)
             break;
         room = SlotEnvelope(merged_.data(), int(merged_.size()));
@@ -611,6 +763,7 @@ void AutoOptimizer::LoadJob(const std::vector<OptimizerPart>& parts,
         r.gridRow = p.gridRow;
         r.quantity = std::max<int64_t>(p.quantity, 0);
         r.canTurn = p.rotationLock == 0;
+        r.area = int64_t(p.length) * p.width;
         // A piece of no size would fit without taking room; a lock other than
         // 0 and 1 allows no orientation at all.
         bool placeable = p.length > 0 && p.width > 0 && (p.rotationLock == 0 || p.rotationLock == 1);
@@ -650,6 +803,44 @@ void AutoOptimizer::LoadJob(const std::vector<OptimizerPart>& parts,
     } else {
         skipRows_ = false;
     }
+    prefixMinArea_.assign(rows_.size(), std::numeric_limits<int64_t>::max());
+    int64_t smallest = std::numeric_limits<int64_t>::max();
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].mayFit && rows_[i].quantity > 0)
+            smallest = std::min(smallest, rows_[i].area);
+        prefixMinArea_[i] = smallest;
+    }
+    // Masks of the rows by size: entry k of a table holds the rows with the
+    // k smallest values.
+    maskWords_ = rows_.size() <= kMaskRows ? int((rows_.size() + 63) / 64) : 0;
+    auto buildMasks = [&](RowMasks& m, auto value) {
+        m.bound.clear();
+        m.bits.clear();
+        if (maskWords_ == 0)
+            return;
+        std::vector<size_t> order(rows_.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return value(rows_[a]) < value(rows_[b]); });
+        m.bits.assign((order.size() + 1) * size_t(kMaskWords), 0);
+        for (size_t k = 0; k < order.size(); ++k) {
+            m.bound.push_back(value(rows_[order[k]]));
+            std::copy_n(&m.bits[k * kMaskWords], kMaskWords, &m.bits[(k + 1) * kMaskWords]);
+            m.bits[(k + 1) * kMaskWords + order[k] / 64] |= uint64_t(1) << (order[k] % 64);
+        }
+        // Buckets of values, at most 2048: the rows below each bucket's start.
+        const int64_t largest = std::max<int64_t>(m.bound.empty() ? 0 : m.bound.back(), 0);
+        m.shift = 0;
+        while ((uint64_t(largest) >> m.shift) >= 2048)
+            ++m.shift;
+        m.rowsBelow.resize(size_t(uint64_t(largest) >> m.shift) + 1);
+        for (size_t b = 0; b < m.rowsBelow.size(); ++b)
+            m.rowsBelow[b] = uint16_t(CountAtMost(m.bound.data(), m.bound.size(), int64_t(b << m.shift) - 1));
+    };
+    buildMasks(byShortSide_, [](const Row& r) { return int64_t(std::min(r.length, r.width)); });
+    buildMasks(byLongSide_, [](const Row& r) { return int64_t(std::max(r.length, r.width)); });
+    buildMasks(byArea_, [](const Row& r) { return r.area; });
     best_.placed.clear();
     best_.placedInRow.assign(rows_.size(), 0);
     best_.offcuts.clear();
@@ -704,188 +895,94 @@ uint64_t AutoOptimizer::RunAllTrials(uint64_t state, int threads, const std::fun
         return state;
     }
 
-    // Trial k starts where trial k - 1 left the generator, which is known
-    // only when k - 1 has ended. A trial draws one value per placed piece, so
-    // trial k is started from a guess: the state of a known trial j, advanced
-    // by (k - j) times the pieces that trial j - 1 placed (at first, every
-    // piece that fits some sheet). Trials are taken into the choice in
-    // order; one that ran from a wrong state is run again, and so are the
-    // trials after a trial that placed another number of pieces than guessed.
-    //
-    // A trial that ends before its turn keeps its placements only while
-    // there is room for them (a few per thread); else only its summary
-    // waits, and should it turn out the best, it is run once more at the end.
-    struct Ended {
-        bool ready = false;
-        TrialSummary summary;
-        uint64_t start = 0;
-        int64_t draws = 0;
-        TrialResult* result = nullptr;   // null: placements dropped
-    };
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::atomic<int> epoch{0};          // changes whenever the guesses are dropped
-    int next = 0;                       // the next trial to hand out
-    int accepted = 0;                   // trials taken into the choice
-    uint64_t known = state;             // the state before trial `accepted`
-    int guessFrom = 0;                  // trial whose start guessBase is
-    uint64_t guessBase = state;
-    int64_t guessDraws = mayPlace_;
-    // How far past the accepted trials guesses may go: it doubles while the
-    // guesses hold and halves when one fails, so a job whose trials place
-    // ever other numbers of pieces runs nearly one trial at a time instead of
-    // running most trials in vain.
-    int depth = threads;
-    int bestToRedo = -1;                // the best so far, placements dropped
-    uint64_t bestToRedoStart = 0;
-    std::vector<Ended> ended(static_cast<size_t>(T));
-    std::vector<std::unique_ptr<TrialResult>> storage;
-    std::vector<TrialResult*> spare;
-    for (int i = 0; i < waitingPerThread_ * threads; ++i) {
-        storage.push_back(std::make_unique<TrialResult>());
-        spare.push_back(storage.back().get());
-    }
-    std::exception_ptr failure;
-
-    auto drop = [&](Ended& e) {
-        if (e.result)
-            spare.push_back(e.result);
-        e = Ended{};
-    };
-    // With the lock held: drop every guess from trial `from` on.
-    auto restartFrom = [&](int from, int64_t draws) {
-        epoch.fetch_add(1, std::memory_order_relaxed);
-        for (int j = from; j < T; ++j)
-            if (ended[size_t(j)].ready) {
-                drop(ended[size_t(j)]);
-                ++wasted_;
-            }
-        next = from;
-        guessFrom = from;
-        guessBase = known;
-        guessDraws = draws;
-    };
-    // With the lock held, after trial `accepted` was taken into the choice:
-    // false when its count of pieces made the guesses after it wrong.
-    auto moveOn = [&](int64_t draws) {
-        if (afterTrial)
-            afterTrial(accepted);
-        ++accepted;
-        if (draws == guessDraws) {
-            depth = std::min(T, 2 * depth);
-            return true;
-        }
-        depth = std::max(1, depth / 2);
-        restartFrom(accepted, draws);
-        return false;
-    };
-    // With the lock held: takes the ended trials into the choice in order.
-    auto acceptInOrder = [&] {
-        while (accepted < T && ended[size_t(accepted)].ready) {
-            Ended& e = ended[size_t(accepted)];
-            if (e.start != known) {
-                drop(e);
-                ++wasted_;
-                restartFrom(accepted, guessDraws);
-                return;
-            }
-            if (Consider(accepted, e.summary)) {
-                if (e.result) {
-                    std::swap(*e.result, best_);
-                    bestToRedo = -1;
-                } else {
-                    bestToRedo = accepted;
-                    bestToRedoStart = e.start;
-                }
-            }
-            known = RandomStateAfter(known, uint64_t(e.draws));
-            const int64_t draws = e.draws;
-            drop(e);
-            if (!moveOn(draws))
-                return;
-        }
-    };
-
-    auto work = [&](Workspace& ws) {
-        std::unique_lock<std::mutex> lock(mutex);
-        try {
-            for (;;) {
-                wake.wait(lock, [&] { return failure || accepted == T || (next < T && next < accepted + depth); });
-                if (failure || accepted == T)
-                    return;
-                const int k = next++;
-                const int myEpoch = epoch.load(std::memory_order_relaxed);
-                const uint64_t start = RandomStateAfter(guessBase, uint64_t(k - guessFrom) * uint64_t(guessDraws));
-                lock.unlock();
-                const bool done = ws.Run(k, start, &epoch, myEpoch);
-                if (trialEndHook_)
-                    trialEndHook_(k);
-                lock.lock();
-                if (!done || myEpoch != epoch.load(std::memory_order_relaxed)) {
-                    ++wasted_;
-                    continue;
-                }
-                Ended& e = ended[size_t(k)];
-                e.ready = true;
-                e.summary = ws.current_;
-                e.start = start;
-                e.draws = ws.placed_;
-                if (k == accepted && start == known) {
-                    // Its turn: the placements go straight into the choice.
-                    if (Consider(k, e.summary)) {
-                        std::swap(ws.cur_, best_);
-                        bestToRedo = -1;
-                    }
-                    known = ws.random_;
-                    e = Ended{};
-                    moveOn(ws.placed_);
-                } else if (!spare.empty()) {
-                    e.result = spare.back();
-                    spare.pop_back();
-                    std::swap(*e.result, ws.cur_);
-                }
-                acceptInOrder();
-                if (accepted == T) {
-                    wake.notify_all();
-                } else {
-                    // This thread takes the next trial itself; wake others
-                    // only for the trials beyond it that may start now.
-                    const int open = std::min(T, accepted + depth) - next;
-                    for (int i = 1; i < std::min(open, threads); ++i)
-                        wake.notify_one();
-                }
-            }
-        } catch (...) {
-            if (!lock.owns_lock())
-                lock.lock();
-            failure = std::current_exception();
-            epoch.fetch_add(1, std::memory_order_relaxed);   // the others stop at their next sheet
-            wake.notify_all();
-        }
-    };
-
-    // The calling thread is one of the workers.
+    // The chooser guesses where each trial's generator starts and takes the
+    // ended trials into the choice in order; the pool runs them, each thread
+    // in its own workspace (the calling thread's is the sequential one).
+    TrialChooser<TrialResult> chooser(T, threads, state, mayPlace_, waitingPerThread_ * threads, afterTrial);
     std::vector<std::unique_ptr<Workspace>> spaces;
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) {
+    spaces.reserve(size_t(threads));
+    for (int i = 1; i < threads; ++i)
         spaces.push_back(std::make_unique<Workspace>(*this));
-        try {
-            pool.emplace_back(work, std::ref(*spaces.back()));
-        } catch (const std::system_error&) {
-            break;   // the threads there are do all the trials
+
+    struct Task {
+        TrialStart start;
+        bool completed = false;
+    };
+    struct Schedule {
+        AutoOptimizer& opt;
+        TrialChooser<TrialResult>& chooser;
+        std::vector<std::unique_ptr<Workspace>>& spaces;
+
+        Workspace& Space(int worker) { return worker == 0 ? opt.Sequential() : *spaces[size_t(worker - 1)]; }
+        bool Finished() const { return chooser.Finished(); }
+        bool Ready() const { return chooser.Ready(); }
+        int Startable() const { return chooser.Startable(); }
+        Task Take() { return {chooser.Take(), false}; }
+        void Run(int worker, Task& task)
+        {
+            task.completed = Space(worker).Run(task.start.trial, task.start.state, &chooser.Epoch(), task.start.epoch);
+            if (opt.trialEndHook_)
+                opt.trialEndHook_(task.start.trial);
         }
-    }
-    work(Sequential());
-    for (std::thread& t : pool)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    if (bestToRedo >= 0) {
+        void Finish(int worker, Task& task)
+        {
+            Workspace& ws = Space(worker);
+            chooser.Ended(task.start, task.completed, ws.current_, ws.placed_, ws.cur_);
+        }
+        void Stop() { chooser.Cancel(); }   // the others stop at their next sheet
+    } schedule{*this, chooser, spaces};
+    RunOnWorkers(threads, schedule);
+
+    summaries_ = std::move(chooser.Summaries());
+    wasted_ = chooser.Wasted();
+    if (chooser.RedoTrial() >= 0) {
         Workspace& ws = Sequential();
-        ws.Run(bestToRedo, bestToRedoStart);
+        ws.Run(chooser.RedoTrial(), chooser.RedoStart());
         std::swap(ws.cur_, best_);
+    } else {
+        std::swap(chooser.BestPlacements(), best_);
     }
-    return known;
+    return chooser.StateAfter();
+}
+
+size_t AutoOptimizer::CountAtMost(const int64_t* sorted, size_t count, int64_t value)
+{
+    // A binary search without branches on the data: the room changes all the
+    // time, and mispredicted halvings cost more than the few steps.
+    if (count == 0)
+        return 0;
+    const int64_t* base = sorted;
+    while (count > 1) {
+        const size_t half = count / 2;
+        base = base[half] <= value ? base + half : base;
+        count -= half;
+    }
+    return size_t(base - sorted) + (*base <= value ? 1 : 0);
+}
+
+const uint64_t* AutoOptimizer::RowsAtMost(const RowMasks& masks, int64_t value) const
+{
+    size_t k = 0;
+    const size_t n = masks.bound.size();
+    if (value < 0) {
+        k = CountAtMost(masks.bound.data(), n, value);
+    } else if ((uint64_t(value) >> masks.shift) >= masks.rowsBelow.size()) {
+        k = n;
+    } else {
+        // The bucket gives the rows below it; the few inside it follow.
+        k = masks.rowsBelow[size_t(uint64_t(value) >> masks.shift)];
+        while (k < n && masks.bound[k] <= value)
+            ++k;
+    }
+    return &masks.bits[k * size_t(kMaskWords)];
+}
+
+int AutoOptimizer::FirstRowOfAreaAtMost(int64_t area) const
+{
+    // The prefix minima never grow along the rows.
+    return int(std::partition_point(prefixMinArea_.begin(), prefixMinArea_.end(),
+                                    [&](int64_t smallest) { return smallest > area; }) -
+               prefixMinArea_.begin());
 }
 
 int AutoOptimizer::ThreadsWorthUsing(int available) const

@@ -129,6 +129,7 @@ private:
         int32_t width = 0;
         int32_t gridRow = 0;
         int64_t quantity = 0;
+        int64_t area = 0;
         bool canTurn = false;
         bool mayFit = false;   // fits some sheet at all
     };
@@ -146,11 +147,27 @@ private:
     // true when trial k is the best so far.
     bool Consider(int k, const TrialSummary& summary);
     Workspace& Sequential();
+    // The first row from which on a piece of at most this area may come.
+    int FirstRowOfAreaAtMost(int64_t area) const;
+    // Rows by one size: bits[k] holds the rows with the k smallest values.
+    struct RowMasks {
+        std::vector<int64_t> bound;    // the values, ascending
+        std::vector<uint64_t> bits;    // (rows + 1) masks of 4 words
+        // Bucket b (values from b << shift on): how many rows lie below it.
+        int shift = 0;
+        std::vector<uint16_t> rowsBelow;
+    };
+    // The rows whose value is at most `value` (4 words).
+    const uint64_t* RowsAtMost(const RowMasks& masks, int64_t value) const;
+    static size_t CountAtMost(const int64_t* sorted, size_t count, int64_t value);
 
     int trialCount_ = 0;
     int64_t total_ = 0;
     int64_t mayPlace_ = 0;   // pieces of rows that fit some sheet
     std::vector<Row> rows_;
+    std::vector<int64_t> prefixMinArea_;
+    int maskWords_ = 0;   // rows as bit masks (0: too many rows for that)
+    RowMasks byShortSide_, byLongSide_, byArea_;   // the smallest piece area of the rows up to each
     std::vector<SheetInstance> sheets_;
 
     TrialResult best_;
