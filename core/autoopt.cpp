@@ -85,6 +85,16 @@ bool BestTrialScan::Consider(int k, const TrialSummary& t)
     return taken;
 }
 
+bool BestTrialScan::Next(int k, const TrialSummary& t)
+{
+    if (k == 0) {
+        Start(t);
+        Consider(0, t);
+        return true;
+    }
+    return Consider(k, t);
+}
+
 int ChooseBestOf(const std::vector<TrialSummary>& trials)
 {
     if (trials.empty())
@@ -133,6 +143,16 @@ private:
     void FillSheetByRowMasks();
     // Of the given slots, or of the first `count` slots when `slots` is null.
     Envelope SlotEnvelope(const int* slots, int count) const;
+    // Places row r's pieces while a free slot takes one: whether any went,
+    // and whether a slot with one of the room's largest sides was used.
+    struct RowPlacing {
+        bool placed = false;
+        bool roomShrank = false;
+    };
+    RowPlacing PlaceRow(int r, const Envelope& room);
+    // Placing only shrinks the free space until the next merge: the room
+    // stays an upper bound, made tighter to the slots there are now.
+    void TightenRoom(Envelope& room) const;
     // The first row from `from` on with pieces left whose shorter side is at
     // most `shortSide` (-1 for none).
     int NextRowWithin(int from, int32_t shortSide) const;
@@ -579,6 +599,34 @@ AutoOptimizer::Workspace::Envelope AutoOptimizer::Workspace::SlotEnvelope(const 
     return {shortSide, longSide, area};
 }
 
+AutoOptimizer::Workspace::RowPlacing AutoOptimizer::Workspace::PlaceRow(int r, const Envelope& room)
+{
+    const Row& row = job_.rows_[size_t(r)];
+    int64_t& n = cur_.placedInRow[size_t(r)];
+    const int64_t before = n;
+    bool roomShrank = false;
+    while (n < row.quantity) {
+        bool rotated = false;
+        const int c = ScoreFreeRects(row, rotated);
+        if (c < 0)
+            break;
+        const int32_t wd = swd_[size_t(c)];
+        const int32_t ht = sht_[size_t(c)];
+        roomShrank = roomShrank || std::min(wd, ht) >= room.shortSide || std::max(wd, ht) >= room.longSide ||
+                     int64_t(wd) * ht >= room.area;
+        PlacePart(r, c, rotated);
+    }
+    return {n != before, roomShrank};
+}
+
+void AutoOptimizer::Workspace::TightenRoom(Envelope& room) const
+{
+    const Envelope now = SlotEnvelope(nullptr, last_ + 1);
+    room.shortSide = std::min(room.shortSide, now.shortSide);
+    room.longSide = std::min(room.longSide, now.longSide);
+    room.area = std::min(room.area, now.area);
+}
+
 void AutoOptimizer::Workspace::FillSheetSkippingRows()
 {
     const std::vector<Row>& rows = job_.rows_;
@@ -600,33 +648,14 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
             const Row& row = rows[size_t(r)];
             if (std::max(row.length, row.width) > room.longSide || row.area > room.area)
                 continue;
-            int64_t& n = cur_.placedInRow[size_t(r)];
-            const int64_t before = n;
-            bool roomShrank = false;
-            while (n < row.quantity) {
-                bool rotated = false;
-                const int c = ScoreFreeRects(row, rotated);
-                if (c < 0)
-                    break;
-                const int32_t wd = swd_[size_t(c)];
-                const int32_t ht = sht_[size_t(c)];
-                roomShrank = roomShrank || std::min(wd, ht) >= room.shortSide || std::max(wd, ht) >= room.longSide ||
-                             int64_t(wd) * ht >= room.area;
-                PlacePart(r, c, rotated);
-            }
-            if (n == before)
+            const RowPlacing placing = PlaceRow(r, room);
+            if (!placing.placed)
                 continue;
             placedAny = true;
-            if (n >= row.quantity)
+            if (cur_.placedInRow[size_t(r)] >= row.quantity)
                 SetShortSide(r, kNoScore);
-            // Placing only shrinks the free space until the next merge: the
-            // room stays an upper bound, worth making tighter only when a
-            // slot with one of its largest sides was used.
-            if (roomShrank) {
-                const Envelope now = SlotEnvelope(nullptr, last_ + 1);
-                room.shortSide = std::min(room.shortSide, now.shortSide);
-                room.longSide = std::min(room.longSide, now.longSide);
-                room.area = std::min(room.area, now.area);
+            if (placing.roomShrank) {
+                TightenRoom(room);
                 // The room only shrinks within a pass: step on from where it was.
                 const std::vector<int64_t>& smallest = job_.prefixMinArea_;
                 while (size_t(from) < smallest.size() && smallest[size_t(from)] > room.area)
@@ -672,31 +701,14 @@ void AutoOptimizer::Workspace::FillSheetByRowMasks()
         bool placedAny = false;
         setRoom(room);
         for (int r = nextRow(0); r >= 0; r = nextRow(r + 1)) {
-            const Row& row = rows[size_t(r)];
-            int64_t& n = cur_.placedInRow[size_t(r)];
-            const int64_t before = n;
-            bool roomShrank = false;
-            while (n < row.quantity) {
-                bool rotated = false;
-                const int c = ScoreFreeRects(row, rotated);
-                if (c < 0)
-                    break;
-                const int32_t wd = swd_[size_t(c)];
-                const int32_t ht = sht_[size_t(c)];
-                roomShrank = roomShrank || std::min(wd, ht) >= room.shortSide || std::max(wd, ht) >= room.longSide ||
-                             int64_t(wd) * ht >= room.area;
-                PlacePart(r, c, rotated);
-            }
-            if (n == before)
+            const RowPlacing placing = PlaceRow(r, room);
+            if (!placing.placed)
                 continue;
             placedAny = true;
-            if (n >= row.quantity)
+            if (cur_.placedInRow[size_t(r)] >= rows[size_t(r)].quantity)
                 activeBits_[r >> 6] &= ~(uint64_t(1) << (r & 63));
-            if (roomShrank) {
-                const Envelope now = SlotEnvelope(nullptr, last_ + 1);
-                room.shortSide = std::min(room.shortSide, now.shortSide);
-                room.longSide = std::min(room.longSide, now.longSide);
-                room.area = std::min(room.area, now.area);
+            if (placing.roomShrank) {
+                TightenRoom(room);
                 setRoom(room);
             }
         }
@@ -859,12 +871,7 @@ bool AutoOptimizer::Consider(int k, const TrialSummary& summary)
     if (k == 0 || int(summaries_.size()) != k)
         summaries_.resize(size_t(k));
     summaries_.push_back(summary);
-    if (k == 0) {
-        scan_.Start(summary);
-        scan_.Consider(0, summary);
-        return true;
-    }
-    return scan_.Consider(k, summary);
+    return scan_.Next(k, summary);
 }
 
 void AutoOptimizer::RunTrial(int k)

@@ -44,6 +44,9 @@ public:
     void Start(const TrialSummary& first);
     // Returns true when trial k becomes the best.
     bool Consider(int k, const TrialSummary& t);
+    // The trials in order from 0: trial 0 starts the scan and is the best
+    // so far; returns true when trial k becomes the best.
+    bool Next(int k, const TrialSummary& t);
     int Best() const { return int(trial_); }
 
 private:

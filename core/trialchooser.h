@@ -126,12 +126,7 @@ private:
     bool Consider(int k, const TrialSummary& summary)
     {
         summaries_.push_back(summary);
-        if (k == 0) {
-            scan_.Start(summary);
-            scan_.Consider(0, summary);
-            return true;
-        }
-        return scan_.Consider(k, summary);
+        return scan_.Next(k, summary);
     }
 
     void Drop(Waiting& e)
