@@ -309,7 +309,9 @@ std::string lastDamagedReported;
 
 std::string DamagedLanguageText(const std::string& path, int line)
 {
-    return std::string(kLanguageFileError) + ": " + path + " (line " + std::to_string(line) + ")";
+    std::string text = kLanguageFileError;
+    text += ": " + path + " (line " + std::to_string(line) + ")";
+    return text;
 }
 
 LanguageTexts& fallbackTable()

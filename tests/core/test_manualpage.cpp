@@ -275,8 +275,9 @@ TEST_F(ManualPage, SoundRule)
         const ManualSound s = Search();
         EXPECT_EQ(s.play, c.play);
         EXPECT_EQ(ShouldPlaySound(job.settings, engine), c.play);
-        if (c.play)
+        if (c.play) {
             EXPECT_EQ(s.file, "/prog/sound.wav");
+        }
     }
 
     job.settings.Zvuk = true;

@@ -489,8 +489,9 @@ TEST(LabelUnits, SpinSteps)
         EXPECT_DOUBLE_EQ(LabelStepUp(c.value), c.up) << c.value;
         const auto down = LabelStepDown(c.value);
         EXPECT_EQ(down.has_value(), c.down.has_value()) << c.value;
-        if (down && c.down)
+        if (down && c.down) {
             EXPECT_DOUBLE_EQ(*down, *c.down) << c.value;
+        }
     }
     EXPECT_EQ(LabelLengthText(12.5), "12.5");
     EXPECT_EQ(LabelLengthText(3), "3");
