@@ -3,9 +3,9 @@
 // seconds, and then with the loop idle for as long. One run of a small job
 // lasts tens of milliseconds, too few ticks to tell a rare long gap from the
 // machine's own; two seconds of each give both sides the same chance.
-// niceness: how much lower the run's threads go (19: the program's own; 0:
-// as high as the window); spare: cores left out of those the run may choose from
-// (0: the program's way).
+// niceness: how much lower the run's threads go (19: the program's own, the
+// lowest, in the idle class; 0: as high as the window); spare: cores left out
+// of those the run may choose from (0: the program's way).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

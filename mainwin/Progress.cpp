@@ -8,6 +8,7 @@
 #include <thread>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
@@ -19,7 +20,10 @@ int TwndProgress::WorkNiceness = 19;
 namespace {
 
 // Lowers the calling thread's priority by `steps`; on Linux the niceness
-// belongs to the thread, and threads started from it inherit it.
+// and the scheduling class belong to the thread, and threads started from it
+// inherit them. At the lowest step the thread also goes into the idle class:
+// the kernel then hands the core to the window's thread the moment it wakes,
+// where a niceness alone still lets a worker finish its slice first.
 void RunThisThreadLower(int steps)
 {
 #ifdef __linux__
@@ -30,6 +34,10 @@ void RunThisThreadLower(int steps)
     const int now = getpriority(PRIO_PROCESS, self);
     if (errno == 0)
         setpriority(PRIO_PROCESS, self, std::min(now + steps, 19));
+    if (steps >= 19) {
+        sched_param none{};
+        sched_setscheduler(0, SCHED_IDLE, &none);   // no such class: the niceness serves
+    }
 #else
     (void)steps;
 #endif

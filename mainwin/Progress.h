@@ -21,10 +21,12 @@ public:
 
     // How much lower than the window's thread the work's threads run (nice
     // steps; the threads it starts inherit it), so that a busy machine still
-    // serves the window first. As low as they go: one step lower left the
-    // window waiting 100 ms and more behind its own workers on a loaded
-    // machine, and on an idle one the run takes as long at any step.
-    // Benchmarks set 0 to compare.
+    // serves the window first. 19, the lowest, also puts them in the idle
+    // scheduling class. One step lower left the window waiting 100 ms and
+    // more behind its own workers on a loaded machine, and the lowest
+    // niceness alone still some 5 ms about once a run; the program's other
+    // work, in its own scheduling group, is not slowed by it. Benchmarks set
+    // 0 to compare.
     static int WorkNiceness;
 
     // Neither Escape nor the frame closes the window: the run hides it.

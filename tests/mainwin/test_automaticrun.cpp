@@ -10,6 +10,7 @@
 #include <thread>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -120,18 +121,28 @@ TEST_F(AutomaticRunWindow, TheWorkRunsBelowTheWindowsPriority)
     ASSERT_NE(window, -100);
     if (window >= 19)
         GTEST_SKIP() << "the test already runs at the lowest priority";
-    int work = -100, started = -100;
+    const int windowClass = sched_getscheduler(0);
+    int work = -100, started = -100, workClass = -1, startedClass = -1;
     std::atomic<int> position{0};
     TestForms().progress->show();
     TestForms().progress->RunWhileShown(
         [&] {
             work = niceness();
-            std::thread([&] { started = niceness(); }).join();
+            workClass = sched_getscheduler(0);
+            std::thread([&] {
+                started = niceness();
+                startedClass = sched_getscheduler(0);
+            }).join();
         },
         position);
     TestForms().progress->hide();
     EXPECT_EQ(niceness(), window);
+    EXPECT_EQ(sched_getscheduler(0), windowClass);
     EXPECT_GT(work, window);
     EXPECT_EQ(started, work);
+    // The idle class, where the kernel has it: then the window's thread
+    // takes a core from the workers the moment it wakes.
+    EXPECT_EQ(workClass, SCHED_IDLE);
+    EXPECT_EQ(startedClass, SCHED_IDLE);
 }
 #endif
