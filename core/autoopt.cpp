@@ -656,10 +656,10 @@ void AutoOptimizer::Workspace::FillSheetSkippingRows()
                 SetShortSide(r, kNoScore);
             if (placing.roomShrank) {
                 TightenRoom(room);
-                // The room only shrinks within a pass: step on from where it was.
-                const std::vector<int64_t>& smallest = job_.prefixMinArea_;
-                while (size_t(from) < smallest.size() && smallest[size_t(from)] > room.area)
-                    ++from;
+                // The room only shrinks within a pass: search on from where it
+                // was (a step at a time would cost a walk over the rows on a
+                // job of many rows where each sheet takes one piece).
+                from = job_.FirstRowOfAreaAtMost(room.area, from);
             }
         }
         // A pass that placed nothing after a merge that joined nothing
@@ -984,11 +984,11 @@ const uint64_t* AutoOptimizer::RowsAtMost(const RowMasks& masks, int64_t value) 
     return &masks.bits[k * size_t(kMaskWords)];
 }
 
-int AutoOptimizer::FirstRowOfAreaAtMost(int64_t area) const
+int AutoOptimizer::FirstRowOfAreaAtMost(int64_t area, int from) const
 {
     // The prefix minima never grow along the rows.
-    return int(std::partition_point(prefixMinArea_.begin(), prefixMinArea_.end(),
-                                    [&](int64_t smallest) { return smallest > area; }) -
+    const auto start = prefixMinArea_.begin() + std::min<ptrdiff_t>(from, ptrdiff_t(prefixMinArea_.size()));
+    return int(std::partition_point(start, prefixMinArea_.end(), [&](int64_t smallest) { return smallest > area; }) -
                prefixMinArea_.begin());
 }
 

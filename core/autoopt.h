@@ -151,7 +151,7 @@ private:
     bool Consider(int k, const TrialSummary& summary);
     Workspace& Sequential();
     // The first row from which on a piece of at most this area may come.
-    int FirstRowOfAreaAtMost(int64_t area) const;
+    int FirstRowOfAreaAtMost(int64_t area, int from = 0) const;
     // Rows by one size: bits[k] holds the rows with the k smallest values.
     struct RowMasks {
         std::vector<int64_t> bound;    // the values, ascending
