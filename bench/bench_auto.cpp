@@ -48,6 +48,9 @@ void RunWorkshop(benchmark::State& state, const char* name, const char* sheets =
     for (auto _ : state) {
         state.PauseTiming();
         Job job = original;   // unsorted tables every time
+        // The same trials for every case and run: the generator goes on from
+        // where each run left it, and another start is another job to time.
+        ResetRandom();
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         if (PrepareOptimizerInput(job) != 0) {
@@ -88,6 +91,7 @@ void RunReference(benchmark::State& state, const char* name)
     for (auto _ : state) {
         state.PauseTiming();
         Job job = original;
+        ResetRandom();
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         if (PrepareOptimizerInput(job) != 0) {

@@ -31,6 +31,7 @@ void RunAtTheLimit(benchmark::State& state, Shape shape)
     const Job original = MakeJobAtTheLimit(shape, state.range(0));
     for (auto _ : state) {
         Job job = original;
+        ResetRandom();   // the same trials at every count of threads
         if (RunAutomaticOptimisation(job, {}, int(state.range(1))) != 0) {
             state.SkipWithError("preparation refused the job at the limit");
             return;
@@ -108,6 +109,7 @@ void RunBySize(benchmark::State& state)
     int used = 0;
     for (auto _ : state) {
         Job job = original;
+        ResetRandom();   // the same trials at every count of threads
         if (PrepareOptimizerInput(job) != 0) {
             state.SkipWithError("preparation refused the job");
             return;

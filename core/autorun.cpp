@@ -8,6 +8,30 @@
 #include "core/convert.h"
 #include "core/prepare.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A run allocates and frees buffers of megabytes. With glibc's moving
+// thresholds the freed ones went back to the system and the next run took
+// every page in again: after a few runs a 100-piece job took three times as
+// long. Fixed thresholds keep up to 64 MiB of freed memory for the next run.
+void KeepRunBuffersForReuse()
+{
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
+}  // namespace
+
 int AutomaticTrialCount(int autoparam)
 {
     switch (autoparam) {
@@ -32,6 +56,7 @@ AutomaticRun::AutomaticRun(const Job& job)
     : trials_(AutomaticTrialCount(job.settings.autoparam)), state_(RandomState()),
       optimizer_(std::make_unique<AutoOptimizer>())
 {
+    KeepRunBuffersForReuse();
     optimizer_->LoadJob(job, trials_);
 }
 
