@@ -31,6 +31,18 @@ void ReportShareOfReference(benchmark::State& state, const char* name, double ms
         state.counters["ofReference"] = ms / double(runs) / ref->second;
 }
 
+// The job's tables as read, unsorted, and the generator at its start, outside
+// the timing: every case and run does the same trials (the generator goes on
+// from where a run left it, and another start is another job to time).
+Job FreshRun(benchmark::State& state, const Job& original)
+{
+    state.PauseTiming();
+    Job job = original;
+    ResetRandom();
+    state.ResumeTiming();
+    return job;
+}
+
 // state.range(0): the threads the trials run on. Wall time and the CPU time
 // of the whole process (all threads) are reported.
 // sheets: when not null, the quantity of the first sheet row instead.
@@ -46,12 +58,7 @@ void RunWorkshop(benchmark::State& state, const char* name, const char* sheets =
     bool skipsRows = false;
     double ms = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        Job job = original;   // unsorted tables every time
-        // The same trials for every case and run: the generator goes on from
-        // where each run left it, and another start is another job to time.
-        ResetRandom();
-        state.ResumeTiming();
+        Job job = FreshRun(state, original);
         const Clock::time_point start = Clock::now();
         if (PrepareOptimizerInput(job) != 0) {
             state.SkipWithError("preparation refused the job");
@@ -89,10 +96,7 @@ void RunReference(benchmark::State& state, const char* name)
     int64_t placed = 0;
     double ms = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        Job job = original;
-        ResetRandom();
-        state.ResumeTiming();
+        Job job = FreshRun(state, original);
         const Clock::time_point start = Clock::now();
         if (PrepareOptimizerInput(job) != 0) {
             state.SkipWithError("preparation refused the job");
