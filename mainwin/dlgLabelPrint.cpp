@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QToolButton>
 #include <ctime>
@@ -146,17 +145,8 @@ bool TfrmLabelPrint::PrintLabels(bool parts, bool usedSheets, bool offcuts)
         return true;
     const Job& job = job_;
     QPrinter& printer = ProgramPrinter();
-    if (ExecPrintDialog) {
-        if (!ExecPrintDialog(printer))
-            return true;
-    } else {
-        const PrinterChoice choice = CurrentPrinterChoice(printer);
-        QPrintDialog dialog(&printer, this);
-        ShowPrinterChoice(dialog, printer, choice);
-        if (dialog.exec() != QDialog::Accepted)
-            return true;
-        RememberPrinterChoice(printer, settingsStore());
-    }
+    if (!AskPrinterForPrint(printer, this, ExecPrintDialog))
+        return true;
     if (!printer.isValid())
         return true;
     // The printable area of the printer now chosen, not of the one before.

@@ -1,7 +1,6 @@
 // The print commands of the main window: the cutting diagrams with cover and
 // report, the sheet and part lists, and the plain-text prints.
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -175,18 +174,9 @@ void TMainForm::RunPrintDiagrams()
 bool TMainForm::ShowTextPrintDialog()
 {
     QPrinter& printer = ProgramPrinter();
-    if (ExecPrintDialog) {
-        if (!ExecPrintDialog(printer))
-            return false;
-    } else {
-        const PrinterChoice choice = CurrentPrinterChoice(printer);
-        QPrintDialog dialog(&printer, this);
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-        ShowPrinterChoice(dialog, printer, choice);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        RememberPrinterChoice(printer, settingsStore());
-    }
+    if (!AskPrinterForPrint(printer, this, ExecPrintDialog,
+                            QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize))
+        return false;
     FitMarginsToPrinter(printer);
     return true;
 }

@@ -95,3 +95,19 @@ void RestoreStoredPrinter(const SettingsStore& store)
     if (!queue.isEmpty())
         ProgramPrinter().setPrinterName(queue);
 }
+
+bool AskPrinterForPrint(QPrinter& printer, QWidget* parent, const std::function<bool(QPrinter&)>& instead,
+                        std::optional<QAbstractPrintDialog::PrintDialogOptions> options)
+{
+    if (instead)
+        return instead(printer);
+    const PrinterChoice choice = CurrentPrinterChoice(printer);
+    QPrintDialog dialog(&printer, parent);
+    if (options)
+        dialog.setOptions(*options);
+    ShowPrinterChoice(dialog, printer, choice);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    RememberPrinterChoice(printer, settingsStore());
+    return true;
+}

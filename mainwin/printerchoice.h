@@ -3,11 +3,15 @@
 // for the next start.
 #pragma once
 
+#include <QAbstractPrintDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 class QPrintDialog;
 class QPrinter;
+class QWidget;
 class SettingsStore;
 
 struct PrinterChoice {
@@ -24,6 +28,12 @@ void ShowPrinterChoice(QPrintDialog& dialog, QPrinter& printer, const PrinterCho
 
 // After a confirmed dialog: a queue is stored for the next start.
 void RememberPrinterChoice(const QPrinter& printer, SettingsStore& store);
+
+// Asks for the printer of one print in Qt's print dialog over `parent`, with
+// `options` when given, the choice shown and then remembered; `instead`, when
+// set, takes the dialog's place (tests). False when the print was cancelled.
+bool AskPrinterForPrint(QPrinter& printer, QWidget* parent, const std::function<bool(QPrinter&)>& instead,
+                        std::optional<QAbstractPrintDialog::PrintDialogOptions> options = std::nullopt);
 
 // The stored queue when it is still one of `queues`, else empty.
 QString StoredPrinterQueue(const SettingsStore& store, const QStringList& queues);
