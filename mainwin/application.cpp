@@ -50,6 +50,12 @@ void Catching(std::exception_ptr* failure, F&& f)
     }
 }
 
+// The main window reads the band file again after a dialog wrote it.
+auto LoadBandsInto(TMainForm& main)
+{
+    return [&main](std::exception_ptr* failure) { Catching(failure, [&main] { main.LoadBands(); }); };
+}
+
 // The settings dialog tells the main window what to show anew, and the
 // band dialog what a change of unit wrote to the band file.
 void ConnectSettings(TFSettings& d, TMainForm& main, TBands& bands)
@@ -57,8 +63,7 @@ void ConnectSettings(TFSettings& d, TMainForm& main, TBands& bands)
     d.SetBandTable(&bands.BandGrid, bands.StringGrid1);
     QObject::connect(&d, &TFSettings::BandFileRewritten, &bands, &TBands::ReloadKeepingExacts);
     QObject::connect(&d, &TFSettings::DefaultSheetSizeChanged, &main, &TMainForm::ShowDefaultSheetSize);
-    QObject::connect(&d, &TFSettings::BandsChanged, &main,
-                     [&main](std::exception_ptr* failure) { Catching(failure, [&main] { main.LoadBands(); }); });
+    QObject::connect(&d, &TFSettings::BandsChanged, &main, LoadBandsInto(main));
     QObject::connect(&d, &TFSettings::TablesChanged, &main, [&main] {
         for (TStringGrid* g : {main.StringGrid1, main.StringGrid2})
             if (g)
@@ -115,8 +120,7 @@ void ConnectMainWindow(const ProgramForms& f)
     QObject::connect(&main, &TMainForm::DxfExportAsked, dxf,
                      [dxf](bool* accepted) { *accepted = dxf->exec() == QDialog::Accepted; });
     QObject::connect(&main, &TMainForm::FileDialogsForgotten, dxf, &TExportDXF::ForgetSaveDialog);
-    QObject::connect(f.bands, &TBands::BandsSaved, &main,
-                     [&main](std::exception_ptr* failure) { Catching(failure, [&main] { main.LoadBands(); }); });
+    QObject::connect(f.bands, &TBands::BandsSaved, &main, LoadBandsInto(main));
 }
 
 void ConnectImport(TImportExcel& d, TMainForm& main)
@@ -194,28 +198,24 @@ ProgramForms CreateForms()
         main.FormCreate();
         Job& job = main.job;
         const LanguageTexts& texts = job.LanguageTable;
-        f.settings = new TFSettings(job, &main);
-        f.settings->Retranslate(texts);
+        // Each dialog takes the captions of the language shown as it is made
+        // (the about box keeps its own until the language changes).
+        auto captioned = [&texts](auto* form) {
+            form->Retranslate(texts);
+            return form;
+        };
+        f.settings = captioned(new TFSettings(job, &main));
         f.about = new TAboutBox(&main);
-        f.bands = new TBands(job, &main);
-        f.bands->Retranslate(texts);
-        f.importExcel = new TImportExcel(job, &main);
-        f.importExcel->Retranslate(texts);
-        f.properties = new TPrProp(job.Details, &main);
-        f.properties->Retranslate(texts);
-        f.printOptions = new TPrnEx(job.settings, &main);
-        f.printOptions->Retranslate(texts);
+        f.bands = captioned(new TBands(job, &main));
+        f.importExcel = captioned(new TImportExcel(job, &main));
+        f.properties = captioned(new TPrProp(job.Details, &main));
+        f.printOptions = captioned(new TPrnEx(job.settings, &main));
         f.progress = new TwndProgress(&main);
-        f.exportDxf = new TExportDXF(job, &main);
-        f.exportDxf->Retranslate(texts);
-        f.labelStyle = new TcstLabel(&main);
-        f.labelStyle->Retranslate(texts);
-        f.labelNew = new TLabelNew(&main);
-        f.labelNew->Retranslate(texts);
-        f.labelPrint = new TfrmLabelPrint(job, &main);
-        f.labelPrint->Retranslate(texts);
-        f.labelItemSetup = new TfrmLabelItemSetup(&main);
-        f.labelItemSetup->Retranslate(texts);
+        f.exportDxf = captioned(new TExportDXF(job, &main));
+        f.labelStyle = captioned(new TcstLabel(&main));
+        f.labelNew = captioned(new TLabelNew(&main));
+        f.labelPrint = captioned(new TfrmLabelPrint(job, &main));
+        f.labelItemSetup = captioned(new TfrmLabelItemSetup(&main));
 
         ConnectSettings(*f.settings, main, *f.bands);
         f.settings->SetDocument(f.document.get());
