@@ -424,7 +424,7 @@ void TcstLabel::LoadLabelStyle(int index)
             cmbLabelStyle->setCurrentIndex(-1);
         }
         if (r.list.capped)
-            MessageDlg(CurrentLanguageTable()[size_t(kTextTooManyLabelStyles)], MsgType::Warning, mbOK);
+            MessageDlg(LanguageText(CurrentLanguageTable(), kTextTooManyLabelStyles), MsgType::Warning, mbOK);
         if (r.selected)
             cmbLabelStyle->setCurrentIndex(*r.selected);
     }
@@ -443,7 +443,7 @@ TcstLabel::StoreResult TcstLabel::SaveLabelStyle(int index)
     }
     // A style that describes no sheet of labels is refused before anything is asked.
     if (const int fault = StyleFault(StyleTexts())) {
-        MessageDlg(CurrentLanguageTable()[size_t(fault)], MsgType::Error, mbOK);
+        MessageDlg(LanguageText(CurrentLanguageTable(), fault), MsgType::Error, mbOK);
         return StoreResult::NotStored;
     }
     std::optional<PrinterGeometry> printer;
@@ -499,7 +499,7 @@ TcstLabel::StoreResult TcstLabel::SaveLabelStyle(int index)
     // Raised margins may push the labels off the paper.
     const LabelStyleTexts values = StyleTexts();
     if (const int fault = StyleFault(values)) {
-        MessageDlg(CurrentLanguageTable()[size_t(fault)], MsgType::Error, mbOK);
+        MessageDlg(LanguageText(CurrentLanguageTable(), fault), MsgType::Error, mbOK);
         return StoreResult::NotStored;
     }
     if (!::SaveLabelStyle(LabelFilePathsNow(), index, values)) {
@@ -539,11 +539,11 @@ LabelStyleTexts TcstLabel::StyleTexts() const
 void TcstLabel::AddLabelStyle(const std::string& name)
 {
     if (Trim(name).empty()) {
-        MessageDlg(CurrentLanguageTable()[size_t(kTextLabelStyleNoName)], MsgType::Error, mbOK);
+        MessageDlg(LanguageText(CurrentLanguageTable(), kTextLabelStyleNoName), MsgType::Error, mbOK);
         return;
     }
     if (cmbLabelStyle->count() >= kMaxLabelStyles) {
-        MessageDlg(CurrentLanguageTable()[size_t(kTextLabelStylesFull)], MsgType::Error, mbOK);
+        MessageDlg(LanguageText(CurrentLanguageTable(), kTextLabelStylesFull), MsgType::Error, mbOK);
         return;
     }
     const int index = ::AddLabelStyle(LabelFilePathsNow(), name);
@@ -732,7 +732,7 @@ const LabelPreview& TcstLabel::Preview()
         preview_ = BuildLabelPreview(surface, sample, in, set.DefFont);
     }
     lblCutLines->setText(preview_.cutLines > 0
-                             ? Q(CurrentLanguageTable()[size_t(kTextPreviewLinesCut)] + IntToStr(preview_.cutLines))
+                             ? Q(LanguageText(CurrentLanguageTable(), kTextPreviewLinesCut) + IntToStr(preview_.cutLines))
                              : QString());
     return preview_;
 }

@@ -124,7 +124,7 @@ void TfrmLabelPrint::LoadLabelSettings()
         cmbLabelStyle->setCurrentIndex(-1);
     }
     if (r.list.capped)
-        MessageDlg(CurrentLanguageTable()[size_t(kTextTooManyLabelStyles)], MsgType::Warning, mbOK);
+        MessageDlg(LanguageText(CurrentLanguageTable(), kTextTooManyLabelStyles), MsgType::Warning, mbOK);
     if (r.active)
         cmbLabelStyle->setCurrentIndex(*r.active < cmbLabelStyle->count() ? *r.active : -1);
 }
@@ -216,7 +216,7 @@ void TfrmLabelPrint::ShowSetup(int kind, int captionText)
     SetupKind = kind;
     if (!itemSetup_)
         return;
-    itemSetup_->setWindowTitle(Q(CurrentLanguageTable()[size_t(captionText)]));
+    itemSetup_->setWindowTitle(Q(LanguageText(CurrentLanguageTable(), captionText)));
     Exec(*itemSetup_);
 }
 

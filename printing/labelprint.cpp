@@ -225,11 +225,7 @@ LabelPreview BuildLabelPreview(PrintSurface& surface, const Job& job, const Labe
             const int width = item.box.text.right - item.box.text.left;
             const int height = item.box.text.bottom - item.box.text.top;
             auto same = [&](const Fitted& f) {
-                return f.width == width && f.height == height && f.lines.size() == label.lines.size() &&
-                       std::equal(f.lines.begin(), f.lines.end(), label.lines.begin(),
-                                  [](const LabelLine& a, const LabelLine& b) {
-                                      return a.text == b.text && a.pointSize == b.pointSize && a.bold == b.bold;
-                                  });
+                return f.width == width && f.height == height && f.lines == label.lines;
             };
             const auto known = std::find_if(done.begin(), done.end(), same);
             if (known != done.end()) {

@@ -17,6 +17,8 @@ struct LabelLine {
     std::string text;
     int pointSize = 0;
     bool bold = false;
+
+    bool operator==(const LabelLine&) const = default;
 };
 
 struct PlacedLabel {
