@@ -257,7 +257,7 @@ TEST_F(OpenProject, TextsFromAFileTakeTheEntryLimits)
             ASSERT_TRUE(o.opened) << o.message << o.error;
             EXPECT_EQ(o.notice, kTextTextsShortened);
             EXPECT_EQ(job.SheetTable.cell(scDescription, 1), longName.substr(0, kMaxSheetDescriptionChars));
-            EXPECT_EQ(job.PartTable.cell(pcInitials, 1), "Hrast ");
+            EXPECT_EQ(job.PartTable.cell(pcInitials, 1), serbian);  // within the initials' limit
             if (std::string(name) == "long.bvr") {
                 EXPECT_EQ(job.Details.address2, std::string(kMaxAddressLineChars, 'A'));
                 EXPECT_EQ(job.Details.clientNote, "kept as typed  ");
