@@ -122,19 +122,29 @@ int LimitBandType(BandType& b)
     return changed;
 }
 
-int LimitJobTexts(Job& job, int firstSheetRow, int firstPartRow)
+int LimitJobTexts(Job& job, int firstSheetRow, int firstPartRow, IncomingChanges* changes)
 {
     int changed = 0;
+    auto note = [&](bool cut, bool parts, int col, int row) {
+        if (!cut)
+            return;
+        ++changed;
+        if (changes)
+            changes->push_back({parts, col, row, 0, {}});
+    };
     // A changed cell loses the exact length behind it with its text.
     for (int r = std::max(firstSheetRow, 1); r <= job.SheetRowCount && r < kTableRows; ++r)
         for (int c = 1; c < kSheetCols; ++c)
-            changed += LimitText(job.SheetTable.cell(c, r), SheetColumnLimit(c));
+            note(LimitText(job.SheetTable.cell(c, r), SheetColumnLimit(c)), false, c, r);
     for (int r = std::max(firstPartRow, 1); r <= job.PartRowCount && r < kTableRows; ++r)
         for (int c = 1; c < kPartCols; ++c)
-            changed += LimitText(job.PartTable.cell(c, r), PartColumnLimit(c));
-    changed += LimitDetails(job.Details);
+            note(LimitText(job.PartTable.cell(c, r), PartColumnLimit(c)), true, c, r);
+    note(LimitDetails(job.Details) > 0, false, 0, 0);
+    bool stats = false;
     for (std::string& s : job.Statistics)
-        changed += LimitText(s, kMaxStatisticChars);
+        stats = LimitText(s, kMaxStatisticChars) || stats;
+    note(stats, false, 1, 0);
+    // A result sheet's description is its row's, named with it.
     for (SheetInstance& s : job.SheetInstances)
         changed += LimitText(s.description, kMaxSheetDescriptionChars);
     return changed;

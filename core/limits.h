@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/job.h"
 #include "core/prepare.h"  // what the readers take of a result
@@ -15,7 +16,8 @@
 // Entry limits, in characters. A workshop never meets them.
 inline constexpr int kMaxNumberChars = 30;             // a length, quantity or price text
 inline constexpr int kMaxSheetDescriptionChars = 200;
-inline constexpr int kMaxInitialsChars = 6;
+inline constexpr int kMaxInitialsChars = 30;           // initials in cells, imports and files
+inline constexpr int kMaxInitialsEntryChars = 6;       // the initials entry box only
 inline constexpr int kMaxRotationLockChars = 1;
 inline constexpr int kMaxBandCodeChars = 30;
 inline constexpr int kMaxBandMarkChars = 30;
@@ -50,11 +52,25 @@ bool LimitText(std::string& text, int maxChars);
 // The characters of a UTF-8 text, as the limits count them.
 size_t CharCount(std::string_view text);
 
+// A value that came in (a file opened or added, rows imported) and was not
+// kept as it stood: a table cell the grid's check refuses (`message` is the
+// grid's language text; the cell is left empty, a quantity 0), a number read
+// by its value, or a text cut to its limit (`message` 0). Row 0 names the
+// project properties (col 0) or the statistics (col 1).
+struct IncomingChange {
+    bool parts = false;
+    int col = 0;
+    int row = 0;
+    int message = 0;
+    std::string text;  // what came in, for a refused value
+};
+using IncomingChanges = std::vector<IncomingChange>;
+
 // Applies the entry limits to everything a project file keeps as text: the
 // sheet rows from `firstSheetRow` and part rows from `firstPartRow` on, the
 // details, the statistics and the descriptions of the result's sheets.
-// Returns how many texts changed.
-int LimitJobTexts(Job& job, int firstSheetRow = 1, int firstPartRow = 1);
+// Returns how many texts changed; `changes`, when given, receives which.
+int LimitJobTexts(Job& job, int firstSheetRow = 1, int firstPartRow = 1, IncomingChanges* changes = nullptr);
 int LimitDetails(JobDetails& details);
 int LimitBandType(BandType& band);
 

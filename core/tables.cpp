@@ -87,6 +87,9 @@ bool ValidateCell(Job& job, TextGrid& grid, int count, int64_t& total, int col, 
             text = job.CellTextBeforeEdit;
             return false;
         }
+        // A quantity longer than a cell keeps is kept by its value.
+        if (CharCount(text) > size_t(kMaxNumberChars))
+            text = IntToStr(q);
         total = SumQuantities(grid, count);
     }
     return true;
@@ -389,4 +392,123 @@ void SetTableTitles(Job& job)
         job.PartTable.cell(c, 0) = job.Text(105 + c);
     for (int c = 6; c <= 9; ++c)
         job.PartTable.cell(c, 0) = job.Text(178 + c);
+}
+
+namespace {
+
+bool IsLengthColumn(bool parts, int col)
+{
+    return col == 1 || col == 2 || (parts && col >= pcBandThick1 && col < pcBandMark1);
+}
+
+// The grid's message for a number cell that is refused; 0 when it passes.
+int IncomingNumberMessage(const std::string& text, bool parts, int col, int unit)
+{
+    if (col == 3) {
+        int32_t q = 0;
+        return ReadQuantity(text, q) && q >= 0 ? 0 : kMsgNotInteger;
+    }
+    if (col == 1 || col == 2) {
+        std::string canonical;
+        return CheckTableLength(text, canonical, unit);
+    }
+    (void)parts;
+    // A band thickness may be 0; it must be a length.
+    if (ParseLength(unit, text) != -1)
+        return 0;
+    std::string canonical;
+    const int k = CheckLengthText(text, canonical, unit);
+    return k > 0 ? k : kMsgNotInteger;
+}
+
+void CheckIncomingCell(TextGrid& grid, bool parts, int col, int row, int unit, bool overLongOnly,
+                       IncomingChanges& changes)
+{
+    std::string& text = grid.cell(col, row);
+    const bool overLong = CharCount(text) > size_t(kMaxNumberChars);
+    if (overLongOnly && !overLong)
+        return;
+    if (const int k = IncomingNumberMessage(text, parts, col, unit)) {
+        changes.push_back({parts, col, row, k, text});
+        text = col == 3 ? "0" : "";
+        grid.DropExact(col, row);
+        return;
+    }
+    if (!overLong)
+        return;
+    // Read by its value: the text the program would show for it.
+    changes.push_back({parts, col, row, 0, text});
+    if (col == 3) {
+        text = IntToStr(QuantityOf(text));
+    } else {
+        const LengthTenths v = ParseLength(unit, text);
+        grid.SetLength(col, row, FormatLength(v, unit, 2), {});
+        grid.SetExact(col, row, v);
+    }
+}
+
+}  // namespace
+
+void CheckIncomingNumbers(Job& job, int unit, int firstSheetRow, int firstPartRow, IncomingChanges& changes,
+                          bool overLongOnly)
+{
+    for (int r = std::max(firstSheetRow, 1); r <= job.SheetRowCount && r < kTableRows; ++r)
+        for (int c : {scLength, scWidth, scQuantity})
+            CheckIncomingCell(job.SheetTable, false, c, r, unit, overLongOnly, changes);
+    for (int r = std::max(firstPartRow, 1); r <= job.PartRowCount && r < kTableRows; ++r)
+        for (int c = pcLength; c < pcBandMark1; ++c)
+            if (c == pcQuantity || IsLengthColumn(true, c))
+                CheckIncomingCell(job.PartTable, true, c, r, unit, overLongOnly, changes);
+}
+
+namespace {
+
+std::string FieldName(const Job& job, const IncomingChange& c)
+{
+    if (c.row == 0)
+        return job.Text(c.col == 0 ? kTextProjectProperties : kTextStatistics);
+    std::string column;
+    if (!c.parts)
+        column = job.Text(101 + c.col);
+    else if (c.col <= pcRotationLock)
+        column = job.Text(105 + c.col);
+    else if (c.col < pcBandThick1)
+        column = job.Text(178 + c.col);
+    else if (c.col < pcBandMark1)
+        column = job.Text(174 + c.col);
+    else
+        column = job.Text(170 + c.col) + ", " + job.Text(kTextBandMark);
+    return job.Text(c.parts ? 131 : 130) + ", " + job.Text(kTextRow) + " " + IntToStr(c.row) + ", " + column;
+}
+
+}  // namespace
+
+std::string IncomingChangesText(const Job& job, const IncomingChanges& changes, int maxLines)
+{
+    std::string out;
+    int lines = 0;
+    auto section = [&](int heading, bool refused) {
+        bool any = false;
+        for (const IncomingChange& c : changes) {
+            if ((c.message != 0) != refused || (!refused && !c.text.empty()))
+                continue;
+            if (!any) {
+                out += (out.empty() ? "" : "\n") + job.Text(heading);
+                any = true;
+            }
+            if (lines == maxLines) {
+                out += "\n...";
+                ++lines;
+            }
+            if (lines >= maxLines)
+                continue;
+            ++lines;
+            out += "\n" + FieldName(job, c);
+            if (refused)
+                out += ": \"" + EntryText(c.text, kMaxNumberChars) + "\" - " + job.Text(c.message);
+        }
+    };
+    section(kTextValuesRefused, true);
+    section(kTextTextsShortened, false);
+    return out;
 }

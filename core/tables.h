@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/job.h"
+#include "core/limits.h"
 
 // Language texts of the table messages.
 constexpr int kMsgEntryRefused = 2;      // length or width missing, quantity not above 0
@@ -139,6 +140,29 @@ bool FirstUnreadableLength(const Job& job, CellAddress& at);
 // The check behind it for one cell: columns 1 and 2 hold a length above
 // zero, any other column a length (a band thickness may be 0).
 bool ReadableForRun(const TextGrid& grid, int col, int row, int unit);
+
+// Checks the number cells of rows that came in from a file, in the file's
+// unit, as the grid checks a cell left: lengths and widths a length above
+// zero, band thicknesses a length, quantities a whole number not below zero.
+// A refused cell is left empty (a quantity "0", which every reader takes)
+// and noted with the grid's message. With `overLongOnly` only cells past
+// the number limit are looked at. A number past the limit is never cut: it
+// is read by its value (a quantity's integer, a length's exact value in its
+// shortest text), or refused when it has none.
+void CheckIncomingNumbers(Job& job, int unit, int firstSheetRow, int firstPartRow, IncomingChanges& changes,
+                          bool overLongOnly = false);
+
+// The notice lines for what came in changed: first the refused values
+// under their heading, then the cut texts under theirs, each line naming
+// the field and row; at most `maxLines` lines of cells, then "...".
+std::string IncomingChangesText(const Job& job, const IncomingChanges& changes, int maxLines = 20);
+
+// Language texts of those notices.
+constexpr int kTextValuesRefused = 565;   // heading of the refused values
+constexpr int kTextRow = 566;
+constexpr int kTextProjectProperties = 567;
+constexpr int kTextStatistics = 568;
+constexpr int kTextBandMark = 569;
 
 // Fills row 0 of both tables with the column titles.
 void SetTableTitles(Job& job);

@@ -70,7 +70,8 @@ std::string PreviewCheckText(const Job& job, const PreviewCheck& check)
     return job.Text(check.message) + IntToStr(check.col) + "," + IntToStr(check.row);
 }
 
-int ImportPreviewRows(Job& job, ImportTarget target, const TextGrid& preview, int n, int start, int* shortened)
+int ImportPreviewRows(Job& job, ImportTarget target, const TextGrid& preview, int n, int start, int* shortened,
+                      IncomingChanges* changes)
 {
     if (n < 0 || start < 0 || start + n > kMaxTableDataRows || n >= preview.RowCount())
         return kMsgTableRowsExceeded;
@@ -80,7 +81,15 @@ int ImportPreviewRows(Job& job, ImportTarget target, const TextGrid& preview, in
         for (int c = 1; c <= 4; ++c) {
             std::string& cell = table.cell(c, start + r);
             cell = preview.cell(c, r);
-            cut += LimitText(cell, target == ImportTarget::Sheets ? SheetColumnLimit(c) : PartColumnLimit(c));
+            table.DropExact(c, start + r);
+            // The check has passed: a number has a value to be written by.
+            if (c <= 3 && CharCount(cell) > size_t(kMaxNumberChars))
+                cell = c == 3 ? IntToStr(QuantityOf(cell)) : FloatToStrG(StrToFloat(cell), 15);
+            if (LimitText(cell, target == ImportTarget::Sheets ? SheetColumnLimit(c) : PartColumnLimit(c))) {
+                ++cut;
+                if (changes)
+                    changes->push_back({target == ImportTarget::Parts, c, start + r, 0, {}});
+            }
         }
         if (target == ImportTarget::Parts) {
             table.cell(pcRotationLock, start + r) = "0";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/job.h"
+#include "core/limits.h"
 #include "exchange/workbook/workbook.h"
 
 // Language texts of the import.
@@ -69,6 +70,7 @@ std::string PreviewCheckText(const Job& job, const PreviewCheck& check);
 // count and the quantity total follow. Returns 0, or 396 (nothing changed)
 // when the rows would go past the table's 499. The texts follow the same
 // entry limits as typed ones (core/limits.h): `shortened`, when given,
-// receives how many were cut.
+// receives how many were cut and `changes` which. A number is never cut:
+// one longer than a cell keeps is written by its value.
 int ImportPreviewRows(Job& job, ImportTarget target, const TextGrid& preview, int n, int start,
-                      int* shortened = nullptr);
+                      int* shortened = nullptr, IncomingChanges* changes = nullptr);

@@ -648,13 +648,14 @@ void TImportExcel::ImportClick(int h)
             return;
     }
     int shortened = 0;
-    if (ImportPreviewRows(job, target, preview, n, start, &shortened) != 0) {
+    IncomingChanges changes;
+    if (ImportPreviewRows(job, target, preview, n, start, &shortened, &changes) != 0) {
         MessageDlg(Text(kMsgTableRowsExceeded), MsgType::Error, mbOK);
         return;
     }
     emit TablesImported();
     if (shortened > 0)
-        MessageDlg(Text(kTextTextsShortened), MsgType::Information, mbOK);
+        MessageDlg(IncomingChangesText(job, changes), MsgType::Information, mbOK);
 }
 
 void TImportExcel::FormClose()

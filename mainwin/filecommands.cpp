@@ -177,7 +177,8 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
         UpdateStatisticsCaptions();
     RefreshTables();
     if (o.read.notice)
-        MessageDlg(job.Text(o.read.notice), MsgType::Information, mbOK);
+        MessageDlg(o.read.noticeDetail.empty() ? job.Text(o.read.notice) : o.read.noticeDetail, MsgType::Information,
+                   mbOK);
 
     if (o.showResult) {
         SetPageVisible(*this, pag3, true);

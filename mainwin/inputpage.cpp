@@ -55,6 +55,10 @@
 
 namespace {
 
+// A number cell's editor takes what is typed or pasted whole: the check when
+// it closes keeps a number by its value or refuses it, never cuts it.
+constexpr int kNumberEditChars = 32767;
+
 // Runs a handler for chosen events of one widget.
 class EventHook : public QObject {
 public:
@@ -328,7 +332,7 @@ void TMainForm::BuildInputPages()
     sheetTitle->addWidget(BitBtn3);
     StringGrid1 = new TStringGrid(&job.SheetTable, panMainSheet);
     StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->CellLimit = SheetColumnLimit;
+    StringGrid1->CellLimit = [](int col) { return col >= scLength && col <= scQuantity ? kNumberEditChars : SheetColumnLimit(col); };
     const int sheetWidths[] = {2, 70, 68, 32, 69};
     for (int c = 0; c < kSheetCols; ++c)
         StringGrid1->SetColWidth(c, sheetWidths[c]);
@@ -378,7 +382,7 @@ void TMainForm::BuildInputPages()
     Label53 = NamedLabel("Label53", panMainPart, "KV");
     Label12 = NamedLabel("Label12", panMainPart, "Qty");
     Label42 = NamedLabel("Label42", panMainPart, "Band");
-    Edit5 = MakeEdit(panMainPart, "Edit5", 6, " ");
+    Edit5 = MakeEdit(panMainPart, "Edit5", kMaxInitialsEntryChars, " ");
     Edit6 = MakeEdit(panMainPart, "Edit6", 20, "");
     Edit16 = MakeEdit(panMainPart, "Edit16", 2, "0");
     Edit7 = MakeEdit(panMainPart, "Edit7", 20, "");
@@ -398,7 +402,9 @@ void TMainForm::BuildInputPages()
     BitBtn16->setIcon(QIcon(GrainPixmap(true)));
     StringGrid2 = new TStringGrid(&job.PartTable, panMainPart);
     StringGrid2->setObjectName("StringGrid2");
-    StringGrid2->CellLimit = PartColumnLimit;
+    StringGrid2->CellLimit = [](int col) {
+        return col >= pcLength && col <= pcQuantity ? kNumberEditChars : PartColumnLimit(col);
+    };
     BitBtn2 = NamedButton("BitBtn2", panMainPart);
     BitBtn2->setIcon(PrinterIcon());
     StringGrid2->SetColWidth(0, 2);

@@ -10,6 +10,7 @@
 
 #include "core/convert.h"
 #include "core/prepare.h"
+#include "core/tables.h"
 #include "core/textcodec.h"
 #include "projectfiles/xmldocument.h"
 
@@ -92,7 +93,6 @@ public:
 
         const bool oldParts = banner == "BRENVIK 1.5";
         const int firstPart = job_.PartRowCount + 1;
-        int64_t qtySum = 0;
         ForRecords(oldParts ? "tab_2" : "tab_2a", parts, oldParts ? 8 : kPartCols, [&](int r, const std::string_view* at) {
             const int row = firstPart + r;
             TextGrid& t = job_.PartTable;
@@ -111,9 +111,7 @@ public:
                 for (int c = 0; c < kPartCols; ++c)
                     t.cell(c, row) = at[c];
             }
-            qtySum += StrToInt(t.cell(pcQuantity, row));
         });
-        job_.PartQtySum = qtySum;
 
         bool resultRead = false;
         if (!append) {
@@ -129,6 +127,11 @@ public:
         }
         job_.SheetRowCount += sheets;
         job_.PartRowCount += parts;
+        CheckIncomingNumbers(job_, unit, firstSheet, firstPart, texts_.changes);
+        int64_t qtySum = 0;
+        for (int r = firstPart; r <= job_.PartRowCount; ++r)
+            qtySum += QuantityOf(job_.PartTable.cell(pcQuantity, r));
+        job_.PartQtySum = qtySum;
         if (resultRead)
             CheckResult();
         return unit;
@@ -402,11 +405,13 @@ std::vector<std::string> SplitTolvaneEntries(std::string_view bytes)
     return entries;
 }
 
-int ReadTolvaneProjectBytes(Job& job, std::string_view bytes)
+int ReadTolvaneProjectBytes(Job& job, std::string_view bytes, IncomingChanges* changes)
 {
     const std::vector<std::string> entries = SplitTolvaneEntries(bytes);
     auto entry = [&](size_t k) { return k < entries.size() ? Trim(entries[k]) : std::string(); };
     Job s = job;
+    const int firstSheet = s.SheetRowCount + 1;
+    const int firstPart = s.PartRowCount + 1;
     for (size_t k = 4; k + 2 < entries.size();) {
         if (entry(k) == "tab_1") {
             if (s.SheetRowCount >= kMaxTableDataRows)
@@ -431,14 +436,18 @@ int ReadTolvaneProjectBytes(Job& job, std::string_view bytes)
             k += 9;
         }
     }
+    IncomingChanges checked;
+    CheckIncomingNumbers(s, luCentimetre, firstSheet, firstPart, checked);
     job = std::move(s);
+    if (changes)
+        changes->insert(changes->end(), checked.begin(), checked.end());
     return luCentimetre;
 }
 
-int ReadTolvaneProject(Job& job, const std::string& file)
+int ReadTolvaneProject(Job& job, const std::string& file, IncomingChanges* changes)
 {
     std::string bytes;
     if (!ReadProjectBytes(file, bytes))
         return -1;
-    return ReadTolvaneProjectBytes(job, bytes);
+    return ReadTolvaneProjectBytes(job, bytes, changes);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/job.h"
+#include "core/limits.h"
 
 // The first character of the old text project's banner.
 constexpr char kOldTextBannerLetter = 'B';
@@ -24,6 +25,8 @@ struct OldTextTexts {
     bool reportRead = false;
     std::vector<std::string> report;
     std::vector<std::string> bill;
+    // The cells the number checks refused or read by their value.
+    IncomingChanges changes;
 };
 
 // The decoded text of an old text project read as lines (CR LF or LF, a
@@ -90,5 +93,9 @@ std::vector<std::string> SplitTolvaneEntries(std::string_view bytes);
 // Appends the sheet and part rows of a Tolvane file below the current rows.
 // Returns 1 (centimetres), or -1 with `job` untouched when the file cannot be
 // read or holds more rows than the tables take.
-int ReadTolvaneProject(Job& job, const std::string& file);
-int ReadTolvaneProjectBytes(Job& job, std::string_view bytes);
+//
+// Both older readers check the number cells they read as the grid does
+// (CheckIncomingNumbers): a refused value is left out and noted in
+// `changes`, so that whatever they read saves and opens again.
+int ReadTolvaneProject(Job& job, const std::string& file, IncomingChanges* changes = nullptr);
+int ReadTolvaneProjectBytes(Job& job, std::string_view bytes, IncomingChanges* changes = nullptr);

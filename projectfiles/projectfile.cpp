@@ -8,6 +8,7 @@
 #include "core/filewriter.h"
 #include "core/limits.h"
 #include "core/prepare.h"
+#include "core/tables.h"
 #include "core/units.h"
 #include "projectfiles/bnvkbinding.h"
 
@@ -94,7 +95,7 @@ bool SameSheet(const SheetInstance& a, const SheetInstance& b)
            a.gridRow == b.gridRow && a.description == b.description;
 }
 
-int ReadInto(Job& job, bool append, std::string_view bytes)
+int ReadInto(Job& job, bool append, std::string_view bytes, IncomingChanges& changes)
 {
     XMLDocument doc;
     doc.LoadFromBytes(bytes);
@@ -185,6 +186,8 @@ int ReadInto(Job& job, bool append, std::string_view bytes)
             for (int e = 0; e < 4; ++e)
                 ReadExact(item.Node(), bands[e], "th_exact", t, pcBandThick1 + e, r, unit);
         }
+        // Numbers are never cut to a cell's limit, which could change them.
+        CheckIncomingNumbers(job, unit, firstSheet, first, changes, true);
     }
 
     // The result of the file. It is checked even when appending, where the
@@ -313,6 +316,19 @@ bool ResultFitsJob(const Job& job)
 
 std::string BuildProjectFileBNVK(const Job& job, std::string_view templateBytes, const std::tm& now)
 {
+    // The reader takes only whole-number quantities: a file it would refuse
+    // is not written.
+    auto checkQuantities = [](const TextGrid& grid, int rows, const char* table) {
+        int32_t q = 0;
+        for (int r = 1; r <= rows && r < grid.RowCount(); ++r)
+            if (!ReadQuantity(grid.cell(scQuantity, r), q))
+                throw std::runtime_error(std::string("the quantity \"") + EntryText(grid.cell(scQuantity, r), kMaxNumberChars) +
+                                         "\" in row " + IntToStr(r) + " of the " + table +
+                                         " is not a whole number: correct it first.");
+    };
+    checkQuantities(job.SheetTable, job.SheetRowCount, "sheets");
+    checkQuantities(job.PartTable, job.PartRowCount, "parts");
+
     XMLDocument doc;
     doc.LoadFromBytes(templateBytes);
     TXMLbnvk_root root = Getbnvk_root(doc);
@@ -473,22 +489,25 @@ void SaveToFileBNVK(const Job& job, const std::string& templatePath, const std::
         throw std::runtime_error("Cannot save " + file + ": " + error);
 }
 
-int LoadFromBytesBNVK(Job& job, bool append, std::string_view bytes)
+int LoadFromBytesBNVK(Job& job, bool append, std::string_view bytes, IncomingChanges* changes)
 {
     try {
         Job staged = job;
-        const int unit = ReadInto(staged, append, bytes);
+        IncomingChanges read;
+        const int unit = ReadInto(staged, append, bytes, read);
         job = std::move(staged);
+        if (changes)
+            changes->insert(changes->end(), read.begin(), read.end());
         return unit;
     } catch (const std::exception&) {
         return -1;
     }
 }
 
-int LoadFromFileBNVK(Job& job, bool append, const std::string& file)
+int LoadFromFileBNVK(Job& job, bool append, const std::string& file, IncomingChanges* changes)
 {
     std::string bytes;
     if (!ReadFileBytes(file, bytes))
         return -1;
-    return LoadFromBytesBNVK(job, append, bytes);
+    return LoadFromBytesBNVK(job, append, bytes, changes);
 }

@@ -1,5 +1,7 @@
 #include "mainwin/model/projectcommands.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -179,12 +181,17 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
     const int oldSheets = staging.SheetRowCount;
     const int oldParts = staging.PartRowCount;
     const bool oldText = out.kind == ProjectKind::Bvr && first == kOldTextBannerLetter;
+    IncomingChanges changes;
     auto read = [&](Job& into, bool appending) {
+        changes.clear();
         if (out.kind == ProjectKind::Tolvane)
-            return ReadTolvaneProject(into, path);
-        if (oldText)
-            return ReadOldTextProject(into, out.oldTexts, appending, path);
-        return LoadFromFileBNVK(into, appending, path);
+            return ReadTolvaneProject(into, path, &changes);
+        if (oldText) {
+            const int unit = ReadOldTextProject(into, out.oldTexts, appending, path);
+            changes = out.oldTexts.changes;
+            return unit;
+        }
+        return LoadFromFileBNVK(into, appending, path, &changes);
     };
     const int unit = read(staging, append);
     out.statsRead = out.kind != ProjectKind::Tolvane;
@@ -214,9 +221,15 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
         out.message = kMsgAddTooLarge;
         return out;
     }
-    // Whatever the file holds comes in as typed text would.
-    if (LimitJobTexts(staging, oldSheets + 1, oldParts + 1) > 0)
-        out.notice = kTextTextsShortened;
+    // Whatever the file holds comes in as typed text would; what did not is
+    // told field by field. Numbers read by their value are not news.
+    LimitJobTexts(staging, oldSheets + 1, oldParts + 1, &changes);
+    std::erase_if(changes, [](const IncomingChange& c) { return c.message == 0 && !c.text.empty(); });
+    if (!changes.empty()) {
+        const bool refused = std::any_of(changes.begin(), changes.end(), [](const IncomingChange& c) { return c.message; });
+        out.notice = refused ? kTextValuesRefused : kTextTextsShortened;
+        out.noticeDetail = IncomingChangesText(staging, changes);
+    }
     ConvertNewRows(staging, oldSheets, oldParts, unit);
     if (out.statsRead)
         ConvertStatLengths(staging.Statistics, unit, staging.settings.JedMere);

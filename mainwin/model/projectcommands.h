@@ -57,7 +57,8 @@ constexpr int kMsgXmlProjectUnreadable = 288;
 struct OpenProjectOutcome {
     bool opened = false;
     int message = 0;  // the language text of the refusal, 0 otherwise
-    int notice = 0;   // opened: a language text to show after (texts were shortened), 0 otherwise
+    int notice = 0;   // opened: a language text to show after (values refused, texts shortened), 0 otherwise
+    std::string noticeDetail;  // with it: the notice's whole text, naming each field and row
     std::string reason;  // with it: the file and what is wrong with it
     std::string error;
     ProjectKind kind = ProjectKind::Unknown;
@@ -71,7 +72,9 @@ struct OpenProjectOutcome {
 // when appending. The rows read are converted from the file's unit, the
 // totals rebuilt, and only then the copy becomes the job. A whole project
 // opened becomes the project file and saved work; rows added join the
-// project being worked on, which keeps its name. The texts read take the
-// entry limits (notice kTextTextsShortened when any was cut); an Add that
+// project being worked on, which keeps its name. The numbers read are
+// checked as the grid checks them and the texts take the entry limits
+// (notice kTextValuesRefused or kTextTextsShortened, with a detail naming
+// each field and row); an Add that
 // would take a table past its rows is refused with kMsgAddTooLarge.
 OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool append);

@@ -228,9 +228,11 @@ TEST(ImportRows, CellsTakeTheEntryLimitsOfTypedOnes)
         std::string stored;
     };
     const std::string longName(131000, 'n');
+    const std::string longInitials = "K-101-AB-" + std::string(kMaxInitialsChars, 'x');
     const Case cases[] = {
-        {ImportTarget::Parts, "ABCDEFGH", "ABCDEF"},
-        {ImportTarget::Parts, "čćđšžČĆ", "čćđšžČ"},
+        {ImportTarget::Parts, "ABCDEFGH", "ABCDEFGH"},  // longer than the entry box: kept
+        {ImportTarget::Parts, "čćđšžČĆ", "čćđšžČĆ"},
+        {ImportTarget::Parts, longInitials, longInitials.substr(0, kMaxInitialsChars)},
         {ImportTarget::Parts, "A\tB\r\nC", "ABC"},
         {ImportTarget::Parts, "AB  ", "AB  "},
         {ImportTarget::Sheets, longName, longName.substr(0, kMaxSheetDescriptionChars)},
@@ -246,15 +248,34 @@ TEST(ImportRows, CellsTakeTheEntryLimitsOfTypedOnes)
         EXPECT_EQ(table.cell(4, 1), c.stored);
         EXPECT_EQ(shortened, c.stored == c.fourth ? 0 : 1);
     }
-    // A length cell past its limit is cut like a typed one.
-    Job job = JobWithTexts();
-    int shortened = 0;
-    const std::string longLength(40, '1');
-    ASSERT_EQ(ImportPreviewRows(job, ImportTarget::Sheets, PreviewOf({{longLength.c_str(), "400", "2", "x"}}), 1, 0,
-                                &shortened),
-              0);
-    EXPECT_EQ(job.SheetTable.cell(1, 1), std::string(kMaxNumberChars, '1'));
-    EXPECT_EQ(shortened, 1);
+}
+
+// A number past a cell's limit is written by its value, never cut (a cut
+// "000...0004" would read 0).
+TEST(ImportRows, NumbersPastTheirLimitKeepTheirValue)
+{
+    struct Case {
+        std::string length, quantity;
+        std::string storedLength, storedQuantity;
+    };
+    const std::string zeros(kMaxNumberChars, '0');
+    const Case cases[] = {
+        {"600", zeros + "4", "600", "4"},
+        {"600.5" + zeros + "1", "2", "600.5", "2"},
+        {zeros + "1200.25", "-" + zeros + "1", "1200.25", "-1"},
+        {std::string(kMaxNumberChars, '1'), "2", std::string(kMaxNumberChars, '1'), "2"},  // at the limit: as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length + " " + c.quantity);
+        Job job = JobWithTexts();
+        int shortened = -1;
+        ASSERT_EQ(ImportPreviewRows(job, ImportTarget::Parts, PreviewOf({{c.length.c_str(), "400", c.quantity.c_str(), "A"}}),
+                                    1, 0, &shortened),
+                  0);
+        EXPECT_EQ(job.PartTable.cell(pcLength, 1), c.storedLength);
+        EXPECT_EQ(job.PartTable.cell(pcQuantity, 1), c.storedQuantity);
+        EXPECT_EQ(shortened, 0);
+    }
 }
 
 TEST(QuantityReading, EntryCheckImportTotalsAndRunAgreeOnEveryText)

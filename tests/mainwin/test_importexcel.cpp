@@ -147,13 +147,13 @@ TEST_F(ImportDialog, LinkDragPreviewAndImportIntoThePartTable)
     EXPECT_TRUE(d->ImportBtn2->isEnabled());
 
     click(d->ImportBtn2);
-    // Initials are cut to what the initials box takes, and the import says so.
-    EXPECT_EQ(lastMessage(), text(kTextTextsShortened));
+    // Initials longer than the initials box are kept whole: nothing to say.
+    EXPECT_TRUE(messages.empty()) << lastMessage();
     ASSERT_EQ(f->job.PartRowCount, 4);
     EXPECT_EQ(f->job.PartQtyTotal, 1 + 2 + 4 + 1);
     EXPECT_EQ(f->job.PartTable.cell(1, 1), typed);
     EXPECT_EQ(f->job.PartTable.cell(1, 2), "600");
-    EXPECT_EQ(f->job.PartTable.cell(4, 3), " Top s");
+    EXPECT_EQ(f->job.PartTable.cell(4, 3), " Top shelf ");
     EXPECT_EQ(f->job.PartTable.cell(1, 4), "12.5");
     EXPECT_EQ(f->job.PartTable.cell(5, 4), "0");
     EXPECT_EQ(f->job.PartTable.cell(6, 4), f->job.BandTable[0].code);

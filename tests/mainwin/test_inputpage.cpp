@@ -799,8 +799,15 @@ TEST_F(InputPage, CellEditorsTakeTheEntryLimits)
     } const cases[] = {
         {"sheet description", f->StringGrid1, scDescription, QString(300, 'D'), std::string(kMaxSheetDescriptionChars, 'D')},
         {"description with a tab", f->StringGrid1, scDescription, "Oak\tbirch\x01", "Oakbirch"},
-        {"initials", f->StringGrid2, pcInitials, "ABCDEFGH", "ABCDEF"},
-        {"Serbian initials", f->StringGrid2, pcInitials, QString::fromUtf8("čćđšžČĆ"), "čćđšžČ"},
+        // Initials longer than the entry box are kept, up to a limit no workshop meets.
+        {"initials", f->StringGrid2, pcInitials, "K-101-AB", "K-101-AB"},
+        {"Serbian initials", f->StringGrid2, pcInitials, QString::fromUtf8("čćđšžČĆ"), "čćđšžČĆ"},
+        {"initials past their limit", f->StringGrid2, pcInitials, QString(kMaxInitialsChars + 5, 'I'),
+         std::string(kMaxInitialsChars, 'I')},
+        // A number is never cut: a cut "000...0004" would read 0.
+        {"quantity past the number limit", f->StringGrid2, pcQuantity, QString(kMaxNumberChars, '0') + "4", "4"},
+        {"length past the number limit", f->StringGrid1, scLength, "1000." + QString(kMaxNumberChars, '0') + "1",
+         "1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,13 +6,25 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/convert.h"
+#include "core/limits.h"
+#include "core/tables.h"
+#include "core/units.h"
 #include "projectfiles/oldformats.h"
+#include "projectfiles/projectfile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+int StrToIntOr(const std::string& text)
+{
+    int32_t v = 0;
+    return TryStrToInt(text, v) ? v : 0;
+}
 
 std::string Lines(std::initializer_list<std::string> lines, const char* eol = "\r\n")
 {
@@ -202,7 +214,6 @@ TEST_F(OldFormats, RefusedFilesLeaveTheJobAsItWas)
         {"result count past the records", replace("DUZ_ELEM\r\n1", "DUZ_ELEM\r\n2")},
         {"section missing", replace("tab_1", "tab_9")},
         {"key as the last line", Lines({"BRENVIK 1.6", "JEDMERE"})},
-        {"part quantity not a number", replace("20\r\n3\r\nAB", "20\r\nx\r\nAB")},
         {"report count past the end", replace("xxStat2\r\n1", "xxStat2\r\n5")},
     };
     for (const Case& c : cases) {
@@ -318,6 +329,103 @@ TEST_F(OldFormats, TolvaneRefusedWhole)
     EXPECT_EQ(job.SheetRowCount, 1);
     EXPECT_EQ(job.SheetTable.cell(1, 2), "");
     EXPECT_EQ(ReadTolvaneProject(job, (dir / "none.tlv").string()), -1);
+}
+
+// --- Numbers checked as the grid checks them -----------------------------
+
+// A refused value: table (parts or sheets), column, row, the grid's message
+// and what the file held; a value read by its value has message 0.
+using Change = std::tuple<bool, int, int, int, std::string>;
+std::vector<Change> Changes(const IncomingChanges& changes)
+{
+    std::vector<Change> out;
+    for (const IncomingChange& c : changes)
+        out.emplace_back(c.parts, c.col, c.row, c.message, c.text);
+    return out;
+}
+
+// Saved and opened again: an older file's job never makes a file the
+// program then refuses.
+void ExpectSavesAndOpens(const Job& job)
+{
+    const std::string templ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><bnvk_root/>";
+    std::tm now{};
+    const std::string bytes = BuildProjectFileBNVK(job, templ, now);
+    Job back;
+    back.settings = job.settings;
+    ASSERT_EQ(LoadFromBytesBNVK(back, false, bytes), job.settings.JedMere);
+    EXPECT_EQ(back.PartRowCount, job.PartRowCount);
+    for (int r = 1; r <= job.PartRowCount; ++r)
+        for (int c = 1; c < kPartCols; ++c)
+            EXPECT_EQ(back.PartTable.cell(c, r), job.PartTable.cell(c, r)) << c << "," << r;
+}
+
+TEST_F(OldFormats, TolvaneNumbersAreCheckedAsTheGridChecksThem)
+{
+    // A workshop's file: a worded quantity, an empty one, a length that is no number.
+    Job job;
+    IncomingChanges changes;
+    ASSERT_EQ(ReadTolvaneProject(job, std::string(BRENVIK_FIXTURES) + "/projectfiles/worded_quantities.tlv", &changes),
+              luCentimetre);
+    ASSERT_EQ(job.SheetRowCount, 1);
+    ASSERT_EQ(job.PartRowCount, 3);
+    EXPECT_EQ(job.SheetTable.cell(scQuantity, 1), "0");
+    EXPECT_EQ(job.SheetTable.cell(scDescription, 1), "Iverica");
+    EXPECT_EQ(job.PartTable.cell(pcQuantity, 1), "0");
+    EXPECT_EQ(job.PartTable.cell(pcInitials, 1), "K-101-AB");  // longer than the entry box: kept
+    EXPECT_EQ(job.PartTable.cell(pcQuantity, 2), "0");
+    EXPECT_EQ(job.PartTable.cell(pcLength, 3), "");
+    EXPECT_EQ(job.PartTable.cell(pcQuantity, 3), "2");
+    EXPECT_EQ(Changes(changes), (std::vector<Change>{{false, scQuantity, 1, kMsgNotInteger, "3 kom"},
+                                                     {true, pcQuantity, 1, kMsgNotInteger, "3 kom"},
+                                                     {true, pcQuantity, 2, kMsgNotInteger, ""},
+                                                     {true, pcLength, 3, 272, "abc"}}));
+    job.settings.JedMere = luCentimetre;
+    ExpectSavesAndOpens(job);
+}
+
+TEST_F(OldFormats, OldTextNumbersAreCheckedAsTheGridChecksThem)
+{
+    const std::string zeros(kMaxNumberChars, '0');
+    struct Case {
+        const char* name;
+        std::string length, quantity, thickness, sheetQuantity;
+        std::string wantLength, wantQuantity, wantThickness, wantSheetQuantity;
+        std::vector<Change> changes;
+    } const cases[] = {
+        {"as typed", "40", "3", "0.1", "1", "40", "3", "0.1", "1", {}},
+        {"worded quantity", "40", "3 kom", "0.1", "1", "40", "0", "0.1", "1",
+         {{true, pcQuantity, 1, kMsgNotInteger, "3 kom"}}},
+        {"empty quantities", "40", "", "0.1", " ", "40", "0", "0.1", "0",
+         {{false, scQuantity, 1, kMsgNotInteger, " "}, {true, pcQuantity, 1, kMsgNotInteger, ""}}},
+        {"negative quantity", "40", "-2", "0.1", "1", "40", "0", "0.1", "1",
+         {{true, pcQuantity, 1, kMsgNotInteger, "-2"}}},
+        {"quantity past the number limit", "40", zeros + "4", "0.1", "1", "40", "4", "0.1", "1",
+         {{true, pcQuantity, 1, 0, zeros + "4"}}},
+        {"length past the number limit", "40." + zeros + "1", "3", "0.1", "1", "40", "3", "0.1", "1",
+         {{true, pcLength, 1, 0, "40." + zeros + "1"}}},
+        {"length of zero", "0", "3", "0.1", "1", "", "3", "0.1", "1", {{true, pcLength, 1, kMsgLengthNotPositive, "0"}}},
+        {"thickness no length", "40", "3", "x", "1", "40", "3", "", "1", {{true, pcBandThick1, 1, 272, "x"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string s = Lines({"BRENVIK 1.6", "JEDMERE", "1", "TABLA1", "1", "TABLA2", "1"});
+        s += Lines({"tab_1", "", "100", "50", c.sheetQuantity, "Oak", ""});
+        s += Lines({"tab_2a", "", c.length, "20", c.quantity, "K-101-AB", "0", "A", "-", "-", "-", c.thickness, "0", "0",
+                    "0", "", "", "", ""});
+        Job job;
+        job.settings.JedMere = luCentimetre;
+        OldTextTexts texts;
+        ASSERT_EQ(ReadOldTextProject(job, texts, false, TextLines(s)), luCentimetre);
+        EXPECT_EQ(job.PartTable.cell(pcLength, 1), c.wantLength);
+        EXPECT_EQ(job.PartTable.cell(pcQuantity, 1), c.wantQuantity);
+        EXPECT_EQ(job.PartTable.cell(pcBandThick1, 1), c.wantThickness);
+        EXPECT_EQ(job.PartTable.cell(pcInitials, 1), "K-101-AB");
+        EXPECT_EQ(job.SheetTable.cell(scQuantity, 1), c.wantSheetQuantity);
+        EXPECT_EQ(Changes(texts.changes), c.changes);
+        EXPECT_EQ(job.PartQtySum, StrToIntOr(c.wantQuantity));
+        ExpectSavesAndOpens(job);
+    }
 }
 
 }  // namespace

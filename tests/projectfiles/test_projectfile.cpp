@@ -243,6 +243,36 @@ TEST_F(ProjectFileTest, ControlCharactersAreDroppedSoTheFileStaysWellFormed)
     EXPECT_EQ(back.PartTable.cell(pcBandMark1, 1), "m");
 }
 
+// The reader takes only whole-number quantities: a job holding another one
+// is not written, and the file that was there stays.
+TEST_F(ProjectFileTest, NoFileIsWrittenThatItsReaderRefuses)
+{
+    struct Case {
+        bool parts;
+        std::string quantity;
+        bool written;
+    } const cases[] = {
+        {true, "3 kom", false}, {true, "", false}, {true, "2.5", false}, {false, "3 kom", false}, {false, " ", false},
+        {true, "0", true},      {true, " 7", true}, {false, "-1", true},
+    };
+    const std::string file = Path("job.bvr");
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.parts ? "part " : "sheet ") + c.quantity);
+        WriteAll(file, "previous project");
+        Job job = GoldenJob();
+        (c.parts ? job.PartTable : job.SheetTable).cell(3, 1) = c.quantity;
+        if (!c.written) {
+            EXPECT_THROW(SaveToFileBNVK(job, kTemplate, file, FixedClock()), std::runtime_error);
+            EXPECT_EQ(ReadAll(file), "previous project");
+            continue;
+        }
+        SaveToFileBNVK(job, kTemplate, file, FixedClock());
+        Job back;
+        EXPECT_NE(LoadFromFileBNVK(back, false, file), -1);
+        EXPECT_EQ((c.parts ? back.PartTable : back.SheetTable).cell(3, 1), c.quantity);
+    }
+}
+
 TEST_F(ProjectFileTest, FailedSaveLeavesThePreviousFile)
 {
     const std::string file = Path("job.bvr");

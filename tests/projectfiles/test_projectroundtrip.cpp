@@ -306,6 +306,86 @@ TEST(ProjectRoundTrip, EditsAfterARunSaveAndOpenAlike)
     }
 }
 
+// A number cell as an older file may hold it.
+std::string DrawFileNumber(std::mt19937& rng, bool quantity)
+{
+    static const char* const plain[] = {"3 kom", "", " ", "-2", "x9", "2.5", "99999999999", "0", "1", "12"};
+    const std::string zeros(size_t(kMaxNumberChars), '0');
+    switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+    case 0: return zeros + "4";                              // over-long, with a value
+    case 1: return quantity ? zeros + "x" : "100." + zeros + "1";  // over-long
+    case 2: return quantity ? "3" : "450";
+    default: return plain[std::uniform_int_distribution<int>(0, int(std::size(plain)) - 1)(rng)];
+    }
+}
+
+// A job read from an old text project or a Tolvane file whose cells were
+// drawn so; the readers leave a job that saves and opens again alike.
+Job FromOlderFile(std::mt19937& rng, int unit, const JobDetails& details)
+{
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int sheets = pick(0, 3), parts = pick(0, 4);
+    // Initials longer than the entry box, up to what a cell keeps.
+    auto initials = [&](int limit) { return DrawText(rng, limit); };
+    Job job;
+    job.settings.JedMere = unit;
+    if (pick(0, 1) == 0) {
+        // Tolvane: entries of at most 18 characters, centimetres.
+        std::string s = "TOLVANE\r\n2.5\r\nh2\r\nh3\r\n";
+        auto entry = [&](std::string text) {
+            text = EntryText(text, 18);
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            while (!text.empty() && text.front() == ' ')
+                text.erase(0, 1);
+            s += text + "\r\n";
+        };
+        for (int r = 0; r < sheets; ++r) {
+            for (const std::string& e : {std::string("tab_1"), std::string(), DrawFileNumber(rng, false),
+                                         DrawFileNumber(rng, false), DrawFileNumber(rng, true), std::string("Oak"),
+                                         std::string("z")})
+                entry(e);
+        }
+        for (int r = 0; r < parts; ++r) {
+            for (const std::string& e : {std::string("p"), std::string(), DrawFileNumber(rng, false),
+                                         DrawFileNumber(rng, false), DrawFileNumber(rng, true), initials(18),
+                                         std::string("0"), std::string("u"), std::string("u")})
+                entry(e);
+        }
+        EXPECT_EQ(ReadTolvaneProjectBytes(job, s), luCentimetre);
+        job.settings.JedMere = luCentimetre;
+    } else {
+        std::string s = "BRENVIK 1.6\r\nJEDMERE\r\n" + IntToStr(unit) + "\r\nTABLA1\r\n" + IntToStr(sheets) +
+                        "\r\nTABLA2\r\n" + IntToStr(parts) + "\r\ntab_1\r\n";
+        auto line = [&](const std::string& text) { s += EntryText(text, 1000) + "\r\n"; };
+        for (int r = 0; r < sheets; ++r)
+            for (const std::string& e : {std::string(), DrawFileNumber(rng, false), DrawFileNumber(rng, false),
+                                         DrawFileNumber(rng, true), std::string("Oak"), std::string()})
+                line(e);
+        s += "tab_2a\r\n";
+        for (int r = 0; r < parts; ++r) {
+            line("");
+            line(DrawFileNumber(rng, false));
+            line(DrawFileNumber(rng, false));
+            line(DrawFileNumber(rng, true));
+            line(DrawRawText(rng, kMaxInitialsChars));
+            line("0");
+            for (int e = 0; e < 4; ++e)
+                line("-");
+            for (int e = 0; e < 4; ++e)
+                line(pick(0, 3) ? "0" : DrawFileNumber(rng, false));
+            for (int e = 0; e < 4; ++e)
+                line("");
+        }
+        OldTextTexts texts;
+        EXPECT_EQ(ReadOldTextProject(job, texts, false, TextLines(s)), unit);
+    }
+    // Opened, the texts take the entry limits (the rows stay in the file's unit).
+    LimitJobTexts(job);
+    job.Details = details;
+    return job;
+}
+
 // Random jobs: tables with and without exact lengths, results that fit and
 // results left behind by later edits, booked or not.
 TEST(ProjectRoundTrip, RandomJobsOpenAsTheyWereSaved)
@@ -344,6 +424,10 @@ TEST(ProjectRoundTrip, RandomJobsOpenAsTheyWereSaved)
                 job.PartTable.cell(pcBandMark1 + e, r) = DrawText(rng, kMaxBandMarkChars);
             }
         }
+        // Or the rows come from an older file, as a workshop kept it: worded,
+        // empty and over-long numbers, initials past the entry box.
+        if (pick(0, 2) == 0)
+            job = FromOlderFile(rng, unit, job.Details);
         if (job.SheetRowCount > 0 && job.PartRowCount > 0 && PrepareOptimizerInput(job) == 0) {
             const int sheets = job.SheetInstanceCount();
             for (int k = pick(0, 6); k > 0; --k)

@@ -10,6 +10,7 @@
 #include "core/units.h"
 #include "mainwin/model/bandfile.h"
 #include "mainwin/model/lengthunit.h"
+#include "mainwin/model/language.h"
 #include "mainwin/model/projectcommands.h"
 #include "projectfiles/projectfile.h"
 #include "support/fifo_swap.h"
@@ -257,7 +258,7 @@ TEST_F(OpenProject, TextsFromAFileTakeTheEntryLimits)
             ASSERT_TRUE(o.opened) << o.message << o.error;
             EXPECT_EQ(o.notice, kTextTextsShortened);
             EXPECT_EQ(job.SheetTable.cell(scDescription, 1), longName.substr(0, kMaxSheetDescriptionChars));
-            EXPECT_EQ(job.PartTable.cell(pcInitials, 1), "Hrast ");
+            EXPECT_EQ(job.PartTable.cell(pcInitials, 1), serbian);  // within the initials' limit
             if (std::string(name) == "long.bvr") {
                 EXPECT_EQ(job.Details.address2, std::string(kMaxAddressLineChars, 'A'));
                 EXPECT_EQ(job.Details.clientNote, "kept as typed  ");
@@ -278,6 +279,74 @@ TEST_F(OpenProject, TextsFromAFileTakeTheEntryLimits)
     EXPECT_EQ(o.notice, 0);
     EXPECT_EQ(tables(), saved);
     EXPECT_EQ(job.Details.address1, "Ulica 1  ");
+}
+
+// A number past a cell's limit is read by its value or refused, never cut:
+// "000...0004" cut to 30 characters would read 0.
+TEST_F(OpenProject, NumbersPastTheirLimitAreNeverCut)
+{
+    const std::string zeros(kMaxNumberChars, '0');
+    Job writer;
+    writer.settings.JedMere = luMillimetre;
+    writer.SheetRowCount = 1;
+    writer.SheetTable.cell(scLength, 1) = "2750." + zeros + "1";
+    writer.SheetTable.cell(scWidth, 1) = "1830";
+    writer.SheetTable.cell(scQuantity, 1) = zeros + "2";
+    writer.PartRowCount = 2;
+    for (int r = 1; r <= 2; ++r) {
+        writer.PartTable.cell(pcLength, r) = "400";
+        writer.PartTable.cell(pcWidth, r) = "200";
+        writer.PartTable.cell(pcQuantity, r) = zeros + "4" + std::string(r == 2 ? "0" : "");
+    }
+    writer.PartTable.cell(pcWidth, 2) = "2" + std::string(kMaxNumberChars, 'x');  // no length at all
+    job = writer;
+    save("long.bvr");
+    job = Job{};
+    ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/Srpski.bvl"), job.LanguageTable);
+    job.settings.JedMere = luMillimetre;
+    const OpenProjectOutcome o = OpenProjectFile(job, path("long.bvr"), false);
+    ASSERT_TRUE(o.opened) << o.message << o.error;
+    EXPECT_EQ(job.SheetTable.cell(scLength, 1), "2750");
+    EXPECT_EQ(job.SheetTable.Exact(scLength, 1), 27500);
+    EXPECT_EQ(job.SheetQtyTotal, 2);
+    EXPECT_EQ(job.PartTable.cell(pcQuantity, 1), "4");
+    EXPECT_EQ(job.PartTable.cell(pcQuantity, 2), "40");
+    EXPECT_EQ(job.PartQtyTotal, 44);
+    // The length with no value is refused, and the notice names its field and row.
+    EXPECT_EQ(job.PartTable.cell(pcWidth, 2), "");
+    EXPECT_EQ(o.notice, kTextValuesRefused);
+    EXPECT_EQ(o.noticeDetail, job.Text(kTextValuesRefused) + "\nElementi, red 2, Širina: \"2" +
+                                  std::string(kMaxNumberChars - 1, 'x') + "\" - " + job.Text(272));
+}
+
+// Initials longer than the entry box open as they were saved; where a text
+// is still cut, the notice names each field and row.
+TEST_F(OpenProject, LongInitialsOpenWholeAndCutTextsAreNamed)
+{
+    std::string s = "BRENVIK 1.6\r\nJEDMERE\r\n0\r\nTABLA1\r\n0\r\nTABLA2\r\n4\r\ntab_2a\r\n";
+    const std::string initials[] = {"K-101-AB", "Korpus1" + std::string(kMaxInitialsChars, '-'),
+                                    "Korpus2" + std::string(kMaxInitialsChars, '-'), "Korpus3"};
+    for (const std::string& ini : initials)
+        s += "\r\n400\r\n200\r\n1\r\n" + ini + "\r\n0\r\n-\r\n-\r\n-\r\n-\r\n0\r\n0\r\n0\r\n0\r\n\r\n\r\n\r\n\r\n";
+    put("initials.bvr", s);
+    ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/English.bvl"), job.LanguageTable);
+    job.settings.JedMere = luMillimetre;
+    const OpenProjectOutcome o = OpenProjectFile(job, path("initials.bvr"), false);
+    ASSERT_TRUE(o.opened) << o.message << o.error;
+    EXPECT_EQ(job.PartTable.cell(pcInitials, 1), "K-101-AB");
+    EXPECT_EQ(job.PartTable.cell(pcInitials, 4), "Korpus3");
+    EXPECT_EQ(CharCount(job.PartTable.cell(pcInitials, 2)), size_t(kMaxInitialsChars));
+    EXPECT_EQ(o.notice, kTextTextsShortened);
+    EXPECT_EQ(o.noticeDetail, job.Text(kTextTextsShortened) + "\nParts, row 2, Initials\nParts, row 3, Initials");
+    // Saved and opened again: the same initials, nothing to tell.
+    save("again.bvr");
+    const std::vector<std::string> saved = tables();
+    job = Job{};
+    job.settings.JedMere = luMillimetre;
+    const OpenProjectOutcome again = OpenProjectFile(job, path("again.bvr"), false);
+    ASSERT_TRUE(again.opened);
+    EXPECT_EQ(again.notice, 0);
+    EXPECT_EQ(tables(), saved);
 }
 
 // An Add that would take a table past its 499 rows is refused as such, and
