@@ -95,6 +95,7 @@ TEST(LanguageFiles, ShippedFilesDefineEveryUsedText)
         {440, 447},
         {449, 461},
         {490, 490},
+        {580, 589},
     };
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);
