@@ -137,6 +137,21 @@ TEST(LanguageFiles, SerbianDiffersFromEnglishWhereItShows)
     EXPECT_EQ(en[391], "The table is full (499 rows).");
 }
 
+// Headings that stand side by side over the entry row name different boxes.
+TEST(LanguageFiles, EntryRowHeadingsTellTheBoxesApart)
+{
+    for (const char* language : {"English", "Srpski"}) {
+        SCOPED_TRACE(language);
+        LanguageTexts t;
+        ParseLanguageText(
+            DecodeLegacyText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/" + language + ".bvl")), t);
+        // Banded length edges, banded width edges, band type; and the part
+        // headings beside them.
+        const std::set<std::string> headings = {t[124], t[125], t[126], t[127], t[128], t[129], t[223]};
+        EXPECT_EQ(headings.size(), 7u) << t[126] << " / " << t[128] << " / " << t[223];
+    }
+}
+
 // Texts that the program joins to values or marks without a separator of its
 // own must carry the blank themselves; labels that get ":" appended must not
 // bring one.
