@@ -84,6 +84,23 @@ bool IsRegularFileWithin(const std::string& path, uint64_t maxBytes)
            uint64_t(st.st_size) <= maxBytes;
 }
 
+int FileReadFaultTextIndex(FileReadFault fault, int openError)
+{
+    switch (fault) {
+    case FileReadFault::None: return 0;
+    case FileReadFault::CannotOpen:
+        if (openError == ENOENT || openError == ENOTDIR)
+            return kTextFileMissing;
+        if (openError == EACCES || openError == EPERM)
+            return kTextFileAccessDenied;
+        return kTextFileCannotOpen;
+    case FileReadFault::NotAFile: return kTextNotAFile;
+    case FileReadFault::TooLarge: return kTextFileTooLarge;
+    case FileReadFault::ReadFailed: return kTextFileCannotRead;
+    }
+    return 0;
+}
+
 std::string FileReadFaultText(FileReadFault fault, const std::string& what, const std::string& path,
                               uint64_t maxBytes)
 {

@@ -22,6 +22,21 @@ FileReadFault ReadFileHead(const std::string& path, uint64_t maxBytes, std::stri
 // Whether `path` is a regular file (links followed) of at most `maxBytes`.
 bool IsRegularFileWithin(const std::string& path, uint64_t maxBytes);
 
+// Language texts that say in a sentence why a file was refused.
+inline constexpr int kTextFileMissing = 580;
+inline constexpr int kTextNotAFile = 581;
+inline constexpr int kTextFileEmpty = 582;
+inline constexpr int kTextNotAZipPackage = 583;
+inline constexpr int kTextFileAccessDenied = 584;
+inline constexpr int kTextFileCannotOpen = 585;
+inline constexpr int kTextFileTooLarge = 586;
+inline constexpr int kTextFileCannotRead = 587;
+inline constexpr int kTextNotAProjectFile = 588;
+
+// The language text for a fault, 0 for none; `openError` is the errno of a
+// failed open.
+int FileReadFaultTextIndex(FileReadFault fault, int openError);
+
 // "<what> \"<path>\" is larger than <n> bytes." and the like, for messages
 // that name the fault in English (the readers' own error texts).
 std::string FileReadFaultText(FileReadFault fault, const std::string& what, const std::string& path,

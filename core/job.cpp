@@ -62,3 +62,17 @@ bool Job::Changed() const
 }
 
 void Job::MarkSaved() { SavedContent = JobContent(*this); }
+
+std::string ShownCompanyDetails(const Job& job)
+{
+    const std::string& details = job.settings.CompanyDetails;
+    if (details != kDefaultCompanyDetails || job.Text(kTextCreatorOfProgram).empty())
+        return details;
+    return " - " + job.Text(kTextCreatorOfProgram);
+}
+
+std::string StoredCompanyDetails(const Job& job, const std::string& typed)
+{
+    const std::string& creator = job.Text(kTextCreatorOfProgram);
+    return !creator.empty() && typed == " - " + creator ? std::string(kDefaultCompanyDetails) : typed;
+}

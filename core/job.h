@@ -236,6 +236,11 @@ struct JobDetails {
 
 // The persistent settings, named after their stored values; defaults as on a
 // first start (the program folder parts are filled in by the window side).
+// The company details until the user types others; shown and printed in
+// the user's language (kTextCreatorOfProgram after the " - ").
+inline constexpr const char* kDefaultCompanyDetails = " - Creator of the Brenvik";
+inline constexpr int kTextCreatorOfProgram = 589;
+
 struct Settings {
     std::string iLang;
     std::string Jezik = "Srpski";
@@ -261,7 +266,7 @@ struct Settings {
     float CENA3 = 0;
     float CENA4 = 0;
     std::string CompanyName = "Quendix";
-    std::string CompanyDetails = " - Creator of the Brenvik";
+    std::string CompanyDetails = kDefaultCompanyDetails;
     std::string DateFormat = "dd/mm/yyyy";
     int32_t LayoutSrafura = 30;
     bool LoadSema = true;
@@ -386,3 +391,11 @@ inline const std::string& SheetDescriptionOf(const Job& job, const SheetInstance
 // What a project file keeps of the job, as one text that differs exactly
 // when that content differs.
 std::string JobContent(const Job& job);
+
+// The company details as shown and printed: the default in the language of
+// the texts, any other as typed.
+std::string ShownCompanyDetails(const Job& job);
+
+// What a typed company details text is kept as: the default's wording in the
+// current language is kept as the default, so it follows a language change.
+std::string StoredCompanyDetails(const Job& job, const std::string& typed);

@@ -47,6 +47,8 @@ ManualOutcome Finish(Job& job, ManualPageState& page, int message)
     page.SelectorMax = 0;
     page.SelectorPosition = 0;
     page.AlphaText = "0.001";
+    page.SheetTableBefore.reset();
+    page.PartTableBefore.reset();
     ManualOutcome out;
     out.message = message;
     out.pages = ManualPages::Finished;
@@ -59,12 +61,19 @@ ManualOutcome Finish(Job& job, ManualPageState& page, int message)
 ManualOutcome StartManualOptimisation(Job& job, ManualPageState& page)
 {
     ManualOutcome out;
+    page.SheetTableBefore = job.SheetTable;
+    page.PartTableBefore = job.PartTable;
     if (int refused = PrepareOptimizerInput(job); refused != 0) {
+        page.SheetTableBefore.reset();
+        page.PartTableBefore.reset();
         out.message = refused;
         return out;
     }
     const int s = FindSheet(job, 0);
     if (s < 0) {
+        // The page does not open: the tables stay sorted, as after a run.
+        page.SheetTableBefore.reset();
+        page.PartTableBefore.reset();
         out.message = kMsgNoSheetForParts;
         return out;
     }
@@ -387,6 +396,12 @@ ManualOutcome CancelManualOptimisation(Job& job, ManualPageState& page)
         engine.allocated = false;
     }
     page.CandidateList.clear();
+    if (page.SheetTableBefore && page.PartTableBefore) {
+        job.SheetTable = std::move(*page.SheetTableBefore);
+        job.PartTable = std::move(*page.PartTableBefore);
+    }
+    page.SheetTableBefore.reset();
+    page.PartTableBefore.reset();
     ManualOutcome out;
     out.pages = ManualPages::Cancelled;
     return out;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ struct ManualPageState {
     bool TimerEnabled = false;              // Timer1
     bool FocusStart = false;                // move the focus to BitBtn5 (window clears it)
     std::array<std::string, 5> StatusPanels;  // StatusBar1: fill, pieces, listed, time, round
+
+    // The tables as they stood before preparation sorted them: Cancel puts
+    // them back, as it leaves no trace of the manual optimisation.
+    std::optional<TextGrid> SheetTableBefore, PartTableBefore;
 };
 
 // What the window has to do after an operation, beyond mirroring the state.

@@ -233,9 +233,8 @@ const char* StandIn(uint32_t cp)
     return nullptr;
 }
 
-}  // namespace
-
-void AppendReadableFallback(std::string& out, uint32_t cp, int codePage)
+// The stand-in in UTF-8 (letters the page may lack in turn), empty when none.
+std::string StandInText(uint32_t cp)
 {
     std::string text;
     if (cp >= 0xC0 && cp < 0x180 && kLatinBase[cp - 0xC0] != '*') {
@@ -255,20 +254,121 @@ void AppendReadableFallback(std::string& out, uint32_t cp, int codePage)
                 for (size_t at; (at = text.find(upper)) != std::string::npos;)
                     text.replace(at, 2, small);
     }
+    return text;
+}
+
+std::string UpperStandIn(const std::string& text);
+
+// `upper`: the stand-in stands in a word of capitals and is written in them.
+void AppendStandIn(std::string& out, std::string text, int codePage, bool upper)
+{
     if (text.empty()) {
         out += '_';
         return;
     }
+    if (upper)
+        text = UpperStandIn(text);
     // The stand-in's own letters may be missing too ("ž" in Windows-1252):
     // they fall back once more, to ASCII.
-    out += EncodeCodePage(text, codePage, [](std::string& o, uint32_t c, int) {
-        if (c >= 0xC0 && c < 0x180 && kLatinBase[c - 0xC0] != '*')
-            o += kLatinBase[c - 0xC0];
-        else if (const char* s = StandIn(c))
-            o += s;
-        else
-            o += '_';
-    });
+    uint32_t c;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = Utf8Sequence(text, i, c);
+        if (n == 0)
+            break;  // never: the stand-ins are valid UTF-8
+        const int byte = CodePageByte(c, codePage);
+        if (byte >= 0) {
+            out += char(byte);
+        } else {
+            std::string ascii;
+            if (c >= 0xC0 && c < 0x180 && kLatinBase[c - 0xC0] != '*')
+                ascii = kLatinBase[c - 0xC0];
+            else if (const char* s = StandIn(c))
+                ascii = s;
+            else
+                ascii = "_";
+            out += upper ? UpperStandIn(ascii) : ascii;
+        }
+        i += n;
+    }
+}
+
+// 1 for a capital letter, -1 for a small one, 0 for anything else.
+int LetterCase(uint32_t cp)
+{
+    if (cp < 0x80)
+        return cp >= 'A' && cp <= 'Z' ? 1 : cp >= 'a' && cp <= 'z' ? -1 : 0;
+    if (cp >= 0xC0 && cp < 0x180 && cp != 0xD7 && cp != 0xF7) {
+        const char base = kLatinBase[cp - 0xC0] != '*' ? kLatinBase[cp - 0xC0] : StandIn(cp)[0];
+        return LetterCase(uint32_t(static_cast<unsigned char>(base)));
+    }
+    if (cp >= 0x400 && cp < 0x430)
+        return 1;
+    if (cp >= 0x430 && cp < 0x460)
+        return -1;
+    return 0;
+}
+
+// The stand-in's small letters as capitals: ASCII and the Latin letters
+// the stand-ins hold (č ć đ š ž).
+std::string UpperStandIn(const std::string& text)
+{
+    std::string out;
+    uint32_t cp;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = Utf8Sequence(text, i, cp);
+        if (n == 0)
+            return text;
+        if (cp >= 'a' && cp <= 'z')
+            cp -= 0x20;
+        else if (cp >= 0x100 && cp < 0x180 && LetterCase(cp) < 0 && LetterCase(cp - 1) > 0)
+            cp -= 1;
+        AppendUtf8(out, cp);
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+void AppendReadableFallback(std::string& out, uint32_t cp, int codePage)
+{
+    AppendStandIn(out, StandInText(cp), codePage, false);
+}
+
+std::string EncodeReadable(std::string_view s, int codePage)
+{
+    std::string out;
+    out.reserve(s.size());
+    int previousCase = 0;  // of the letter before, 0 after anything else
+    uint32_t cp;
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = Utf8Sequence(s, i, cp);
+        if (n == 0) {
+            out += '?';
+            previousCase = 0;
+            ++i;
+            continue;
+        }
+        const int byte = CodePageByte(cp, codePage);
+        const int thisCase = LetterCase(cp);
+        if (byte >= 0) {
+            out += char(byte);
+        } else {
+            bool upper = false;
+            // A capital written with two letters ("Dj" for "Đ") is all
+            // capitals within a word of capitals: "LEĐA" is "LEDJA", "ĐAK"
+            // is "DJAK", while "Đak" stays "Djak".
+            if (thisCase > 0) {
+                uint32_t next = 0;
+                const int nextCase = i + n < s.size() && Utf8Sequence(s, i + n, next) ? LetterCase(next) : 0;
+                upper = nextCase > 0 || (nextCase == 0 && previousCase > 0);
+            }
+            AppendStandIn(out, StandInText(cp), codePage, upper);
+        }
+        previousCase = thisCase;
+        i += n;
+    }
+    return out;
 }
 
 std::string AsciiLower(std::string_view s)

@@ -41,6 +41,10 @@ std::string EncodeCodePage(std::string_view utf8, int codePage, MissingCharacter
 // a double quote (saw files quote their text fields).
 void AppendReadableFallback(std::string& out, uint32_t cp, int codePage);
 
+// UTF-8 to the code page with those stand-ins, where a capital written with
+// two letters is all capitals within a word of capitals ("LEĐA" → "LEDJA").
+std::string EncodeReadable(std::string_view utf8, int codePage);
+
 // Length of the valid UTF-8 sequence at `i` and its code point in `cp`, or 0
 // (overlong forms, surrogates and code points above U+10FFFF are not valid).
 size_t Utf8Sequence(std::string_view s, size_t i, uint32_t& cp);

@@ -49,7 +49,7 @@ std::string Millimetres(int64_t tenths, char separator)
 // readable stand-in (the saw software shows no other).
 void AppendLine(std::string& out, const std::string& line, int codePage)
 {
-    out += EncodeCodePage(line, codePage, AppendReadableFallback);
+    out += EncodeReadable(line, codePage);
     out += "\r\n";
 }
 

@@ -361,7 +361,8 @@ std::string TImportExcel::ReadFailureText(const std::exception_ptr& failure, con
         case workbook::ErrorKind::BadRange:
             return Text(kMsgRangeUnreadable);
         default:
-            return unreadable;
+            // Why, where the reader can say it in a sentence.
+            return e.text() ? unreadable + "\n" + Text(e.text()) : unreadable;
         }
     } catch (const std::bad_alloc&) {
         // Out of memory while a workbook is read or used: the workbook is
@@ -497,7 +498,7 @@ void TImportExcel::FormShow()
                 ShowErrorBox(Text(kMsgRangeUnreadable) + " (" + e.what() + ")");
                 break;
             default:
-                ShowErrorBox(Text(kMsgWorkbookUnreadable) + " (" + path + ")");
+                ShowErrorBox(ReadFailureText(std::current_exception(), path));
             }
         } catch (...) {
             linkBtn(h)->setEnabled(true);

@@ -324,7 +324,7 @@ TFSettings::TFSettings(Job& edited, QWidget* parent) : QDialog(parent), job_(edi
     connect(CompanyName, &QLineEdit::textChanged, this,
             [this](const QString& t) { job().settings.CompanyName = t.toStdString(); });
     connect(CompanyDetails, &QLineEdit::textChanged, this,
-            [this](const QString& t) { job().settings.CompanyDetails = t.toStdString(); });
+            [this](const QString& t) { job().settings.CompanyDetails = StoredCompanyDetails(job(), t.toStdString()); });
     connect(ComboBox2, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { job().settings.DateFormat = t.toStdString(); });
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
@@ -432,7 +432,7 @@ void TFSettings::FormActivate()
     chk_manual_duplicate->setChecked(s.ManualDuplicate);
     lbl_font->setText(Q(s.DefFont + " " + IntToStr(s.StatFontSize) + " pt"));
     CompanyName->setText(Q(s.CompanyName));
-    CompanyDetails->setText(Q(s.CompanyDetails));
+    CompanyDetails->setText(Q(ShownCompanyDetails(job())));
     ComboBox2->setEditText(Q(s.DateFormat));
     ScrollBar1->setValue(s.LayoutSrafura);
     Label9->setText(Q(IntToStr(ScrollBar1->value())));
@@ -652,8 +652,12 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
         // The main window has its texts; the dialogs take theirs from the
         // file as it reads now (a damaged one leaves every caption as it was).
         const bool sound = ReadLanguage(languageName, j.LanguageTable);
-        if (sound)
+        if (sound) {
             Retranslate(j.LanguageTable);
+            // The default company details read in the new language.
+            if (j.settings.CompanyDetails == kDefaultCompanyDetails)
+                CompanyDetails->setText(Q(ShownCompanyDetails(j)));
+        }
         {
             const QSignalBlocker block(areastyle_combo);
             areastyle_combo->setCurrentIndex(j.settings.AreaStyle);

@@ -354,6 +354,9 @@ void TMainForm::ShowNewProject()
     BitBtn15->setEnabled(false);
     TableMinus->setEnabled(false);
     HideResultPage();
+    // Hiding the diagrams would leave the next page, the empty report, in view.
+    if (PageVisible(*this, pag1))
+        PageControl1->setCurrentWidget(pag1);
     ShowStatistics();
     ShowDocumentTitle();
     SetPrintEnabled(false);

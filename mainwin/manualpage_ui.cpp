@@ -380,6 +380,7 @@ void TMainForm::BitBtn7Click()
 void TMainForm::PrekiniClick()
 {
     const ManualOutcome out = CancelManualOptimisation(job, manualPage);
+    RefreshTables();  // the tables are back in the order they had
     ShowManualState();
     ApplyManualPages(*this, out);
 }

@@ -156,7 +156,7 @@ void PrintDiagramDocument(PrintSurface& surface, const Job& job, const DiagramPr
         const std::string dateText = PrintedDateText(st.DateFormat, now);
         const int hatchSpacing = HatchSpacingPixels(st.LayoutSrafura, ppi);
         const std::string headerStart = JobIdentifier(st.PrnCounter) + " " + d.clientName + " " +
-                                        d.clientSurname + " " + st.CompanyName + " " + st.CompanyDetails;
+                                        d.clientSurname + " " + st.CompanyName + " " + ShownCompanyDetails(job);
         // The page number stands apart from the company text on both sides,
         // or it reads as part of it ("Brenvik1").
         const std::string fileName = FileNamePart(job.CurrentProjectFile);

@@ -259,17 +259,18 @@ std::shared_ptr<Workbook> Workbook::Open(const std::string& path, const Limits& 
     std::string bytes;
     const FileReadFault fault = ReadFileLimited(path, limits.maxFileBytes, bytes);
     const int openError = errno;
+    const int text = FileReadFaultTextIndex(fault, openError);
     switch (fault) {
     case FileReadFault::None: break;
     case FileReadFault::CannotOpen:
-        if (openError == ENOENT || openError == ENOTDIR)
-            throw Error(ErrorKind::NotFound, "The workbook does not exist: " + path);
+        if (text == kTextFileMissing)
+            throw Error(ErrorKind::NotFound, "The workbook does not exist: " + path, text);
         throw Error(ErrorKind::NotFound,
-                    "The workbook cannot be opened (" + std::string(std::strerror(openError)) + "): " + path);
+                    "The workbook cannot be opened (" + std::string(std::strerror(openError)) + "): " + path, text);
     case FileReadFault::NotAFile:
-        throw Error(ErrorKind::NotFound, "The workbook is not a file (a folder, a device or a pipe): " + path);
-    case FileReadFault::TooLarge: throw Error(ErrorKind::TooLarge, "The workbook is too large: " + path);
-    case FileReadFault::ReadFailed: throw Error(ErrorKind::NotFound, "The workbook cannot be read: " + path);
+        throw Error(ErrorKind::NotFound, "The workbook is not a file (a folder, a device or a pipe): " + path, text);
+    case FileReadFault::TooLarge: throw Error(ErrorKind::TooLarge, "The workbook is too large: " + path, text);
+    case FileReadFault::ReadFailed: throw Error(ErrorKind::NotFound, "The workbook cannot be read: " + path, text);
     }
 
     const fs::path p(path);
@@ -291,9 +292,10 @@ std::shared_ptr<Workbook> Workbook::Open(const std::string& path, const Limits& 
         book = FromCsv(bytes, p.filename().string(), limits);
     } else if (IsPackageExtension(ext)) {
         // Named as a workbook but no zip package: say what it is.
-        throw Error(ErrorKind::Damaged, (bytes.empty() ? "The workbook is empty (0 bytes): "
-                                                       : "The workbook is damaged (not a zip package): ") +
-                                            path);
+        throw Error(ErrorKind::Damaged,
+                    (bytes.empty() ? "The workbook is empty (0 bytes): " : "The workbook is damaged (not a zip package): ") +
+                        path,
+                    bytes.empty() ? kTextFileEmpty : kTextNotAZipPackage);
     } else {
         throw Error(ErrorKind::Unsupported, "Not a workbook read here (.xlsx, .ods, .csv): " + path);
     }

@@ -24,14 +24,23 @@ enum class ErrorKind {
     BadRange,     // range text that is not a strict A1 range
 };
 
+// what() says it in English, for logs; text() is the language text that
+// says what is wrong with the file, 0 where the workbook message says it
+// already (an .xls workbook, a file of another kind).
 class Error : public std::runtime_error {
 public:
-    Error(ErrorKind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+    Error(ErrorKind kind, const std::string& what, int text = 0)
+        : std::runtime_error(what), kind_(kind), text_(text)
+    {
+    }
     ErrorKind kind() const { return kind_; }
+    int text() const { return text_; }
 
 private:
     ErrorKind kind_;
+    int text_;
 };
+
 
 // The largest sheet the formats allow.
 constexpr int kMaxRows = 1048576;

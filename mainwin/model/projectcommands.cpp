@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -39,27 +38,26 @@ std::string Convert(const std::string& cell, int from, int to)
 constexpr int kMsgCannotOpen = 31;
 constexpr int kMsgUnknownFileKind = 394;
 
+// The file in quotes and why it was refused, as a sentence of the language.
+std::string FileReason(const Job& job, const std::string& path, int text)
+{
+    return "\"" + path + "\": " + job.Text(text);
+}
+
 // Whether the file can be read, and its first byte (0 for an empty file):
 // one open that never waits on a FIFO, checked on the opened file, so that
 // a file swapped after the check cannot hold the open. `reason` names the
-// file and what kept it from being read.
-bool ReadableWithFirstByte(const std::string& path, char& first, std::string& reason)
+// file and says in the user's language what kept it from being read.
+bool ReadableWithFirstByte(const Job& job, const std::string& path, char& first, std::string& reason)
 {
     std::string head;
     const FileReadFault fault =
         ReadFileHead(path, kMaxProjectFileBytes, head, [](std::string_view) { return size_t(1); });
     const int openError = errno;
     first = head.empty() ? 0 : head[0];
-    const std::string named = "\"" + path + "\"";
-    switch (fault) {
-    case FileReadFault::None: return true;
-    case FileReadFault::CannotOpen: reason = named + ": " + std::strerror(openError); break;
-    case FileReadFault::NotAFile: reason = named + " is not a regular file (a folder, a pipe or a device)."; break;
-    case FileReadFault::TooLarge:
-        reason = named + " is larger than " + IntToStr(int64_t(kMaxProjectFileBytes)) + " bytes.";
-        break;
-    case FileReadFault::ReadFailed: reason = named + " cannot be read."; break;
-    }
+    if (fault == FileReadFault::None)
+        return true;
+    reason = FileReason(job, path, FileReadFaultTextIndex(fault, openError));
     return false;
 }
 
@@ -159,7 +157,7 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
         return out;
     }
     char first = 0;
-    if (!ReadableWithFirstByte(path, first, out.reason)) {
+    if (!ReadableWithFirstByte(job, path, first, out.reason)) {
         out.message = kMsgCannotOpen;
         return out;
     }
@@ -211,7 +209,7 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
         out = OpenProjectOutcome{};
         out.message = message;
         if (message != kMsgAddTooLarge)
-            out.reason = "\"" + path + "\" is not a project file read here, or it is damaged.";
+            out.reason = FileReason(job, path, kTextNotAProjectFile);
         return out;
     }
     // The result on screen stays with the rows added: when it would no

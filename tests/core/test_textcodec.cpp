@@ -88,3 +88,33 @@ TEST(TextCodec, CodePagesOfTheLanguages)
         EXPECT_EQ(saw(c.utf8, kCodePage1252), c.cp1252) << c.utf8;
     }
 }
+
+// Saw texts: a capital the page writes with two letters follows its word,
+// all capitals among capitals, a capital and a small letter otherwise.
+TEST(TextCodec, TwoLetterCapitalsFollowTheirWord)
+{
+    struct Case {
+        const char* utf8;
+        const char* cp1252;
+    } const cases[] = {
+        {"LE\xc4\x90", "LEDJ"},                       // LEĐ: at the end of a word of capitals
+        {"LE\xc4\x90" "A", "LEDJA"},                  // LEĐA
+        {"\xc4\x90" "AK", "DJAK"},                    // ĐAK: first of a word of capitals
+        {"\xc4\x90" "ak", "Djak"},                    // Đak
+        {"\xc4\x90", "Dj"},                           // a letter alone
+        {"A \xc4\x90" "ak", "A Djak"},                // the word before does not count
+        {"LE\xc4\x90" "-", "LEDJ-"},
+        {"\xc3\x9e" "ORN", "\xde" "ORN"},             // Þ is in Windows-1252
+        {"\xd0\x89\xd0\xa3\xd0\x8f", "LJUD\x8e"},     // ЉУЏ
+        {"\xd0\x89\xd1\x83\xd1\x9f", "Ljud\x9e"},     // Љуџ
+        {"\xd0\xa8\xd0\xa2\xd0\x98\xd0\x8a", "\x8aTINJ"},      // ШТИЊ
+        {"\xd0\x9b\xd0\x95\xd0\x82\xd0\x90", "LEDJA"},  // ЛЕЂА: Ђ is Đ, which the page lacks too
+        {"\xd0\xae\xd0\x93", "JUG"},                  // ЮГ
+        {"\xd0\xa9\xd0\x98", "\x8a" "CI"},           // ЩИ: "ŠČ", whose Č the page lacks
+        {"\xc4\xb2" "SSEL", "IJSSEL"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EncodeReadable(c.utf8, kCodePage1252), c.cp1252) << c.utf8;
+    // Windows-1250 has Đ: nothing to spell.
+    EXPECT_EQ(EncodeReadable("LE\xc4\x90" "A", kCodePage1250), "LE\xd0" "A");
+}

@@ -328,3 +328,13 @@ TEST_F(HolzherTest, FailedWriteIsAnError)
 }
 
 } // namespace
+
+// A capital written with two letters is all capitals in a word of capitals.
+TEST(HolzherParts, UpperCaseWordsStayUpperCase)
+{
+    Job job;
+    job.LanguageName = "English";
+    job.settings.JedMere = luMillimetre;
+    SetPart(job, 1, "720", "500", "1", "LE\xc4\x90" "A \xc4\x90" "ak", "0");  // LEĐA Đak
+    EXPECT_NE(HolzherPartsFile(job, "J").find("\"LEDJA Djak d-- k--\" "), std::string::npos);
+}

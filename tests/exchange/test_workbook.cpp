@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/filereader.h"
 #include "exchange/workbook/celltext.h"
 #include "exchange/workbook/workbook.h"
 #include "support/fifo_swap.h"
@@ -355,13 +356,14 @@ TEST(WorkbookOpen, EachRefusalNamesTheFileAndItsReason)
         const char* name;
         ErrorKind kind;
         const char* reason;
+        int text;  // the language text the user reads
     } const cases[] = {
-        {"missing.csv", ErrorKind::NotFound, "does not exist"},
-        {"folder.csv", ErrorKind::NotFound, "not a file"},
-        {"pipe.csv", ErrorKind::NotFound, "not a file"},  // refused without waiting for a writer
-        {"empty.xlsx", ErrorKind::Damaged, "empty"},
-        {"empty.ods", ErrorKind::Damaged, "empty"},
-        {"text.xlsx", ErrorKind::Damaged, "not a zip package"},
+        {"missing.csv", ErrorKind::NotFound, "does not exist", kTextFileMissing},
+        {"folder.csv", ErrorKind::NotFound, "not a file", kTextNotAFile},
+        {"pipe.csv", ErrorKind::NotFound, "not a file", kTextNotAFile},  // refused without waiting for a writer
+        {"empty.xlsx", ErrorKind::Damaged, "empty", kTextFileEmpty},
+        {"empty.ods", ErrorKind::Damaged, "empty", kTextFileEmpty},
+        {"text.xlsx", ErrorKind::Damaged, "not a zip package", kTextNotAZipPackage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,6 +376,7 @@ TEST(WorkbookOpen, EachRefusalNamesTheFileAndItsReason)
             const std::string what = e.what();
             EXPECT_NE(what.find(c.reason), std::string::npos) << what;
             EXPECT_NE(what.find(path), std::string::npos) << what;
+            EXPECT_EQ(e.text(), c.text);
         }
     }
     std::filesystem::remove_all(dir);

@@ -899,3 +899,21 @@ TEST_F(FileCommands, SaveDialogStartsInTheProjectsFolderWithTheNameSuggested)
     // The kinds of file are named in the program's language.
     EXPECT_EQ(requests[0].filters.value(2).toStdString(), text(455) + " (*.bvr *.tlv)");
 }
+
+// New shows the entry page, whichever page was in view: hiding the diagrams
+// must not leave the empty report in their place.
+TEST_F(FileCommands, NewShowsTheEntryPage)
+{
+    answer = mrYes;
+    for (QWidget* page : {f->pag3, f->pag4, f->Arhiva}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        messages.clear();
+        typeJobAndRun();
+        ASSERT_TRUE(visible(f->pag3));
+        f->job.MarkSaved();
+        f->PageControl1->setCurrentWidget(page);
+        f->Pocninovo1Click();
+        EXPECT_EQ(f->PageControl1->currentWidget(), f->pag1);
+        EXPECT_FALSE(visible(f->pag3));
+    }
+}

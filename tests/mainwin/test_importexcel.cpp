@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -6,10 +7,14 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cctype>
+#include <set>
+
 #include "core/limits.h"
 #include "core/tables.h"
 #include "core/units.h"
 #include "mainwin/dlgImportExcel.h"
+#include "mainwin/dlgSettings.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/stringgrid.h"
 #include "support/program_fixture.h"
@@ -477,4 +482,106 @@ TEST_F(ImportDialog, TheWorksheetViewShowsTheStartOfALongText)
     EXPECT_TRUE(QString::fromStdString(longText).startsWith(shown));
     EXPECT_EQ(d->SheetView->model()->index(0, 0).data().toString(), "600");
     QFile::remove(QString::fromStdString(path));
+}
+
+namespace {
+
+// The English words a refusal was written with before it had language texts;
+// none is a Serbian word.
+std::vector<std::string> EnglishWords(const std::string& message, const std::string& path)
+{
+    static const std::set<std::string> english = {
+        "the", "is", "not", "file", "does", "exist", "cannot", "be", "opened", "read", "empty", "bytes",
+        "damaged", "package", "folder", "device", "pipe", "or", "here", "project", "workbook", "format",
+        "no", "such", "directory", "permission", "denied", "larger", "than", "creator", "of", "save", "are",
+    };
+    std::string rest = message;
+    for (size_t at; !path.empty() && (at = rest.find(path)) != std::string::npos;)
+        rest.erase(at, path.size());
+    std::vector<std::string> found;
+    std::string word;
+    for (size_t i = 0; i <= rest.size(); ++i) {
+        const unsigned char c = i < rest.size() ? static_cast<unsigned char>(rest[i]) : ' ';
+        if (std::isalpha(c) || c >= 0x80) {
+            word += char(std::tolower(c));
+        } else {
+            if (english.count(word))
+                found.push_back(word);
+            word.clear();
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// Refusals of workbook and project files, and the default print header, read
+// wholly in Serbian when the program speaks it.
+TEST_F(ImportDialog, RefusalsAndThePrintHeaderAreWholeInSerbian)
+{
+    TestForms().settings->ComboBox1Change("Srpski");
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    const QString dir = user.path() + "/refusals";
+    QDir().mkpath(dir + "/folder.xlsx");
+    QDir().mkpath(dir + "/folder.bvr");
+    const auto put = [&](const char* name, const std::string& bytes) {
+        QFile out(dir + "/" + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.data(), qint64(bytes.size()));
+    };
+    put("empty.xlsx", "");
+    put("text.xlsx", "a,b\n");
+    put("broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n");
+    put("cut.xml", "<bnvk_root>");
+    put("locked.bvr", "x");
+    QFile::setPermissions(dir + "/locked.bvr", QFileDevice::Permissions());
+    const bool rootReadsAll = QFileInfo(dir + "/locked.bvr").isReadable();
+
+    struct Case {
+        const char* file;
+        bool workbook;
+        int reason;  // the language text that must say why
+    } const cases[] = {
+        {"missing.xlsx", true, 580}, {"folder.xlsx", true, 581},   {"empty.xlsx", true, 582},
+        {"text.xlsx", true, 583},
+        {"missing.bvr", false, 580}, {"folder.bvr", false, 581},   {"broken.bvr", false, 588},
+        {"cut.xml", false, 588},     {"locked.bvr", false, 584},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (std::string(c.file) == "locked.bvr" && rootReadsAll)
+            continue;
+        const std::string path = (dir + "/" + c.file).toStdString();
+        messages.clear();
+        if (c.workbook) {
+            nextFile = path;
+            click(d->LinkBtn1);
+        } else {
+            f->OpenProject(false, 2, path);
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string& shown = messages[0].text;
+        EXPECT_NE(shown.find(text(c.reason)), std::string::npos) << shown;
+        EXPECT_EQ(EnglishWords(shown, path), std::vector<std::string>{}) << shown;
+    }
+    d->reject();
+
+    // The company details nobody typed: in Serbian on the settings page and
+    // on printed pages, and kept as the default, so English shows its own.
+    EXPECT_EQ(f->job.settings.CompanyDetails, kDefaultCompanyDetails);
+    const std::string shownDetails = ShownCompanyDetails(f->job);
+    EXPECT_EQ(shownDetails, " - " + text(589));
+    EXPECT_EQ(EnglishWords(shownDetails, ""), std::vector<std::string>{}) << shownDetails;
+    auto* box = TestForms().settings->findChild<QLineEdit*>("CompanyDetails");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), shownDetails);
+    TestForms().settings->ComboBox1Change("English");
+    EXPECT_EQ(box->text().toStdString(), " - Creator of the Brenvik");
+    EXPECT_EQ(f->job.settings.CompanyDetails, kDefaultCompanyDetails);
+    // Typed details stay as typed in any language.
+    box->setText(" - Obrada ploca");
+    TestForms().settings->ComboBox1Change("Srpski");
+    EXPECT_EQ(ShownCompanyDetails(f->job), " - Obrada ploca");
+    EXPECT_EQ(box->text().toStdString(), " - Obrada ploca");
 }

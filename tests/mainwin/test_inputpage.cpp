@@ -846,3 +846,22 @@ TEST_F(InputPage, EnterInABandCellKeepsTheDialogOpen)
     EXPECT_EQ(TestForms().bands->BandGrid.cell(4, 2), "7");
     TestForms().bands->reject();
 }
+
+// With banding on, the entry row's headings show whole and apart, in both
+// languages, and the row stays within its panel.
+TEST_F(InputPage, BandedEntryRowHeadingsShowWhole)
+{
+    f->job.settings.Kantiranje = true;
+    for (const char* language : {"English", "Srpski"}) {
+        SCOPED_TRACE(language);
+        TestForms().settings->ComboBox1Change(language);
+        f->ApplyBandingEnabled();
+        f->LayoutPartPanel();
+        QCoreApplication::processEvents();
+        for (QLabel* label : {f->Label10, f->Label11, f->Label48, f->Label52, f->Label53, f->Label12, f->Label42}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+        }
+        EXPECT_LE(f->ComboBox2->x() + f->ComboBox2->width(), f->ComboBox2->parentWidget()->width());
+    }
+}

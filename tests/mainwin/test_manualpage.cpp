@@ -9,6 +9,7 @@
 
 #include "core/diagram.h"
 #include "mainwin/paintbox.h"
+#include "mainwin/stringgrid.h"
 
 #include "core/tables.h"
 #include "support/program_fixture.h"
@@ -212,4 +213,28 @@ TEST_F(ManualPage, SoundThatCannotBePlayedSwitchesSoundOff)
         EXPECT_EQ(lastMessage(), text(8));
         EXPECT_FALSE(f->job.settings.Zvuk);
     }
+}
+
+TEST_F(ManualPage, CancelLeavesTheTablesInTheirOrder)
+{
+    // Typed largest first: preparation sorts the sheets smallest first.
+    ASSERT_EQ(AppendSheetRow(f->job, {"big", "200", "100", "1"}), 0);
+    ASSERT_EQ(AppendSheetRow(f->job, {"small", "100", "50", "1"}), 0);
+    ASSERT_EQ(AppendPartRow(f->job, {"S", "10", "10", "1", "0", "0", 0}), 0);
+    ASSERT_EQ(AppendPartRow(f->job, {"L", "40", "20", "1", "0", "0", 0}), 0);
+    f->RefreshTables();
+    const auto order = [this] {
+        return std::vector<std::string>{f->job.SheetTable.cell(scDescription, 1),
+                                        f->job.SheetTable.cell(scDescription, 2), f->job.PartTable.cell(pcInitials, 1),
+                                        f->job.PartTable.cell(pcInitials, 2)};
+    };
+    const std::vector<std::string> typed = {"big", "small", "S", "L"};
+    ASSERT_EQ(order(), typed);
+    f->Button1Click();
+    ASSERT_TRUE(visible(f->pag2));
+    ASSERT_NE(order(), typed);  // preparation sorted both tables
+    click(f->Prekini);
+    EXPECT_EQ(order(), typed);
+    // The grid shows the order back.
+    EXPECT_EQ(f->StringGrid1->model()->index(0, scDescription).data().toString(), "big");
 }

@@ -506,3 +506,16 @@ TEST(DiagramPrint, WorkshopTextsStayApartAndOnTheSheet)
         }
     }
 }
+
+// The company details nobody typed print in the language of the texts.
+TEST(DiagramPrint, DefaultCompanyDetailsPrintInTheUsersLanguage)
+{
+    Fixture f;
+    f.AddLayouts(1);
+    f.job.settings.CompanyDetails = kDefaultCompanyDetails;
+    f.job.LanguageTable[kTextCreatorOfProgram] = "Tvorac programa Brenvik";
+    RecordingSurface s;
+    PrintDiagramDocument(s, f.job, {0, 0, 1, 1}, Noon());
+    EXPECT_EQ(s.TextsContaining(0, 0, "Firm  - Tvorac programa Brenvik").size(), 1u);
+    EXPECT_TRUE(s.TextsContaining(0, 0, "Creator").empty());
+}

@@ -95,6 +95,7 @@ TEST(LanguageFiles, ShippedFilesDefineEveryUsedText)
         {440, 447},
         {449, 461},
         {490, 490},
+        {580, 589},
     };
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);
@@ -134,6 +135,21 @@ TEST(LanguageFiles, SerbianDiffersFromEnglishWhereItShows)
     }
     EXPECT_EQ(en[390], "The sheet table is full: not every usable offcut was added.");
     EXPECT_EQ(en[391], "The table is full (499 rows).");
+}
+
+// Headings that stand side by side over the entry row name different boxes.
+TEST(LanguageFiles, EntryRowHeadingsTellTheBoxesApart)
+{
+    for (const char* language : {"English", "Srpski"}) {
+        SCOPED_TRACE(language);
+        LanguageTexts t;
+        ParseLanguageText(
+            DecodeLegacyText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/" + language + ".bvl")), t);
+        // Banded length edges, banded width edges, band type; and the part
+        // headings beside them.
+        const std::set<std::string> headings = {t[124], t[125], t[126], t[127], t[128], t[129], t[223]};
+        EXPECT_EQ(headings.size(), 7u) << t[126] << " / " << t[128] << " / " << t[223];
+    }
 }
 
 // Texts that the program joins to values or marks without a separator of its

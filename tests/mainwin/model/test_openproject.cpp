@@ -9,6 +9,7 @@
 #include "core/unitchange.h"
 #include "core/units.h"
 #include "mainwin/model/bandfile.h"
+#include "mainwin/model/language.h"
 #include "mainwin/model/lengthunit.h"
 #include "mainwin/model/language.h"
 #include "mainwin/model/projectcommands.h"
@@ -85,12 +86,13 @@ TEST_F(OpenProject, FailedAndUnknownFilesChangeNothing)
     }
     // Opening never creates a file: a missing one, or a folder, is refused.
     fs::create_directory(temp.path() / "folder.bvr");
-    for (const auto& [name, reason] : {std::pair{"missing.bvr", "No such file"}, {"folder.bvr", "not a regular file"},
+    ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/English.bvl"), job.LanguageTable);
+    for (const auto& [name, reason] : {std::pair{"missing.bvr", "does not exist"}, {"folder.bvr", "not a file"},
                                        {"broken.bvr", "not a project file"}}) {
         SCOPED_TRACE(name);
         const OpenProjectOutcome refused = OpenProjectFile(job, path(name), false);
         EXPECT_EQ(refused.message, 31);
-        // The refusal names the file and what is wrong with it.
+        // The refusal names the file and, in the user's language, what is wrong with it.
         EXPECT_NE(refused.reason.find("\"" + path(name) + "\""), std::string::npos) << refused.reason;
         EXPECT_NE(refused.reason.find(reason), std::string::npos) << refused.reason;
         EXPECT_EQ(JobContent(job), JobContent(before));
