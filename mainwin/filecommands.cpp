@@ -193,15 +193,15 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
 
 bool TMainForm::SaveProject(bool saveAs, bool asXml)
 {
+    if (!CommitCellEdits())
+        return false;
     SaveQuestions ask;
     ask.askName = [this, asXml](const std::string& ext) {
         FileDialogRequest request;
         request.save = true;
         request.title = job.Text(168);
         request.folder = ProjectDialogFolder(job);
-        request.name = SuggestedProjectName(job);
-        if (!request.name.empty())
-            request.name += "." + ext;
+        request.name = document.ProposedSaveName(request.folder, ext);
         request.filters = {asXml ? Q(job.Text(kTextXmlFile) + " (*.xml)") : QString("Brenvik (*.bvr)")};
         request.defaultSuffix = ext;
         return RunFileDialog(*this, request);
@@ -218,8 +218,24 @@ bool TMainForm::SaveProject(bool saveAs, bool asXml)
     return o.saved;
 }
 
+bool TMainForm::CommitCellEdits()
+{
+    bool kept = true;
+    for (TStringGrid* grid : {StringGrid1, StringGrid2}) {
+        if (!grid || !grid->EditorOpen())
+            continue;
+        cellEditRefused_ = false;
+        grid->CommitEditor();
+        kept = kept && !cellEditRefused_;
+    }
+    return kept;
+}
+
 bool TMainForm::ConfirmUnsavedWork()
 {
+    // What is typed in a cell counts as work, checked before it is asked about.
+    if (!CommitCellEdits())
+        return false;
     if (!document.HasUnsavedWork())
         return true;
     MessageRequest question;
@@ -229,6 +245,8 @@ bool TMainForm::ConfirmUnsavedWork()
     question.captions = {{mbYes, job.Text(kCaptionSave)},
                          {mbNo, job.Text(kCaptionDontSave)},
                          {mbCancel, job.Text(kCaptionCancel)}};
+    // Enter keeps the work: Save, never Don't save.
+    question.defaultButton = mbYes;
     const QPoint centre = geometry().center();
     question.positioned = true;
     question.x = centre.x() - 200;
@@ -247,6 +265,8 @@ bool TMainForm::ConfirmUnsavedWork()
 
 void TMainForm::Pocninovo1Click()
 {
+    if (!CommitCellEdits())
+        return;
     // Unsaved work has its own question, which already asks to go on.
     if (document.HasUnsavedWork()) {
         if (!ConfirmUnsavedWork())
@@ -273,7 +293,11 @@ void TMainForm::Ucitaj1Click()
         AddRecentProject(job.CurrentProjectFile);
 }
 
-void TMainForm::Dodaj1Click() { OpenProject(true, 0); }
+void TMainForm::Dodaj1Click()
+{
+    if (CommitCellEdits())
+        OpenProject(true, 0);
+}
 
 void TMainForm::Sacuvaj1Click()
 {
