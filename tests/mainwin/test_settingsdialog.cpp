@@ -424,7 +424,7 @@ TEST_F(SettingsDialog, SettingsChangesKeepTheEntryRowsBand)
         c.change();
         EXPECT_TRUE(messages.empty()) << lastMessage();
         EXPECT_EQ(f->ComboBox2->currentIndex(), 1);
-        EXPECT_EQ(f->ComboBox2->currentText(), band);
+        EXPECT_EQ(f->ComboBox2->currentText().toStdString(), band.toStdString());
     }
     // The part typed next gets the band on the edge asked for.
     type(f->Edit16, "1");
