@@ -1,10 +1,12 @@
 // The project commands: new, open, add, save, save as, the XML export and
 // import, the recent files and the project named on the command line.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 
@@ -103,7 +105,17 @@ std::string RunFileDialog(TMainForm& form, const TMainForm::FileDialogRequest& r
         dialog->setDirectory(Q(request.folder));
         dialog->setNameFilters(request.filters);
         dialog->setDefaultSuffix(Q(request.defaultSuffix));
-        dialog->selectFile(Q(request.name));
+        if (request.name.empty()) {
+            // The dialog keeps the file chosen when it was last used: a name
+            // not offered now must not stand ready for Enter.
+            for (const char* view : {"listView", "treeView"})
+                if (auto* v = dialog->findChild<QAbstractItemView*>(view))
+                    v->clearSelection();
+            if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                edit->clear();
+        } else {
+            dialog->selectFile(Q(request.name));
+        }
         if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
             chosen = S(dialog->selectedFiles().first());
     }

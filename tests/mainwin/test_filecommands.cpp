@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -1098,4 +1099,41 @@ TEST_F(FileCommands, EnterAnswersNoWhereWorkWouldBeLost)
     EXPECT_EQ(asked[0].toStdString(), text(400));
     EXPECT_FALSE(f->isVisible());
     EXPECT_NE(read("kept.bvr"), "<none>");
+}
+
+// The real save dialog, used again after New: the name chosen for the job
+// before does not stand in it, ready for Enter.
+TEST_F(FileCommands, TheSaveDialogForgetsTheFileOfTheJobBefore)
+{
+    f->ExecFileDialog = nullptr;
+    f->job.Details.coverTitle = "Kuhinja Petrović";
+    typeSheet("100", "50", "1");
+    QString shown;
+    QStringList selected;
+    bool save = true;
+    QTimer answerDialog;
+    QObject::connect(&answerDialog, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+        selected = dialog->selectedFiles();
+        save ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
+    });
+    answerDialog.start(20);
+    f->Sacuvaj1Click();
+    ASSERT_EQ(shown.toStdString(), "Kuhinja Petrović.bvr");
+    const std::string petrovic = home.Documents().toStdString() + "/Brenvik/Kuhinja Petrović.bvr";
+    ASSERT_EQ(f->job.CurrentProjectFile, petrovic);
+
+    answer = mrYes;
+    f->Pocninovo1Click();
+    typeSheet("200", "80", "1");
+    save = false;
+    shown = "<not shown>";
+    f->Sacuvaj1Click();
+    answerDialog.stop();
+    EXPECT_EQ(shown.toStdString(), "");
+    EXPECT_FALSE(selected.contains(QString::fromStdString(petrovic)));
+    EXPECT_TRUE(f->job.Changed());
 }
