@@ -30,7 +30,7 @@ struct MessageRequest {
 
 // The button Enter presses in a box: the one the request names, else No
 // where the box offers it (a question that would write over or throw away
-// work is answered No by a stray Enter), else the box's first button.
+// work is answered No by a stray Enter), else the box's own choice (0).
 int DefaultButton(const MessageRequest& request);
 
 using MessageHandler = std::function<int(const MessageRequest&)>;

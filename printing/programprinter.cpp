@@ -54,14 +54,17 @@ bool PrinterQueueSwitch::Known(const QString& queue) const
 void PrinterQueueSwitch::NewEngine()
 {
     // Native printing is renewed through PDF.
-    const QString file = printer_.outputFileName();
+    file_ = printer_.outputFileName();
     printer_.setOutputFormat(QPrinter::PdfFormat);
     printer_.setOutputFormat(QPrinter::NativeFormat);
-    if (!file.isEmpty())
-        printer_.setOutputFileName(file);
 }
 
-void PrinterQueueSwitch::Choose(const QString& queue) { printer_.setPrinterName(queue); }
+void PrinterQueueSwitch::Choose(const QString& queue)
+{
+    printer_.setPrinterName(queue);
+    if (!file_.isEmpty())
+        printer_.setOutputFileName(file_);
+}
 
 void FitMarginsToPrinter(QPrinter& printer)
 {

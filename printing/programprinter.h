@@ -58,4 +58,5 @@ public:
 
 private:
     QPrinter& printer_;
+    QString file_;  // the engine's output file, given to the new one
 };
