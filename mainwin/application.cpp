@@ -176,7 +176,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     } catch (const PrintFailure& e) {
         // Said in the user's language, with the reason the print system gave.
         const LanguageTexts& t = CurrentLanguageTable();
-        ShowErrorBox(LanguageText(t, kTextPrintFailed) + " " + LanguageText(t, e.text));
+        ShowErrorBox(LanguageText(t, kTextPrintFailed) + " " + LanguageText(t, e.text) +
+                     PrinterNowLine(e.printerNow, [&t](int i) { return LanguageText(t, i); }));
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     } catch (...) {

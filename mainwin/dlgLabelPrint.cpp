@@ -176,7 +176,8 @@ bool TfrmLabelPrint::PrintLabels(bool parts, bool usedSheets, bool offcuts)
     PrinterSurface surface(printer);
     const LabelPrintOutcome out = PrintLabelRun(surface, job, in, job.settings.DefFont);
     if (out.failed) {
-        MessageDlg(job.Text(kTextLabelsNotPrinted) + (out.errorText ? " " + job.Text(out.errorText) : std::string()),
+        MessageDlg(job.Text(kTextLabelsNotPrinted) + (out.errorText ? " " + job.Text(out.errorText) : std::string()) +
+                       PrinterNowLine(out.printerNow, [&job](int i) { return job.Text(i); }),
                    MsgType::Error, mbOK);
         return false;
     }

@@ -1,10 +1,12 @@
 // The project commands: new, open, add, save, save as, the XML export and
 // import, the recent files and the project named on the command line.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 
@@ -103,7 +105,17 @@ std::string RunFileDialog(TMainForm& form, const TMainForm::FileDialogRequest& r
         dialog->setDirectory(Q(request.folder));
         dialog->setNameFilters(request.filters);
         dialog->setDefaultSuffix(Q(request.defaultSuffix));
-        dialog->selectFile(Q(request.name));
+        if (request.name.empty()) {
+            // The dialog keeps the file chosen when it was last used: a name
+            // not offered now must not stand ready for Enter.
+            for (const char* view : {"listView", "treeView"})
+                if (auto* v = dialog->findChild<QAbstractItemView*>(view))
+                    v->clearSelection();
+            if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                edit->clear();
+        } else {
+            dialog->selectFile(Q(request.name));
+        }
         if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
             chosen = S(dialog->selectedFiles().first());
     }
@@ -194,15 +206,15 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
 
 bool TMainForm::SaveProject(bool saveAs, bool asXml)
 {
+    if (!CommitCellEdits())
+        return false;
     SaveQuestions ask;
     ask.askName = [this, asXml](const std::string& ext) {
         FileDialogRequest request;
         request.save = true;
         request.title = job.Text(168);
         request.folder = ProjectDialogFolder(job);
-        request.name = SuggestedProjectName(job);
-        if (!request.name.empty())
-            request.name += "." + ext;
+        request.name = document.ProposedSaveName(request.folder, ext);
         request.filters = {asXml ? Q(job.Text(kTextXmlFile) + " (*.xml)") : QString("Brenvik (*.bvr)")};
         request.defaultSuffix = ext;
         return RunFileDialog(*this, request);
@@ -219,8 +231,24 @@ bool TMainForm::SaveProject(bool saveAs, bool asXml)
     return o.saved;
 }
 
+bool TMainForm::CommitCellEdits()
+{
+    bool kept = true;
+    for (TStringGrid* grid : {StringGrid1, StringGrid2}) {
+        if (!grid || !grid->EditorOpen())
+            continue;
+        cellEditRefused_ = false;
+        grid->CommitEditor();
+        kept = kept && !cellEditRefused_;
+    }
+    return kept;
+}
+
 bool TMainForm::ConfirmUnsavedWork()
 {
+    // What is typed in a cell counts as work, checked before it is asked about.
+    if (!CommitCellEdits())
+        return false;
     if (!document.HasUnsavedWork())
         return true;
     MessageRequest question;
@@ -230,6 +258,8 @@ bool TMainForm::ConfirmUnsavedWork()
     question.captions = {{mbYes, job.Text(kCaptionSave)},
                          {mbNo, job.Text(kCaptionDontSave)},
                          {mbCancel, job.Text(kCaptionCancel)}};
+    // Enter keeps the work: Save, never Don't save.
+    question.defaultButton = mbYes;
     const QPoint centre = geometry().center();
     question.positioned = true;
     question.x = centre.x() - 200;
@@ -248,6 +278,8 @@ bool TMainForm::ConfirmUnsavedWork()
 
 void TMainForm::Pocninovo1Click()
 {
+    if (!CommitCellEdits())
+        return;
     // Unsaved work has its own question, which already asks to go on.
     if (document.HasUnsavedWork()) {
         if (!ConfirmUnsavedWork())
@@ -274,7 +306,11 @@ void TMainForm::Ucitaj1Click()
         AddRecentProject(job.CurrentProjectFile);
 }
 
-void TMainForm::Dodaj1Click() { OpenProject(true, 0); }
+void TMainForm::Dodaj1Click()
+{
+    if (CommitCellEdits())
+        OpenProject(true, 0);
+}
 
 void TMainForm::Sacuvaj1Click()
 {

@@ -29,6 +29,8 @@ std::string StagingFolder(const std::string& setting)
 
 void TMainForm::toHolzherClick()
 {
+    if (!CommitCellEdits())
+        return;
     ExportHolzherJob();
     WriteSetting(settingsStore(), job.settings, "PrnCounter");
 }

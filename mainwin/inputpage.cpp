@@ -708,6 +708,7 @@ void TMainForm::BuildInputPages()
             int k = 0;
             const bool ok = parts ? ValidatePartCell(job, col, row, &k) : ValidateSheetCell(job, col, row, &k);
             if (!ok) {
+                cellEditRefused_ = true;
                 MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK);
             }
             UpdateTableCaptions();
@@ -965,6 +966,10 @@ void TMainForm::LoadBands()
     reported = userFileError;
     StoreBands(job, bands);
     KeepBandExacts(job, before);
+    // The band chosen for the next part stays chosen while its type exists:
+    // a settings change must not quietly take it off the parts typed next.
+    const int chosenIndex = ComboBox2 ? ComboBox2->currentIndex() : -1;
+    const QString chosenBand = chosenIndex > 0 ? ComboBox2->currentText() : QString();
     for (QComboBox* box : {ComboBox1, ComboBox2}) {
         if (!box)
             continue;
@@ -972,8 +977,13 @@ void TMainForm::LoadBands()
         for (int k = 0; k < job.BandCount; ++k)
             box->addItem(Q(job.BandTable[size_t(k)].code));
     }
-    if (ComboBox2)
-        ComboBox2->setCurrentIndex(ComboBox2->count() > 0 ? 0 : -1);
+    if (ComboBox2) {
+        int kept = -1;
+        if (!chosenBand.isEmpty())
+            kept = ComboBox2->itemText(chosenIndex) == chosenBand ? chosenIndex
+                                                                  : ComboBox2->findText(chosenBand, Qt::MatchExactly);
+        ComboBox2->setCurrentIndex(kept > 0 ? kept : (ComboBox2->count() > 0 ? 0 : -1));
+    }
 }
 
 ExactLength* TMainForm::EntryExact(const QLineEdit* box)
@@ -1189,6 +1199,8 @@ void TMainForm::ShowPreparationRefusal(int textIndex)
 
 void TMainForm::Button4Click()
 {
+    if (!CommitCellEdits())
+        return;
     // Preparation refuses empty tables before the progress window appears.
     if (int k = PrepareOptimizerInput(job)) {
         ShowPreparationRefusal(k);

@@ -377,6 +377,10 @@ public:
     // would be lost; true when the command may go on: nothing to lose, saved,
     // or let go on purpose.
     bool ConfirmUnsavedWork();
+    // A value still in a table cell's editor goes into the job before a
+    // command reads it, checked as leaving the cell checks it. False when
+    // the check refused it (the cell has its old text back, the box said why).
+    bool CommitCellEdits();
     void UpdateRecentMenu();
     QString RecentCaption(const std::string& name) const;
 
@@ -437,6 +441,7 @@ private:
     QPointer<TPrnEx> printOptions_;
     const TextGrid* bandGrid_ = nullptr;
     QPointer<const TStringGrid> bandView_;
+    bool cellEditRefused_ = false;
 
     // Reads the language's file into the job's texts and, when sound, sets
     // the window's captions and Qt's own texts from them.

@@ -303,6 +303,8 @@ void ApplyManualPages(TMainForm& f, const ManualOutcome& out)
 
 void TMainForm::Button1Click()
 {
+    if (!CommitCellEdits())
+        return;
     manualPage.TargetText = Edit15->text().toStdString();
     const ManualOutcome out = StartManualOptimisation(job, manualPage);
     RefreshTables();  // preparation sorted the tables

@@ -191,6 +191,10 @@ void TMainForm::SetPrintEnabled(bool on)
 
 void TMainForm::Settings1Click()
 {
+    // A unit change rewrites the cells: a value left in an editor would come
+    // back in the old unit.
+    if (!CommitCellEdits())
+        return;
     emit SettingsAsked();
 }
 
@@ -211,6 +215,8 @@ void TMainForm::Detalji1Click()
 
 void TMainForm::toDXFClick()
 {
+    if (!CommitCellEdits())
+        return;
     // The export groups the layouts again: the diagram view follows the new table.
     bool accepted = false;
     emit DxfExportAsked(&accepted);
@@ -230,6 +236,8 @@ void TMainForm::Kantiranje1Click()
 
 void TMainForm::Print1Click()
 {
+    if (!CommitCellEdits())
+        return;
     GroupLayouts(job);
     // Nothing to print without a layout (a project opened without a result).
     if (job.LayoutCount() == 0)
@@ -241,6 +249,8 @@ void TMainForm::Print1Click()
 
 void TMainForm::Printlabels1Click()
 {
+    if (!CommitCellEdits())
+        return;
     emit LabelPrintAsked();
 }
 

@@ -43,6 +43,10 @@ int showReal(const MessageRequest& r)
         for (const auto& p : pairs)
             if (p.flag == flag && box.button(p.button))
                 box.button(p.button)->setText(QString::fromStdString(caption));
+    if (const int flag = DefaultButton(r))
+        for (const auto& p : pairs)
+            if (p.flag == flag && box.button(p.button))
+                box.setDefaultButton(p.button);
     if (r.positioned) {
         // The given corner, moved in just far enough that the whole box
         // (its buttons above all) stays on the screen.
@@ -73,6 +77,13 @@ int dispatch(const MessageRequest& r)
 }
 
 }  // namespace
+
+int DefaultButton(const MessageRequest& request)
+{
+    if (request.defaultButton & request.buttons)
+        return request.defaultButton;
+    return (request.buttons & mbNo) ? mbNo : 0;
+}
 
 MessageHandler SetMessageHandler(MessageHandler handler)
 {

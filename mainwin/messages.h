@@ -24,7 +24,14 @@ struct MessageRequest {
     std::string title;        // empty: "Brenvik"
     // Captions of buttons (a MsgButton each) other than the standard ones.
     std::vector<std::pair<int, std::string>> captions;
+    // The button Enter presses (a MsgButton); 0: see DefaultButton.
+    int defaultButton = 0;
 };
+
+// The button Enter presses in a box: the one the request names, else No
+// where the box offers it (a question that would write over or throw away
+// work is answered No by a stray Enter), else the box's own choice (0).
+int DefaultButton(const MessageRequest& request);
 
 using MessageHandler = std::function<int(const MessageRequest&)>;
 

@@ -94,6 +94,8 @@ private:
 
 void TMainForm::BitBtn8Click()
 {
+    if (!CommitCellEdits())
+        return;
     if (PrintDiagrams)
         PrintDiagrams();
 }
@@ -222,6 +224,8 @@ namespace {
 
 void PrintList(TMainForm& f, bool parts)
 {
+    if (!f.CommitCellEdits())
+        return;
     ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
     SetShortDateFormat(f.job.settings.DateFormat);
     if (!f.ShowTextPrintDialog())

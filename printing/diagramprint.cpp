@@ -19,7 +19,8 @@ void InDocument(PrintSurface& surface, const std::string& title, F&& body)
 {
     auto failure = [&](int fallback, const char* english) {
         const int text = LastErrorTextOr(surface, fallback);
-        return PrintFailure(text, surface.LastError().empty() ? english : surface.LastError());
+        return PrintFailure(text, surface.LastError().empty() ? english : surface.LastError(),
+                            surface.PrinterNowChosen());
     };
     if (!surface.BeginDocument(title))
         throw failure(kTextPrintCannotStart, "The printer cannot start a document.");

@@ -270,6 +270,7 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
         out.failed = true;
         out.error = surface.LastError();
         out.errorText = LastErrorTextOr(surface, kTextPrintCannotStart);
+        out.printerNow = surface.PrinterNowChosen();
         return out;
     }
     out.begun = true;
@@ -302,12 +303,14 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
         out.failed = true;
         out.error = surface.LastError().empty() ? e.what() : surface.LastError();
         out.errorText = LastErrorTextOr(surface, kTextPrintCannotGoOn);
+        out.printerNow = surface.PrinterNowChosen();
         return out;
     }
     if (!surface.EndDocument()) {
         out.failed = true;
         out.error = surface.LastError();
         out.errorText = LastErrorTextOr(surface, kTextPrintCannotFinish);
+        out.printerNow = surface.PrinterNowChosen();
     }
     return out;
 }

@@ -16,6 +16,7 @@ struct LabelPrintOutcome {
     bool failed = false;  // the document could not be begun or completed
     std::string error;    // why, when it failed
     int errorText = 0;    // the same as a language text (kTextPrint...)
+    std::optional<std::string> printerNow;  // the printer the failure left chosen, when not the one chosen
 };
 
 // Prints the labels of a run. Sticker sheets are portrait whatever printed

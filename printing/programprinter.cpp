@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 
 QPrinter& ProgramPrinter()
@@ -26,6 +27,43 @@ QMarginsF PrinterBorderPoints(const QPrinter& printer)
     QPageLayout layout = printer.pageLayout();
     layout.setUnits(QPageLayout::Point);
     return layout.minimumMargins();
+}
+
+std::optional<QString> RenewEngineOnItsQueue(QueueSwitch& printer)
+{
+    const QString queue = printer.Queue();
+    if (!printer.Known(queue))
+        return std::nullopt;
+    printer.NewEngine();
+    printer.Choose(queue);
+    if (printer.ToQueue() && printer.Queue() == queue)
+        return std::nullopt;
+    // The queue went in the meantime: the user learns where prints go now.
+    return printer.ToQueue() ? printer.Queue() : QString();
+}
+
+bool PrinterQueueSwitch::ToQueue() const { return printer_.outputFormat() == QPrinter::NativeFormat; }
+
+QString PrinterQueueSwitch::Queue() const { return ToQueue() ? printer_.printerName() : QString(); }
+
+bool PrinterQueueSwitch::Known(const QString& queue) const
+{
+    return !queue.isEmpty() && !QPrinterInfo::printerInfo(queue).isNull();
+}
+
+void PrinterQueueSwitch::NewEngine()
+{
+    // Native printing is renewed through PDF.
+    file_ = printer_.outputFileName();
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setOutputFormat(QPrinter::NativeFormat);
+}
+
+void PrinterQueueSwitch::Choose(const QString& queue)
+{
+    printer_.setPrinterName(queue);
+    if (!file_.isEmpty())
+        printer_.setOutputFileName(file_);
 }
 
 void FitMarginsToPrinter(QPrinter& printer)

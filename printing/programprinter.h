@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QMarginsF>
+#include <QString>
 #include <functional>
+#include <optional>
 
 class QPrinter;
 
@@ -20,3 +22,41 @@ void FitMarginsToPrinter(QPrinter& printer);
 // for a PDF file. Tests stand in a printer of their own through the seam.
 QMarginsF PrinterBorderPoints(const QPrinter& printer);
 std::function<QMarginsF(const QPrinter&)>& PrinterBorderSeam();
+
+// A printer's queue as the print system sets it: QPrinter's own, or a
+// test's stand-in.
+class QueueSwitch {
+public:
+    virtual ~QueueSwitch() = default;
+    virtual bool ToQueue() const = 0;  // prints to a queue, not to a file
+    virtual QString Queue() const = 0;
+    // The print system has the queue now.
+    virtual bool Known(const QString& queue) const = 0;
+    // A fresh engine, as Qt makes one: on the default queue, or on none.
+    virtual void NewEngine() = 0;
+    // Qt leaves the printer as it is for a queue it does not know.
+    virtual void Choose(const QString& queue) = 0;
+};
+
+// Gives a queue printer whose print failed a fresh engine (one that failed
+// may go on failing) on the queue it had. A queue the print system does not
+// know now (gone, or its service down) keeps the engine it has: a new one
+// would land on another queue without a word, and the next print names the
+// queue's problem. Returns the printer chosen now when the chosen one could
+// not be kept (empty: none), unset when it was kept.
+std::optional<QString> RenewEngineOnItsQueue(QueueSwitch& printer);
+
+// QPrinter as a QueueSwitch.
+class PrinterQueueSwitch : public QueueSwitch {
+public:
+    explicit PrinterQueueSwitch(QPrinter& printer) : printer_(printer) {}
+    bool ToQueue() const override;
+    QString Queue() const override;
+    bool Known(const QString& queue) const override;
+    void NewEngine() override;
+    void Choose(const QString& queue) override;
+
+private:
+    QPrinter& printer_;
+    QString file_;  // the engine's output file, given to the new one
+};

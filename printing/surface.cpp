@@ -69,6 +69,7 @@ bool PrinterSurface::BeginDocument(const std::string& title)
 {
     error_.clear();
     errorText_ = 0;
+    printerNow_.reset();
     if (Printing())
         Abort();
     printer_.setDocName(Q(title));
@@ -214,13 +215,9 @@ void PrinterSurface::RenewEngine()
                                                                    : QPrinter::PdfVersion_1_6);
         printer_.setPdfVersion(version);
     } else {
-        const QString name = printer_.printerName();
-        const QString file = printer_.outputFileName();
-        printer_.setOutputFormat(QPrinter::PdfFormat);
-        printer_.setOutputFormat(QPrinter::NativeFormat);
-        printer_.setPrinterName(name);
-        if (!file.isEmpty())
-            printer_.setOutputFileName(file);
+        PrinterQueueSwitch queue(printer_);
+        if (const std::optional<QString> now = RenewEngineOnItsQueue(queue))
+            printerNow_ = now->toStdString();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,14 +31,33 @@ inline constexpr int kTextPrintCannotFinish = 537;
 inline constexpr int kTextPrintDiskFull = 538;
 inline constexpr int kTextPrintFileNotWritten = 539;
 inline constexpr int kTextPrintJobRefused = 540;
+// Said after a failure that could not keep the printer chosen.
+inline constexpr int kTextPrinterNowChosen = 561;
+inline constexpr int kTextNoPrinterChosen = 562;
 
 // A print that could not be done: what() says it in English for a log,
 // `text` is the reason as a language text.
 class PrintFailure : public std::runtime_error {
 public:
-    PrintFailure(int text, const std::string& detail) : std::runtime_error(detail), text(text) {}
+    PrintFailure(int text, const std::string& detail, std::optional<std::string> printerNow = std::nullopt)
+        : std::runtime_error(detail), text(text), printerNow(std::move(printerNow))
+    {
+    }
     int text;
+    // The printer the failure left chosen, when it is not the one chosen ("" for none).
+    std::optional<std::string> printerNow;
 };
+
+// The line that names the printer a failure left chosen, its words from
+// `text` (a language-text lookup); empty when the chosen one was kept.
+template <class Text>
+std::string PrinterNowLine(const std::optional<std::string>& printerNow, Text&& text)
+{
+    if (!printerNow)
+        return {};
+    return "\n" + std::string(text(kTextPrinterNowChosen)) + " " +
+           (printerNow->empty() ? std::string(text(kTextNoPrinterChosen)) : *printerNow);
+}
 
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -78,6 +98,9 @@ public:
     virtual std::string LastError() const = 0;
     // The same as a language text (kTextPrint...), 0 when nothing failed.
     virtual int LastErrorText() const = 0;
+    // After a failure that could not keep the printer chosen: the printer
+    // chosen now ("" for none); unset while the chosen one is kept.
+    virtual std::optional<std::string> PrinterNowChosen() const { return std::nullopt; }
 
     // Printable area in device pixels, for the current orientation.
     virtual int PageWidth() const = 0;
@@ -148,6 +171,7 @@ public:
     int PageNumber() const override { return page_; }
     std::string LastError() const override { return error_; }
     int LastErrorText() const override { return errorText_; }
+    std::optional<std::string> PrinterNowChosen() const override { return printerNow_; }
     int PageWidth() const override;
     int PageHeight() const override;
     int ResolutionX() const override;
@@ -190,6 +214,7 @@ private:
     int page_ = 0;
     std::string error_;
     int errorText_ = 0;
+    std::optional<std::string> printerNow_;
     std::string pdfTarget_;   // the file the user chose
     std::string pdfTemp_;     // where the printer writes meanwhile
 };

@@ -103,6 +103,25 @@ std::string WithoutLastFour(const std::string& text)
     return text.size() > 4 ? text.substr(0, text.size() - 4) : std::string();
 }
 
+std::string FileStemOf(const std::string& path)
+{
+    std::string name = FileNameOf(path);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+std::string FileNameFromTitle(std::string title)
+{
+    for (char& c : title)
+        if (c == '/' || c == '\\' || (static_cast<unsigned char>(c) < 32))
+            c = ' ';
+    const size_t first = title.find_first_not_of(' ');
+    const size_t last = title.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : title.substr(first, last - first + 1);
+}
+
 bool AddRecent(RecentList& list, const std::string& name)
 {
     if (name.empty())

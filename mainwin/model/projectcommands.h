@@ -30,6 +30,11 @@ std::string ForceExtension(const std::string& path, const std::string& ext);
 // the path, without its last four characters.
 std::string WithoutLastFour(const std::string& text);
 
+// A project's name as a file name without extension: its file's name, or a
+// title with the characters a file name cannot hold made blanks, trimmed.
+std::string FileStemOf(const std::string& path);
+std::string FileNameFromTitle(std::string title);
+
 using RecentList = std::array<std::string, 5>;
 // Moves or inserts a name at the front. Returns false when nothing changed
 // (an empty name, or the name already first).

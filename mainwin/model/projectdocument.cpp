@@ -81,6 +81,7 @@ NewProjectOutcome ProjectDocument::New()
     job_.CurrentProjectFile.clear();
     projectFile_ = false;
     title_.clear();
+    coverTitleBeforeNew_ = job_.Details.coverTitle;
     job_.MarkSaved();
     Notify(DocumentChange::JobReplaced);
     Notify(DocumentChange::FileState);
@@ -100,6 +101,7 @@ OpenOutcome ProjectDocument::Open(const std::string& path, bool append)
     if (!append) {
         projectFile_ = true;
         title_ = WithoutLastFour(FileNameOf(path));
+        coverTitleBeforeNew_.reset();
     }
     // The XML reader clears the report also when adding.
     out.reportCleared = !append || out.read.xmlRead;
@@ -126,6 +128,22 @@ OpenOutcome ProjectDocument::Open(const std::string& path, bool append)
         Notify(DocumentChange::FileState);
     Notify(DocumentChange::Report);
     return out;
+}
+
+std::string ProjectDocument::ProposedSaveName(const std::string& folder, const std::string& ext) const
+{
+    std::string name;
+    if (HasFilePart(job_.CurrentProjectFile))
+        name = FileStemOf(job_.CurrentProjectFile);
+    else if (job_.Details.coverTitle != coverTitleBeforeNew_)
+        name = job_.Details.coverTitle;
+    name = FileNameFromTitle(name);
+    if (name.empty())
+        return {};
+    name += "." + ext;
+    if (!projectFile_ && FileExists(folder + name))
+        return {};
+    return name;
 }
 
 SaveOutcome ProjectDocument::Save(bool saveAs, bool asXml, const SaveQuestions& ask)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,13 @@ public:
     // A job without rows cannot be saved, and what it holds besides is kept.
     bool HasUnsavedWork() const;
 
+    // The file name (with "." + ext) the save dialog offers in `folder`
+    // (ending in a separator): the project's own file, else its cover title,
+    // but not a title New left from the job before. A job that has no file
+    // of its own in this run is never offered a file that is there already:
+    // Enter would put it over another job. Empty: nothing to offer.
+    std::string ProposedSaveName(const std::string& folder, const std::string& ext) const;
+
     // -- report and bill --
     const std::vector<ReportLine>& Report() const { return report_; }
     const std::vector<ReportLine>& Bill() const { return bill_; }
@@ -127,6 +135,8 @@ private:
     std::string templateFile_;
     bool projectFile_ = false;
     std::string title_;
+    // The cover title of the job before, which New keeps with the details.
+    std::optional<std::string> coverTitleBeforeNew_;
     std::vector<ReportLine> report_;
     std::vector<ReportLine> bill_;
     std::function<void(DocumentChange)> listener_;

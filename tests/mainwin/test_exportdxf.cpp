@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -463,4 +464,31 @@ TEST_F(ExportDxf, FirstExportStartsInTheProjectFolderWithItsName)
     d->btnExport->click();
     EXPECT_EQ(folder, user.path() + "/jobs");
     EXPECT_EQ(file, user.path() + "/jobs/kitchen.dxf");
+}
+
+// A drawing that is there already is written over only on a Yes: Enter in
+// the question answers No.
+TEST_F(ExportDxf, EnterDoesNotWriteOverADrawing)
+{
+    WriteAll(target, "an older drawing");
+    show();
+    QStringList asked;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    enter.start(20);
+    d->ExecSaveDialog = [this](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(target));
+        static_cast<QDialog*>(dialog)->accept();  // as its Save button: it asks first
+        return dialog->result();
+    };
+    d->btnExport->click();
+    enter.stop();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_NE(asked[0].indexOf("out.dxf"), -1) << asked[0].toStdString();
+    EXPECT_EQ(ReadAll(target), "an older drawing");
 }

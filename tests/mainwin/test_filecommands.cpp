@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -28,6 +29,7 @@
 #include "core/units.h"
 #include "mainwin/application.h"
 #include "mainwin/dlgSettings.h"
+#include "mainwin/model/projectcommands.h"
 #include "mainwin/model/projectdocument.h"
 #include "mainwin/projectdocumentsignals.h"
 #include "mainwin/stringgrid.h"
@@ -739,6 +741,7 @@ TEST_F(FileCommands, NoProjectIsCurrentAtStart)
     f->Sacuvaj1Click();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].folder, folder.path().toStdString() + "/");
+    EXPECT_EQ(requests[0].name, "");  // not offered: Enter would put this job over it
     EXPECT_EQ(read("last.bvr"), "last run");
     EXPECT_EQ(f->job.settings.rp[0], "");  // nothing current to add
 }
@@ -916,4 +919,238 @@ TEST_F(FileCommands, NewShowsTheEntryPage)
         EXPECT_EQ(f->PageControl1->currentWidget(), f->pag1);
         EXPECT_FALSE(visible(f->pag3));
     }
+}
+namespace {
+
+// Types into a table cell as a user does: the cell's editor opens with the
+// first key and stays open.
+void TypeInCell(TStringGrid* grid, int col, int row, const char* typed)
+{
+    grid->FocusCell(col, row);
+    grid->setFocus();
+    QTest::keyClicks(grid, QString(typed).left(1));
+    QTest::keyClicks(QApplication::focusWidget(), QString(typed).mid(1));
+}
+
+// The part quantity of row 1 as a project file holds it.
+std::string SavedQuantity(const Job& like, const std::string& file)
+{
+    Job job = like;
+    const OpenProjectOutcome o = OpenProjectFile(job, file, false);
+    return o.opened ? job.PartTable.cell(pcQuantity, 1) : "<not opened>";
+}
+
+}  // namespace
+
+// A value still in a cell's editor is the job's before a command reads the
+// job: Ctrl+S and the tool button save it, and Close asks about it.
+TEST_F(FileCommands, AValueLeftInACellsEditorIsSavedAndAskedAbout)
+{
+    typeSheet("100", "50", "1");
+    typePart("AB", "40", "20", "2");
+    chosen = path("job.bvr");
+    f->Sacuvaj1Click();
+    ASSERT_EQ(SavedQuantity(f->job, path("job.bvr")), "2");
+    TStringGrid* grid = f->StringGrid2;
+
+    TypeInCell(grid, pcQuantity, 1, "5");
+    ASSERT_TRUE(grid->EditorOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_FALSE(grid->EditorOpen());
+    EXPECT_EQ(SavedQuantity(f->job, path("job.bvr")), "5");
+    EXPECT_FALSE(f->job.Changed());
+
+    TypeInCell(grid, pcQuantity, 1, "6");
+    ASSERT_TRUE(grid->EditorOpen());
+    QTest::mouseClick(f->findChild<QToolButton*>("ToolButton4"), Qt::LeftButton);
+    EXPECT_EQ(SavedQuantity(f->job, path("job.bvr")), "6");
+    EXPECT_EQ(f->job.PartQtyTotal, 6);
+
+    // A value the cell refuses is told, nothing is saved and the cell keeps its text.
+    TypeInCell(grid, pcQuantity, 1, "z");
+    f->Sacuvaj1Click();
+    EXPECT_EQ(lastMessage(), text(272));
+    EXPECT_EQ(f->job.PartTable.cell(pcQuantity, 1), "6");
+    EXPECT_EQ(SavedQuantity(f->job, path("job.bvr")), "6");
+
+    // Close with an edit in progress asks; Cancel keeps the window and the value.
+    messages.clear();
+    answer = mrCancel;
+    TypeInCell(grid, pcQuantity, 1, "7");
+    ASSERT_TRUE(grid->EditorOpen());
+    f->close();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, text(400));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->job.PartTable.cell(pcQuantity, 1), "7");
+    EXPECT_EQ(SavedQuantity(f->job, path("job.bvr")), "6");
+}
+
+// Every command that reads or replaces the job takes the value in an open
+// editor first (each one cancelled or refused where it would ask).
+TEST_F(FileCommands, CommandsTakeTheOpenEditorsValueFirst)
+{
+    typeSheet("100", "50", "1");
+    typePart("AB", "40", "20", "2");
+    f->ExecPrintDialog = [](QPrinter&) { return false; };
+    answer = mrCancel;
+    chosen.clear();  // every file dialog cancelled
+    struct Case { const char* name; std::function<void()> command; };
+    const Case cases[] = {
+        {"Save as", [this] { f->SacuvajKao1Click(); }},
+        {"XML export", [this] { f->toXMLClick(); }},
+        {"New", [this] { f->Pocninovo1Click(); }},
+        {"Open", [this] { f->Ucitaj1Click(); }},
+        {"Add", [this] { f->Dodaj1Click(); }},
+        {"XML import", [this] { f->fromXMLClick(); }},
+        {"Exit", [this] { f->Exit1Click(); }},
+        {"print", [this] { f->Print1Click(); }},
+        {"part list", [this] { f->BitBtn2Click(); }},
+        {"optimisation", [this] { f->Button4Click(); }},
+    };
+    int quantity = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        activate();
+        f->PageControl1->setCurrentWidget(f->pag1);
+        const std::string typed = IntToStr(quantity++);
+        TypeInCell(f->StringGrid2, pcQuantity, 1, typed.c_str());
+        ASSERT_TRUE(f->StringGrid2->EditorOpen());
+        c.command();
+        EXPECT_FALSE(f->StringGrid2->EditorOpen());
+        EXPECT_EQ(f->job.PartTable.cell(pcQuantity, 1), typed);
+        EXPECT_TRUE(f->isVisible());
+    }
+}
+
+// After New the first save offers no file of the job before (New keeps the
+// details, the cover title with them), and a job without a file of its own
+// is never offered one that is there already.
+TEST_F(FileCommands, ANewJobIsNotOfferedTheFileOfTheJobBefore)
+{
+    f->job.Details.coverTitle = "Kuhinja Petrović";
+    typeSheet("100", "50", "1");
+    const std::string projects = home.Documents().toStdString() + "/Brenvik/";
+    chosen.clear();
+    f->Sacuvaj1Click();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests[0].folder, projects);
+    EXPECT_EQ(requests[0].name, "Kuhinja Petrović.bvr");
+    chosen = projects + "Kuhinja Petrović.bvr";
+    f->Sacuvaj1Click();
+    ASSERT_FALSE(f->job.Changed());
+
+    answer = mrYes;
+    f->Pocninovo1Click();
+    typeSheet("200", "80", "1");
+    requests.clear();
+    chosen.clear();
+    f->Sacuvaj1Click();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].folder, projects);
+    EXPECT_EQ(requests[0].name, "");
+
+    // A title typed for the new job is offered, unless its file is there.
+    f->job.Details.coverTitle = "Kuhinja Jovanović";
+    f->Sacuvaj1Click();
+    EXPECT_EQ(requests.back().name, "Kuhinja Jovanović.bvr");
+    f->job.Details.coverTitle = "Kuhinja Petrović";
+    f->Sacuvaj1Click();
+    EXPECT_EQ(requests.back().name, "");
+}
+
+// A stray Enter answers No to every question that would write over or
+// throw away work: the real boxes, Enter pressed on each.
+TEST_F(FileCommands, EnterAnswersNoWhereWorkWouldBeLost)
+{
+    typeSheet("100", "50", "1");
+    typePart("AB", "40", "20", "2");
+    typePart("CD", "30", "10", "1");
+    put("old.bvr", "old customer");
+    put("old.xml", "old export");
+    f->job.MarkSaved();  // New asks its own question
+    SetMessageHandler({});
+    QStringList asked;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    enter.start(20);
+    struct Case { const char* name; std::function<void()> command; int question; };
+    const Case cases[] = {
+        {"Save as over a project", [this] { chosen = path("old.bvr"); f->SacuvajKao1Click(); }, 27},
+        {"XML export over a file", [this] { chosen = path("old.xml"); f->toXMLClick(); }, 27},
+        {"New", [this] { f->Pocninovo1Click(); }, 244},
+        {"clear the part table", [this] { f->BitBtn4Click(); }, 290},
+        {"delete a sheet row", [this] { f->StringGrid1->FocusCell(1, 1); f->Deleterow2Click(); }, 14},
+        {"delete a band type", [] {
+             TestForms().bands->StringGrid1->FocusCell(1, 2);
+             TestForms().bands->Deleterow1Click();
+         }, 305},
+    };
+    const std::string band = TestForms().bands->BandGrid.cell(0, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        c.command();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_NE(asked[0].indexOf(QString::fromStdString(text(c.question))), -1) << asked[0].toStdString();
+        EXPECT_EQ(read("old.bvr"), "old customer");
+        EXPECT_EQ(read("old.xml"), "old export");
+        EXPECT_EQ(f->job.SheetRowCount, 1);
+        EXPECT_EQ(f->job.PartRowCount, 2);
+        EXPECT_EQ(TestForms().bands->BandGrid.cell(0, 2), band);
+    }
+
+    // The unsaved-work question keeps the work too: Enter saves it.
+    asked.clear();
+    typeSheet("120", "60", "1");
+    chosen = path("kept.bvr");
+    f->close();
+    enter.stop();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].toStdString(), text(400));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_NE(read("kept.bvr"), "<none>");
+}
+
+// The real save dialog, used again after New: the name chosen for the job
+// before does not stand in it, ready for Enter.
+TEST_F(FileCommands, TheSaveDialogForgetsTheFileOfTheJobBefore)
+{
+    f->ExecFileDialog = nullptr;
+    f->job.Details.coverTitle = "Kuhinja Petrović";
+    typeSheet("100", "50", "1");
+    QString shown;
+    QStringList selected;
+    bool save = true;
+    QTimer answerDialog;
+    QObject::connect(&answerDialog, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+        selected = dialog->selectedFiles();
+        save ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
+    });
+    answerDialog.start(20);
+    f->Sacuvaj1Click();
+    ASSERT_EQ(shown.toStdString(), "Kuhinja Petrović.bvr");
+    const std::string petrovic = home.Documents().toStdString() + "/Brenvik/Kuhinja Petrović.bvr";
+    ASSERT_EQ(f->job.CurrentProjectFile, petrovic);
+
+    answer = mrYes;
+    f->Pocninovo1Click();
+    typeSheet("200", "80", "1");
+    save = false;
+    shown = "<not shown>";
+    f->Sacuvaj1Click();
+    answerDialog.stop();
+    EXPECT_EQ(shown.toStdString(), "");
+    EXPECT_FALSE(selected.contains(QString::fromStdString(petrovic)));
+    EXPECT_TRUE(f->job.Changed());
 }

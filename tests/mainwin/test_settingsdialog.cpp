@@ -1,4 +1,5 @@
 #include <QPlainTextEdit>
+#include <functional>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -394,4 +395,51 @@ TEST(SettingsDialogAlone, EditsItsJobAndTellsTheWindow)
         EXPECT_EQ(told, (std::vector<std::string>{"banding", "area", "sheet size"}));
     }
     unsetenv("BRENVIK_DATA_DIR");
+}
+
+// The band chosen in the entry row for the next part stays chosen through
+// every change of the settings, so the part typed next still gets it.
+TEST_F(SettingsDialog, SettingsChangesKeepTheEntryRowsBand)
+{
+    d->kantiranje->setChecked(true);
+    ASSERT_TRUE(f->job.settings.Kantiranje);
+    ASSERT_GE(f->ComboBox2->count(), 2);
+    f->ComboBox2->setCurrentIndex(1);
+    const QString band = f->ComboBox2->currentText();
+    struct Case { const char* name; std::function<void()> change; };
+    const Case cases[] = {
+        {"to millimetres", [this] { chooseUnit(luMillimetre); }},
+        {"to inches with a fraction", [this] { chooseUnit(luInchFraction); }},
+        {"back to centimetres", [this] { chooseUnit(luCentimetre); }},
+        {"language", [this] { d->ComboBox1Change("Srpski"); }},
+        {"banding off and on", [this] {
+             d->kantiranje->setChecked(false);
+             d->kantiranje->setChecked(true);
+         }},
+        {"band table saved", [] { TestForms().bands->btnBandSaveClick(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        c.change();
+        EXPECT_TRUE(messages.empty()) << lastMessage();
+        EXPECT_EQ(f->ComboBox2->currentIndex(), 1);
+        EXPECT_EQ(f->ComboBox2->currentText().toStdString(), band.toStdString());
+    }
+    // The part typed next gets the band on the edge asked for.
+    type(f->Edit16, "1");
+    typeSheet("275", "183", "1");
+    typePart("AB", "60", "40", "2");
+    ASSERT_EQ(f->job.PartRowCount, 1) << lastMessage();
+    EXPECT_EQ(f->job.PartTable.cell(pcBandCode1, 1), band.toStdString());
+
+    // A band type that is gone leaves the entry row without a band.
+    TBands* bands = TestForms().bands;
+    ASSERT_EQ(bands->BandGrid.cell(0, 2), band.toStdString());  // row 1 holds band 0
+    bands->StringGrid1->FocusCell(1, 2);
+    answer = mrYes;
+    bands->Deleterow1Click();
+    ASSERT_NE(bands->BandGrid.cell(0, 2), band.toStdString());
+    ASSERT_TRUE(bands->btnBandSaveClick());
+    EXPECT_EQ(f->ComboBox2->currentIndex(), 0);
 }

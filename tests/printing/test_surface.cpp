@@ -12,6 +12,7 @@
 
 #include "core/filewriter.h"
 #include "printing/printqueue.h"
+#include "printing/programprinter.h"
 #include "printing/surface.h"
 
 namespace {
@@ -167,6 +168,71 @@ TEST(PrintQueue, AQueueThatCannotBeReachedIsNamed)
     // A print service that does not answer is not a missing printer.
     EXPECT_EQ(QueueProblemText("brenvik-no-such-queue"), kTextPrintServiceDown);
     EXPECT_EQ(QueueProblemText(""), kTextPrintNoPrinter);
+}
+
+// The print system as Qt meets it: a fresh engine lands on the default
+// queue (or on none), and a queue it does not know is not taken.
+class FakeQueues : public QueueSwitch {
+public:
+    QStringList queues;
+    QString defaultQueue;
+    QString current;
+    bool toQueue = true;
+    int engines = 0;
+    QString vanishesWithTheEngine;  // a queue that goes while the engine is renewed
+
+    bool ToQueue() const override { return toQueue; }
+    QString Queue() const override { return toQueue ? current : QString(); }
+    bool Known(const QString& queue) const override { return queues.contains(queue); }
+    void NewEngine() override
+    {
+        ++engines;
+        queues.removeAll(vanishesWithTheEngine);
+        toQueue = !defaultQueue.isEmpty();
+        current = defaultQueue;
+    }
+    void Choose(const QString& queue) override
+    {
+        if (Known(queue)) {
+            toQueue = true;
+            current = queue;
+        }
+    }
+};
+
+// After a failed print the printer keeps the queue chosen; where it cannot,
+// the failure says which printer is chosen now.
+TEST(PrinterQueue, AFailedPrintKeepsTheChosenQueue)
+{
+    struct Case {
+        const char* name;
+        QStringList queues;
+        QString defaultQueue;
+        QString vanishes;
+        int engines;                    // fresh engines made
+        QString queueAfter;
+        std::optional<QString> told;    // the printer named as chosen now
+    };
+    const Case cases[] = {
+        {"the chosen queue is there", {"Office", "Workshop"}, "Office", "", 1, "Workshop", std::nullopt},
+        {"the chosen queue is the default", {"Workshop"}, "Workshop", "", 1, "Workshop", std::nullopt},
+        {"the chosen queue is gone", {"Office"}, "Office", "", 0, "Workshop", std::nullopt},
+        {"the print service is down", {}, "", "", 0, "Workshop", std::nullopt},
+        {"it goes while renewed", {"Office", "Workshop"}, "Office", "Workshop", 1, "Office", QString("Office")},
+        {"it goes and leaves none", {"Workshop"}, "", "Workshop", 1, "", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeQueues printer;
+        printer.queues = c.queues;
+        printer.defaultQueue = c.defaultQueue;
+        printer.vanishesWithTheEngine = c.vanishes;
+        printer.current = "Workshop";
+        const std::optional<QString> told = RenewEngineOnItsQueue(printer);
+        EXPECT_EQ(printer.engines, c.engines);
+        EXPECT_EQ(printer.Queue(), c.queueAfter);
+        EXPECT_EQ(told, c.told);
+    }
 }
 
 }  // namespace

@@ -281,3 +281,38 @@ TEST_F(Document, AUnitChangeIsToldWhenItHolds)
 }
 
 }  // namespace
+
+// The name a save offers: the project's own file, else the cover title, but
+// never the title New kept from the job before, and never a file that is
+// already there for a job that has none of its own.
+TEST_F(Document, TheSaveOffersNoFileOfAnotherJob)
+{
+    const std::string folder = temp.path().string() + "/";
+    put("Taken.bvr", "another job");
+    struct Step { const char* name; std::function<void()> act; const char* offered; };
+    const Step steps[] = {
+        {"a title", [this] { job.Details.coverTitle = "Kitchen 3/4 "; }, "Kitchen 3 4.bvr"},
+        {"a title whose file is there", [this] { job.Details.coverTitle = "Taken"; }, ""},
+        {"the last run's file", [this] { job.CurrentProjectFile = path("Taken.bvr"); }, ""},
+        {"a project saved", [this] {
+             job.CurrentProjectFile.clear();
+             job.Details.coverTitle = "Petrović";
+             enterJob();
+             chosen = path("Petrović.bvr");
+             ASSERT_TRUE(save(true).saved);
+         }, "Petrović.bvr"},
+        {"New keeps the details", [this] { doc.New(); }, ""},
+        {"a title typed for the new job", [this] { job.Details.coverTitle = "Jovanović"; }, "Jovanović.bvr"},
+        {"the old title again", [this] { job.Details.coverTitle = "Petrović"; }, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(doc.ProposedSaveName(folder, "bvr"), s.offered);
+    }
+    // The export names its copy after the project's own file.
+    chosen = path("Petrović.bvr");
+    enterJob();
+    ASSERT_TRUE(save(true).saved);
+    EXPECT_EQ(doc.ProposedSaveName(folder, "xml"), "Petrović.xml");
+}
