@@ -640,7 +640,11 @@ void TFSettings::areastyle_comboChange(int index)
 {
     if (index < auSquareMillimetre || index > auSquareYard)
         return;
-    job().settings.AreaStyle = index;
+    Job& j = job();
+    // The part area a project brought along follows the unit as well; a
+    // shown result writes it anew.
+    ConvertStatistics(j, j.settings.JedMere, j.settings.JedMere, j.settings.AreaStyle, index);
+    j.settings.AreaStyle = index;
     emit AreaUnitChanged();
 }
 

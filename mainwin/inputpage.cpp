@@ -364,7 +364,7 @@ void TMainForm::BuildInputPages()
         }
     }
     // Before the first result the statistics read 0.
-    job.Statistics.fill("0");
+    job.ClearStatistics("0");
     ShowStatistics();
 
     // Parts.

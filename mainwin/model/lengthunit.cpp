@@ -21,6 +21,7 @@ LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFi
     const TextGrid sheets = job.SheetTable, parts = job.PartTable;
     const auto bandTable = job.BandTable;
     const StatTexts statistics = job.Statistics;
+    const auto statisticExacts = job.StatisticExacts;
     const int bandCount = job.BandCount;
 
     if (bandEdits)
@@ -28,7 +29,7 @@ LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFi
     out.conversion = ConvertStoredLengths(job, old, unit);
     // The statistics a project brought along follow too, whether or not its
     // result is shown (a shown result writes them anew).
-    ConvertStatLengths(job.Statistics, old, unit);
+    ConvertStatistics(job, old, unit, job.settings.AreaStyle, job.settings.AreaStyle);
     // The band file is read back at once, and its lengths are checked in the
     // unit they were just written in.
     job.settings.JedMere = unit;
@@ -45,6 +46,7 @@ LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFi
     job.BandTable = bandTable;
     job.BandCount = bandCount;
     job.Statistics = statistics;
+    job.StatisticExacts = statisticExacts;
     out.written.clear();
     return out;
 }

@@ -77,7 +77,7 @@ NewProjectOutcome ProjectDocument::New()
     job_.Offcuts.clear();
     job_.OffcutsBooked = false;
     job_.SheetsBooked = false;
-    job_.Statistics = {};
+    job_.ClearStatistics();
     job_.CurrentProjectFile.clear();
     projectFile_ = false;
     title_.clear();

@@ -368,6 +368,44 @@ TEST_F(SettingsDialog, CaptionsFollowUnitAndLanguageWithoutAResult)
     EXPECT_EQ(label("Label26"), text(53) + " (m\u00b2)");
 }
 
+// The part area is a figure: an area unit change shows it anew, also when a
+// project brought it along as text only, and a road through every area
+// unit comes back to the text it started from.
+TEST(SettingsDialogAlone, AnAreaUnitChangeConvertsThePartArea)
+{
+    setenv("BRENVIK_DATA_DIR", BRENVIK_SOURCE_DIR, 1);
+    struct Case {
+        const char* what;
+        bool exact;
+        std::vector<std::string> shown;  // in mm², cm², m², in², ft², yd², then m² again
+    };
+    const Case cases[] = {
+        {"a figure from a result", true,
+         {"1612345.63", "16123.46", "1.612", "2499.14", "17.36", "1.93", "1.612"}},
+        {"a text from an older file", false, {"1613000", "16130", "1.613", "2500.16", "17.36", "1.93", "1.613"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Job job;
+        job.settings.AreaStyle = auSquareMetre;
+        if (c.exact)
+            job.SetStatistic(Stat::PartArea, FormatArea(161234567, auSquareMetre, false), 161234567);
+        else
+            job.Statistic(Stat::PartArea) = "1.613";
+        job.Statistic(Stat::AverageYield) = "27.8";
+        TFSettings d(job);
+        const int road[] = {auSquareMillimetre, auSquareCentimetre, auSquareMetre, auSquareInch,
+                            auSquareFoot,       auSquareYard,       auSquareMetre};
+        for (size_t i = 0; i < std::size(road); ++i) {
+            d.areastyle_comboChange(road[i]);
+            EXPECT_EQ(job.settings.AreaStyle, road[i]);
+            EXPECT_EQ(job.Statistic(Stat::PartArea), c.shown[i]) << road[i];
+        }
+        EXPECT_EQ(job.Statistic(Stat::AverageYield), "27.8");
+    }
+    unsetenv("BRENVIK_DATA_DIR");
+}
+
 // Without a main window the dialog edits the job it was given and tells the
 // window only through its signals.
 TEST(SettingsDialogAlone, EditsItsJobAndTellsTheWindow)
