@@ -326,6 +326,8 @@ public:
 
     std::array<BandType, kBandTypes> BandTable;
     int BandCount = 0;        // loaded band records
+    // The band file the table was read from; empty when not known.
+    std::string BandTableFile;
 
     // Cutting result. The vectors' sizes are the counts.
     std::vector<SheetInstance> SheetInstances;

@@ -42,6 +42,8 @@ namespace {
 
 constexpr int kMsgNotValidSetting = 296;
 constexpr int kMsgNoSoundFile = 243;
+// Whether a unit change may write over a band file the table did not come from.
+constexpr int kMsgReplaceUnreadBandFile = 570;
 constexpr uint16_t kMaxKerf = 65535;
 
 const char* const kDatePatterns[] = {"dd/mm/yyyy", "ddd/mm/yyyy", "ddd/mmm/yyyy",
@@ -596,14 +598,19 @@ void TFSettings::RadioGroup2Click(int unit)
         for (const UnitChangeWarning& w : r.warnings)
             Message(w.message, int(MsgType::Warning));
     };
+    const auto confirmReplace = [&](const std::string& file) {
+        return MessageDlgPos("\"" + file + "\"\n" + j.Text(kMsgReplaceUnreadBandFile), MsgType::Confirmation,
+                             mbYes | mbNo, kMessageX, kMessageY) == mrYes;
+    };
     const std::string bandFile = DataFileForWriting("Config/bands.bvh");
     const std::vector<BandType>* edits = bandEdits ? &*bandEdits : nullptr;
-    const LengthUnitOutcome o = document_ ? document_->ChangeUnit(unit, bandFile, edits, beforeWrite)
-                                          : ChangeLengthUnit(j, unit, bandFile, edits, beforeWrite);
+    const LengthUnitOutcome o = document_ ? document_->ChangeUnit(unit, bandFile, edits, beforeWrite, confirmReplace)
+                                          : ChangeLengthUnit(j, unit, bandFile, edits, beforeWrite, confirmReplace);
     if (!o.changed)
         return;
     if (!o.saved) {
-        ShowErrorBox(o.error);
+        if (!o.declined)
+            ShowErrorBox(o.error);
         if (bandView)
             bandView->Refresh();
         RefreshTableViews();

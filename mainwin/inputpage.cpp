@@ -947,10 +947,11 @@ void TMainForm::LoadBands()
         }
     }
     std::vector<BandType> bands;
-    std::string error, userFileError;
+    std::string error, userFileError, readFrom;
     if (!ReadBandFiles(UserFolder() + "Config/bands.bvh", ProgramFolder() + "Config/bands.bvh",
-                       job.settings.JedMere, bands, error, userFileError))
+                       job.settings.JedMere, bands, error, userFileError, &readFrom))
         throw std::runtime_error(error);
+    job.BandTableFile = readFrom;
     // A broken per-user file is told once; it stays as it is until the user
     // saves the band table again.
     static std::string reported;

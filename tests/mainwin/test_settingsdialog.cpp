@@ -113,6 +113,46 @@ TEST_F(SettingsDialog, UnitChangeWhoseBandFileCannotBeWrittenChangesNothing)
     EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
 }
 
+// The user's band file could not be read at start, so the shipped table is
+// in use: a unit change asks before it writes that table over the user's
+// file, and No leaves the file, the unit and the tables as they were.
+TEST_F(SettingsDialog, UnitChangeAsksBeforeReplacingAnUnreadBandFile)
+{
+    enterJob();
+    QDir().mkpath(user.path() + "/Config");
+    const std::string own = "A\r\n0.2\r\n";  // not five lines a band
+    {
+        QFile file(user.path() + "/Config/bands.bvh");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(own.data(), qint64(own.size()));
+    }
+    f->LoadBands();
+    ASSERT_EQ(messages.size(), 1u);  // the shipped table is used instead
+    messages.clear();
+
+    answer = mrNo;
+    chooseUnit(luMillimetre);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, MsgType::Confirmation);
+    EXPECT_EQ(messages[0].buttons, mbYes | mbNo);
+    EXPECT_NE(messages[0].text.find(text(570)), std::string::npos);
+    EXPECT_NE(messages[0].text.find("bands.bvh"), std::string::npos);
+    EXPECT_EQ(bandFile(), own);
+    EXPECT_EQ(f->job.settings.JedMere, luCentimetre);
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "275");
+    EXPECT_TRUE(d->RadioGroup2Buttons->button(luCentimetre)->isChecked());
+
+    messages.clear();
+    answer = mrYes;
+    chooseUnit(luMillimetre);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].type, MsgType::Confirmation);
+    EXPECT_EQ(f->job.settings.JedMere, luMillimetre);
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
+    EXPECT_NE(bandFile(), own);
+    EXPECT_NE(bandFile().find(f->job.BandTable[1].code + "\r\n"), std::string::npos) << bandFile();
+}
+
 TEST_F(SettingsDialog, CellThatIsNoLengthKeepsItsTextWithAWarning)
 {
     enterJob();
