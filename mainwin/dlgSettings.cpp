@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <optional>
+#include <stdexcept>
 
 #include "core/convert.h"
 #include "core/diagram.h"
@@ -659,6 +660,11 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
 {
     Job& j = job();
     try {
+        // A damaged file would leave the forms without captions: the
+        // language shown stays, as for a file that cannot be read.
+        std::string why;
+        if (CheckLanguageFile(languageName, &why) == LanguageFileState::Damaged)
+            throw std::runtime_error(why);
         TellLanguageChanged(languageName);
         // The main window has its texts; the dialogs take theirs from the
         // file as it reads now (a damaged one leaves every caption as it was).

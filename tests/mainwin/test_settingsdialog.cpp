@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -277,6 +278,23 @@ TEST_F(SettingsDialog, LanguageChangeReloadsEveryForm)
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().type, MsgType::Error);
     EXPECT_EQ(f->job.LanguageName, "Srpski");
+
+    // One that lacks the texts the forms need is refused the same way, named.
+    {
+        QFile file(data.path() + "/Lang/Kratki.bvl");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#97#\"Unos\"\r\n#FINISH LINE#\r\n");
+    }
+    auto menuTitle = [this] { return f->findChild<QMenu*>("File1")->title().toStdString(); };
+    const std::string srpskiMenu = menuTitle();
+    messages.clear();
+    d->ComboBox1Change("Kratki");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, MsgType::Error);
+    EXPECT_NE(messages[0].text.find("Kratki.bvl"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(f->job.LanguageName, "Srpski");
+    EXPECT_EQ(menuTitle(), srpskiMenu);
+    EXPECT_FALSE(srpskiMenu.empty());
 }
 
 // Qt's own texts (box buttons, file and print dialogs) and the report and
