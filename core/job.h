@@ -13,16 +13,17 @@
 
 #include "core/units.h"
 
-// The exact length behind a text that was converted from it. It holds only
+// The exact value behind a text that was converted from it. It holds only
 // while the text is still the one it was shown as: any edit drops it, so a
 // unit change formats the exact value and a round trip gives back the
 // text the user typed.
-struct ExactLength {
-    LengthTenths value = 0;
+template <typename T>
+struct ExactValue {
+    T value = 0;
     std::string shown;
     bool set = false;
 
-    void Note(LengthTenths v, std::string_view text)
+    void Note(T v, std::string_view text)
     {
         value = v;
         shown = std::string(text);
@@ -33,13 +34,16 @@ struct ExactLength {
         set = false;
         shown.clear();
     }
-    std::optional<LengthTenths> For(std::string_view text) const
+    std::optional<T> For(std::string_view text) const
     {
         if (set && text == shown)
             return value;
         return std::nullopt;
     }
 };
+using ExactLength = ExactValue<LengthTenths>;
+// A statistic's figure: tenths of a millimetre, or hundredths of a mm².
+using ExactFigure = ExactValue<int64_t>;
 
 // A table of text cells addressed as cell(col, row), row 0 holding the headers.
 // A length cell may carry the exact value behind its text (see ExactLength).
@@ -327,6 +331,8 @@ public:
 
     std::array<BandType, kBandTypes> BandTable;
     int BandCount = 0;        // loaded band records
+    // The band file the table was read from; empty when not known.
+    std::string BandTableFile;
 
     // Cutting result. The vectors' sizes are the counts.
     std::vector<SheetInstance> SheetInstances;
@@ -352,6 +358,24 @@ public:
     StatTexts Statistics;
     std::string& Statistic(Stat s) { return Statistics[size_t(s)]; }
     const std::string& Statistic(Stat s) const { return Statistics[size_t(s)]; }
+    // The exact figures behind the part area, cut length and banding length
+    // texts, while those texts are the ones they were shown as: a unit change
+    // formats them anew instead of reading back a rounded text.
+    std::array<ExactFigure, kStatCount> StatisticExacts;
+    std::optional<int64_t> StatisticExact(Stat s) const
+    {
+        return StatisticExacts[size_t(s)].For(Statistics[size_t(s)]);
+    }
+    void SetStatistic(Stat s, const std::string& text, int64_t exact)
+    {
+        Statistics[size_t(s)] = text;
+        StatisticExacts[size_t(s)].Note(exact, text);
+    }
+    void ClearStatistics(const std::string& text = {})
+    {
+        Statistics.fill(text);
+        StatisticExacts = {};
+    }
 
     int SheetInstanceCount() const { return int(SheetInstances.size()); }
     int PlacedCount() const { return int(PlacedParts.size()); }

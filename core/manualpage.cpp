@@ -389,7 +389,7 @@ ManualOutcome CancelManualOptimisation(Job& job, ManualPageState& page)
     job.Offcuts.clear();
     job.LayoutTable.clear();
     // The statistics go with the result they described.
-    job.Statistics = {};
+    job.ClearStatistics();
     log3& engine = *page.Engine;
     if (engine.allocated) {
         engine.FreeBlocks();

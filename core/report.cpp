@@ -444,8 +444,16 @@ void stat::WriteSummaryAndBill()
     AddReportLine(indent_ + job_.Text(56) + " " + cutLength + " " + lengthSuffix);
     AddReportLine(indent_ + job_.Text(57) + " " + bandLength + " " + lengthSuffix);
 
+    job_.ClearStatistics();
     job_.Statistics = {IntToStr(job_.PartQtySum), IntToStr(placedTotal_), IntToStr(sheetsUsed_), partArea,
                        average, last, cutLength, bandLength};
+    // The figures themselves are kept beside their texts; one too large for
+    // 64 bits is far past any real job and stays a text.
+    const std::pair<Stat, WideSum> figures[] = {
+        {Stat::PartArea, partAreaTotal_}, {Stat::CutLength, cutLengthTotal_}, {Stat::BandLength, bandLengthTotal_}};
+    for (const auto& [stat, value] : figures)
+        if (FitsInt64(value))
+            job_.SetStatistic(stat, job_.Statistic(stat), int64_t(value));
 }
 
 } // namespace report

@@ -1,6 +1,9 @@
 #include "core/unitchange.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "core/convert.h"
 
 bool ConvertLengthText(std::string& text, int oldUnit, int newUnit)
 {
@@ -77,4 +80,41 @@ UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit, TextGr
         }
     }
     return res;
+}
+
+std::optional<int64_t> ParseAreaText(int unit, std::string_view text)
+{
+    // Hundredths of a mm² in one unit of area.
+    static constexpr double kPerUnit[] = {100.0, 1e4, 1e8, 64516.0, 64516.0 * 144, 64516.0 * 1296};
+    double v = 0;
+    if (unit < auSquareMillimetre || unit > auSquareYard || !TryStrToFloat(text, v) || !std::isfinite(v) || v < 0)
+        return std::nullopt;
+    const double hundredths = std::floor(v * kPerUnit[unit] + 0.5);
+    if (hundredths >= 9.2e18)
+        return std::nullopt;
+    return int64_t(hundredths);
+}
+
+void ConvertStatistics(Job& job, int oldLength, int newLength, int oldArea, int newArea)
+{
+    if (oldLength != newLength) {
+        for (Stat s : {Stat::CutLength, Stat::BandLength}) {
+            std::optional<int64_t> v = job.StatisticExact(s);
+            if (!v) {
+                const LengthTenths parsed = ParseLength(oldLength, job.Statistic(s));
+                // -1 is also what a text that is no length gives.
+                if (parsed < 0)
+                    continue;
+                v = parsed;
+            }
+            job.SetStatistic(s, FormatLength(*v, newLength, 2), *v);
+        }
+    }
+    if (oldArea != newArea) {
+        std::optional<int64_t> v = job.StatisticExact(Stat::PartArea);
+        if (!v)
+            v = ParseAreaText(oldArea, job.Statistic(Stat::PartArea));
+        if (v)
+            job.SetStatistic(Stat::PartArea, FormatArea(*v, newArea, false), *v);
+    }
 }

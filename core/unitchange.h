@@ -49,3 +49,14 @@ bool ConvertLengthText(std::string& text, int oldUnit, int newUnit);
 // which then stays noted behind the new text.
 bool ConvertLengthText(std::string& text, ExactLength& exact, int oldUnit, int newUnit);
 bool ConvertLengthCell(TextGrid& grid, int col, int row, int oldUnit, int newUnit);
+
+// The part area, cut length and banding length among the job's statistics,
+// from one length and area unit into another: from the exact figure behind
+// each when there is one, else from its text read in the old unit (that
+// figure is then noted behind the new text). A text that reads as no
+// figure stays as it is.
+void ConvertStatistics(Job& job, int oldLength, int newLength, int oldArea, int newArea);
+
+// An area text in `unit` as hundredths of a mm²; nullopt when it is no
+// number, negative or too large.
+std::optional<int64_t> ParseAreaText(int unit, std::string_view text);

@@ -401,12 +401,12 @@ std::string FormatAreaValue(double v, int unit, bool withSymbol)
     return s;
 }
 
+}  // namespace
+
 bool FitsInt64(WideSum v)
 {
     return v >= WideSum(std::numeric_limits<int64_t>::min()) && v <= WideSum(std::numeric_limits<int64_t>::max());
 }
-
-}  // namespace
 
 std::string FormatArea(AreaHundredths value, int unit, bool withSymbol)
 {

@@ -63,5 +63,8 @@ std::string FormatAreaSum(WideSum value, int unit, bool withSymbol);
 // FormatLength for a sum; the text of a value that fits 64 bits is FormatLength's.
 std::string FormatLengthSum(WideSum value, int unit, int precision = 2);
 
+// Whether a sum fits a signed 64-bit integer.
+bool FitsInt64(WideSum v);
+
 double ToDisplayUnits(int64_t value, int unit);
 double ToDisplayUnitsSum(WideSum value, int unit);

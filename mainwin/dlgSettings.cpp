@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <optional>
+#include <stdexcept>
 
 #include "core/convert.h"
 #include "core/diagram.h"
@@ -42,6 +43,8 @@ namespace {
 
 constexpr int kMsgNotValidSetting = 296;
 constexpr int kMsgNoSoundFile = 243;
+// Whether a unit change may write over a band file the table did not come from.
+constexpr int kMsgReplaceUnreadBandFile = 570;
 constexpr uint16_t kMaxKerf = 65535;
 
 const char* const kDatePatterns[] = {"dd/mm/yyyy", "ddd/mm/yyyy", "ddd/mmm/yyyy",
@@ -596,14 +599,19 @@ void TFSettings::RadioGroup2Click(int unit)
         for (const UnitChangeWarning& w : r.warnings)
             Message(w.message, int(MsgType::Warning));
     };
+    const auto confirmReplace = [&](const std::string& file) {
+        return MessageDlgPos("\"" + file + "\"\n" + j.Text(kMsgReplaceUnreadBandFile), MsgType::Confirmation,
+                             mbYes | mbNo, kMessageX, kMessageY) == mrYes;
+    };
     const std::string bandFile = DataFileForWriting("Config/bands.bvh");
     const std::vector<BandType>* edits = bandEdits ? &*bandEdits : nullptr;
-    const LengthUnitOutcome o = document_ ? document_->ChangeUnit(unit, bandFile, edits, beforeWrite)
-                                          : ChangeLengthUnit(j, unit, bandFile, edits, beforeWrite);
+    const LengthUnitOutcome o = document_ ? document_->ChangeUnit(unit, bandFile, edits, beforeWrite, confirmReplace)
+                                          : ChangeLengthUnit(j, unit, bandFile, edits, beforeWrite, confirmReplace);
     if (!o.changed)
         return;
     if (!o.saved) {
-        ShowErrorBox(o.error);
+        if (!o.declined)
+            ShowErrorBox(o.error);
         if (bandView)
             bandView->Refresh();
         RefreshTableViews();
@@ -640,7 +648,11 @@ void TFSettings::areastyle_comboChange(int index)
 {
     if (index < auSquareMillimetre || index > auSquareYard)
         return;
-    job().settings.AreaStyle = index;
+    Job& j = job();
+    // The part area a project brought along follows the unit as well; a
+    // shown result writes it anew.
+    ConvertStatistics(j, j.settings.JedMere, j.settings.JedMere, j.settings.AreaStyle, index);
+    j.settings.AreaStyle = index;
     emit AreaUnitChanged();
 }
 
@@ -648,6 +660,11 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
 {
     Job& j = job();
     try {
+        // A damaged file would leave the forms without captions: the
+        // language shown stays, as for a file that cannot be read.
+        std::string why;
+        if (CheckLanguageFile(languageName, &why) == LanguageFileState::Damaged)
+            throw std::runtime_error(why);
         TellLanguageChanged(languageName);
         // The main window has its texts; the dialogs take theirs from the
         // file as it reads now (a damaged one leaves every caption as it was).

@@ -368,7 +368,7 @@ void TMainForm::BuildInputPages()
         }
     }
     // Before the first result the statistics read 0.
-    job.Statistics.fill("0");
+    job.ClearStatistics("0");
     ShowStatistics();
 
     // Parts.
@@ -954,10 +954,11 @@ void TMainForm::LoadBands()
         }
     }
     std::vector<BandType> bands;
-    std::string error, userFileError;
+    std::string error, userFileError, readFrom;
     if (!ReadBandFiles(UserFolder() + "Config/bands.bvh", ProgramFolder() + "Config/bands.bvh",
-                       job.settings.JedMere, bands, error, userFileError))
+                       job.settings.JedMere, bands, error, userFileError, &readFrom))
         throw std::runtime_error(error);
+    job.BandTableFile = readFrom;
     // A broken per-user file is told once; it stays as it is until the user
     // saves the band table again.
     static std::string reported;

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The language every other one is measured against.
+constexpr const char* kEnglishLanguage = "English";
+
 enum class Kind {
     Text,       // caption as it stands
     Colon,      // caption followed by ":"
@@ -345,16 +348,52 @@ LanguageFileState CheckLanguageFile(const std::string& languageName, std::string
         path = LanguageFilePath(languageName);
         LanguageTexts table;
         const LanguageParseResult parsed = ParseLanguageText(DecodeLegacyText(ReadWholeFile(path)), table);
-        if (parsed.ok)
+        if (!parsed.ok) {
+            if (why)
+                *why = DamagedLanguageText(path, parsed.errorLine);
+            return LanguageFileState::Damaged;
+        }
+        // An empty or cut-short file would leave the window without its menus
+        // and captions, with no way to reach another language.
+        std::vector<int> missing;
+        for (int index : LanguageTextsNeeded())
+            if (!parsed.present[size_t(index)])
+                missing.push_back(index);
+        if (missing.empty())
             return LanguageFileState::Sound;
         if (why)
-            *why = DamagedLanguageText(path, parsed.errorLine);
+            *why = std::string(kLanguageFileError) + ": " + path + " (" + std::to_string(missing.size()) +
+                   " texts the program needs are missing, the first is number " + std::to_string(missing[0]) +
+                   ")";
         return LanguageFileState::Damaged;
     } catch (const std::exception& e) {
         if (why)
             *why = e.what();
         return LanguageFileState::Missing;
     }
+}
+
+std::vector<int> LanguageTextsNeeded()
+{
+    std::vector<bool> needed(size_t(kLanguageTexts), false);
+    for (const Caption& c : captions())
+        if (c.index >= 0 && c.index < kLanguageTexts)
+            needed[size_t(c.index)] = true;
+    try {
+        LanguageTexts english;
+        const LanguageParseResult parsed =
+            ParseLanguageText(DecodeLegacyText(ReadWholeFile(LanguageFilePath(kEnglishLanguage))), english);
+        if (parsed.ok)
+            for (int i = 0; i < kLanguageTexts; ++i)
+                needed[size_t(i)] = needed[size_t(i)] || parsed.present[size_t(i)];
+    } catch (const std::exception&) {
+        // Without the English file the captions alone are the measure.
+    }
+    std::vector<int> out;
+    for (int i = 0; i < kLanguageTexts; ++i)
+        if (needed[size_t(i)])
+            out.push_back(i);
+    return out;
 }
 
 bool ReadLanguage(const std::string& languageName, LanguageTexts& table)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <string>
+#include <vector>
 
 #include "mainwin/model/language.h"
 
@@ -32,11 +33,16 @@ inline bool operator==(const std::string& text, const LanguageTextRef& ref) { re
 // name could reach outside Lang/.
 std::string LanguageFilePath(const std::string& languageName);
 
-// Whether a language's file can be read and holds no malformed line; when
-// not, `why` says what is wrong with it, naming the file (in English: the
-// table may be the file's own).
+// Whether a language's file can be read, holds no malformed line and every
+// text the program needs (LanguageTextsNeeded); when not, `why` says what is
+// wrong with it, naming the file (in English: the table may be the file's
+// own).
 enum class LanguageFileState { Sound, Missing, Damaged };
 LanguageFileState CheckLanguageFile(const std::string& languageName, std::string* why = nullptr);
+
+// The indices a language file must hold: every caption of every form and
+// every text of the shipped English file (when it can be read).
+std::vector<int> LanguageTextsNeeded();
 
 // Reads a language file's entries into `table` (entries the file lacks keep
 // their text). A file that cannot be read throws std::runtime_error; a

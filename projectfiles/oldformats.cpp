@@ -79,6 +79,7 @@ public:
             *details[i] = v == "0" ? std::string() : v;
         }
         // STAT1 ... STAT8 in the order of the statistics.
+        job_.ClearStatistics();
         for (size_t i = 0; i < job_.Statistics.size(); ++i)
             job_.Statistics[i] = Value(statKeys_[i]);
 

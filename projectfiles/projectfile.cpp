@@ -63,6 +63,38 @@ void ReadExact(pugi::xml_node node, const char* child, const char* attr, TextGri
         grid.SetExact(col, row, exact);
 }
 
+// The statistics whose figure rides along as an attribute `exact` of their
+// element: tenths of a millimetre, or hundredths of a mm² for the area.
+struct StatExactAttr {
+    Stat stat;
+    const char* element;
+};
+constexpr StatExactAttr kStatExactAttrs[] = {
+    {Stat::PartArea, "part_area"}, {Stat::CutLength, "cut_length"}, {Stat::BandLength, "banding_length"}};
+
+// A figure is taken only while its text still shows it, the lengths in the
+// file's unit and the area in any area unit (the file does not name the one
+// it was saved in): a text edited elsewhere reads as it says.
+void ReadStatExacts(pugi::xml_node stats, Job& job, int unit)
+{
+    for (const StatExactAttr& a : kStatExactAttrs) {
+        const auto text = XmlOptionalAttrs::Find(stats, a.element, "exact");
+        int64_t exact = 0;
+        if (!text || !TryStrToInt64(*text, exact) || exact < 0)
+            continue;
+        const std::string& shown = job.Statistic(a.stat);
+        bool shows = false;
+        if (a.stat == Stat::PartArea) {
+            for (int u = auSquareMillimetre; u <= auSquareYard && !shows; ++u)
+                shows = FormatArea(exact, u, false) == shown;
+        } else {
+            shows = FormatLength(exact, unit, 2) == shown;
+        }
+        if (shows)
+            job.SetStatistic(a.stat, shown, exact);
+    }
+}
+
 // The sheets of rows first..last as a run expands them, numbered on from
 // `out`. False when they would be more than a reader takes.
 bool ExpandSheetRows(const Job& job, int first, int last, int unitBefore, int unitFrom, int unit,
@@ -133,8 +165,10 @@ int ReadInto(Job& job, bool append, std::string_view bytes, IncomingChanges& cha
         const Variant values[kStatCount] = {s.Get_parts(), s.Get_used_parts(), s.Get_used_sheets(),
                                             s.Get_part_area(), s.Get_average_yield(), s.Get_last_sheet_yield(),
                                             s.Get_cut_length(), s.Get_banding_length()};
+        job.ClearStatistics();
         for (int i = 0; i < kStatCount; ++i)
             job.Statistics[size_t(i)] = VariantToText(values[i]);
+        ReadStatExacts(s.Node(), job, unit);
     }
 
     // Sheet rows.
@@ -362,6 +396,9 @@ std::string BuildProjectFileBNVK(const Job& job, std::string_view templateBytes,
         s.Set_last_sheet_yield(Variant(job.Statistic(Stat::LastSheetYield)));
         s.Set_cut_length(Variant(job.Statistic(Stat::CutLength)));
         s.Set_banding_length(Variant(job.Statistic(Stat::BandLength)));
+        for (const StatExactAttr& a : kStatExactAttrs)
+            if (const auto exact = job.StatisticExact(a.stat))
+                XmlOptionalAttrs::Set(s.Node(), a.element, "exact", IntToStr(*exact));
     }
     {
         TXMLtab_sheetsType tab = data.Get_tab_sheets();

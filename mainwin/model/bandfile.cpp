@@ -108,14 +108,20 @@ bool ReadBandFile(const std::string& path, int unit, std::vector<BandType>& band
 }
 
 bool ReadBandFiles(const std::string& userPath, const std::string& shippedPath, int unit,
-                   std::vector<BandType>& bands, std::string& error, std::string& userFileError)
+                   std::vector<BandType>& bands, std::string& error, std::string& userFileError,
+                   std::string* readFrom)
 {
     userFileError.clear();
     std::error_code ec;
     if (std::filesystem::exists(userPath, ec)) {
-        if (ReadBandFile(userPath, unit, bands, userFileError))
+        if (ReadBandFile(userPath, unit, bands, userFileError)) {
+            if (readFrom)
+                *readFrom = userPath;
             return true;
+        }
     }
+    if (readFrom)
+        *readFrom = shippedPath;
     if (ReadBandFile(shippedPath, unit, bands, error))
         return true;
     // The shipped table is written in centimetres; in a unit that cannot read

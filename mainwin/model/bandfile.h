@@ -29,9 +29,11 @@ bool ReadBandFile(const std::string& path, int unit, std::vector<BandType>& band
 
 // The per-user band file when it exists, else the shipped one. A per-user
 // file that fails is passed over for the shipped one (and left as it is):
-// `userFileError` then tells why, and is empty otherwise.
+// `userFileError` then tells why, and is empty otherwise. `readFrom`, when
+// given, gets the path of the file the bands came from.
 bool ReadBandFiles(const std::string& userPath, const std::string& shippedPath, int unit,
-                   std::vector<BandType>& bands, std::string& error, std::string& userFileError);
+                   std::vector<BandType>& bands, std::string& error, std::string& userFileError,
+                   std::string* readFrom = nullptr);
 
 // Puts the bands into job.BandTable: records past their count are cleared,
 // so a deleted band is never billed.

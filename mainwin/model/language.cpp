@@ -57,6 +57,7 @@ LanguageParseResult ParseLanguageText(std::string_view content, LanguageTexts& t
         if (!between(line, '"', text))
             text = {};
         table[size_t(index)] = std::string(text);
+        result.present[size_t(index)] = true;
     }
     return result;
 }

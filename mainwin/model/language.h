@@ -14,6 +14,7 @@
 struct LanguageParseResult {
     bool ok = true;       // false: a malformed line stopped the reading
     int errorLine = 0;    // 1-based number of that line
+    std::array<bool, kLanguageTexts> present{};  // the indices the text gave an entry
 };
 
 // Applies the entries of a file's text to `table` in order. Entries numbered

@@ -15,7 +15,12 @@ struct LengthUnitOutcome {
     UnitChangeResult conversion;    // the setting texts and the cells that kept their text
     std::string error;              // why the band file could not be written
     std::vector<BandType> written;  // the bands the file now holds (their exact lengths included)
+    bool declined = false;          // the band file holds another table and was not to be replaced
 };
+
+// Asked before a unit change writes the band table over a band file it did
+// not come from (one that could not be read); true writes it.
+using ConfirmBandFileReplace = std::function<bool(const std::string& bandFile)>;
 
 // Converts every stored length from the job's unit into `unit` (see
 // ConvertStoredLengths) and the cut and banding lengths among the job's
@@ -27,6 +32,11 @@ struct LengthUnitOutcome {
 // job's bands (edits taken back out) get their texts back and `error` tells
 // why. `beforeWrite` runs between the conversion (the new unit set) and the
 // write: the window tells the cells that kept their text there.
+// When the job's band table came from another file than `bandFile` (job.
+// BandTableFile) and `bandFile` exists, the table is not the file's: the
+// change goes on only when `confirmReplace` says so; otherwise nothing
+// changes and `declined` is set.
 LengthUnitOutcome ChangeLengthUnit(Job& job, int unit, const std::string& bandFile,
                                    const std::vector<BandType>* bandEdits = nullptr,
-                                   const std::function<void(const UnitChangeResult&)>& beforeWrite = {});
+                                   const std::function<void(const UnitChangeResult&)>& beforeWrite = {},
+                                   const ConfirmBandFileReplace& confirmReplace = {});

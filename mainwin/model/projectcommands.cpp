@@ -159,14 +159,6 @@ void ConvertNewRows(Job& job, int oldSheetRows, int oldPartRows, int fileUnit)
             convert(job.PartTable, c, r);
 }
 
-void ConvertStatLengths(StatTexts& stats, int fileUnit, int unit)
-{
-    if (fileUnit < 0 || fileUnit == unit)
-        return;
-    for (Stat s : {Stat::CutLength, Stat::BandLength})
-        stats[size_t(s)] = Convert(stats[size_t(s)], fileUnit, unit);
-}
-
 OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool append)
 {
     OpenProjectOutcome out;
@@ -248,8 +240,10 @@ OpenProjectOutcome OpenProjectFile(Job& job, const std::string& path, bool appen
         out.noticeDetail = IncomingChangesText(staging, changes);
     }
     ConvertNewRows(staging, oldSheets, oldParts, unit);
+    // The file's statistics follow the units shown; the area's unit is not
+    // in the file, so only an exact area is shown anew.
     if (out.statsRead)
-        ConvertStatLengths(staging.Statistics, unit, staging.settings.JedMere);
+        ConvertStatistics(staging, unit, staging.settings.JedMere, -1, staging.settings.AreaStyle);
     try {
         RebuildSheetTotal(staging);
         RebuildPartTotal(staging);

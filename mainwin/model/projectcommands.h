@@ -46,10 +46,6 @@ bool AddRecent(RecentList& list, const std::string& name);
 // in the file's unit keeps its text.
 void ConvertNewRows(Job& job, int oldSheetRows, int oldPartRows, int fileUnit);
 
-// The two lengths among a file's statistic texts (cut and banding length),
-// from the file's unit into `unit`, so they agree with the captions shown.
-void ConvertStatLengths(StatTexts& stats, int fileUnit, int unit);
-
 // What opening or adding a project file did. When it is refused, `message`
 // (an information box) or `error` (the error box) tells why and the job is
 // as it was.

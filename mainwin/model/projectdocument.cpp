@@ -77,7 +77,7 @@ NewProjectOutcome ProjectDocument::New()
     job_.Offcuts.clear();
     job_.OffcutsBooked = false;
     job_.SheetsBooked = false;
-    job_.Statistics = {};
+    job_.ClearStatistics();
     job_.CurrentProjectFile.clear();
     projectFile_ = false;
     title_.clear();
@@ -205,9 +205,10 @@ SaveOutcome ProjectDocument::Save(bool saveAs, bool asXml, const SaveQuestions& 
 
 LengthUnitOutcome ProjectDocument::ChangeUnit(int unit, const std::string& bandFile,
                                               const std::vector<BandType>* bandEdits,
-                                              const std::function<void(const UnitChangeResult&)>& beforeWrite)
+                                              const std::function<void(const UnitChangeResult&)>& beforeWrite,
+                                              const ConfirmBandFileReplace& confirmReplace)
 {
-    LengthUnitOutcome out = ChangeLengthUnit(job_, unit, bandFile, bandEdits, beforeWrite);
+    LengthUnitOutcome out = ChangeLengthUnit(job_, unit, bandFile, bandEdits, beforeWrite, confirmReplace);
     if (out.saved)
         Notify(DocumentChange::Unit);
     return out;

@@ -118,7 +118,8 @@ public:
     // The length unit change as one transaction, the band dialog's edits
     // committed into the band table with it (ChangeLengthUnit).
     LengthUnitOutcome ChangeUnit(int unit, const std::string& bandFile, const std::vector<BandType>* bandEdits = nullptr,
-                                 const std::function<void(const UnitChangeResult&)>& beforeWrite = {});
+                                 const std::function<void(const UnitChangeResult&)>& beforeWrite = {},
+                                 const ConfirmBandFileReplace& confirmReplace = {});
 
     // Told after each change; one listener (the window's signals).
     void SetListener(std::function<void(DocumentChange)> listener) { listener_ = std::move(listener); }

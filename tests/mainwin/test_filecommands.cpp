@@ -920,6 +920,7 @@ TEST_F(FileCommands, NewShowsTheEntryPage)
         EXPECT_FALSE(visible(f->pag3));
     }
 }
+
 namespace {
 
 // Types into a table cell as a user does: the cell's editor opens with the

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -112,6 +113,46 @@ TEST_F(SettingsDialog, UnitChangeWhoseBandFileCannotBeWrittenChangesNothing)
     messages.clear();
     chooseUnit(luMillimetre);
     EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
+}
+
+// The user's band file could not be read at start, so the shipped table is
+// in use: a unit change asks before it writes that table over the user's
+// file, and No leaves the file, the unit and the tables as they were.
+TEST_F(SettingsDialog, UnitChangeAsksBeforeReplacingAnUnreadBandFile)
+{
+    enterJob();
+    QDir().mkpath(user.path() + "/Config");
+    const std::string own = "A\r\n0.2\r\n";  // not five lines a band
+    {
+        QFile file(user.path() + "/Config/bands.bvh");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(own.data(), qint64(own.size()));
+    }
+    f->LoadBands();
+    ASSERT_EQ(messages.size(), 1u);  // the shipped table is used instead
+    messages.clear();
+
+    answer = mrNo;
+    chooseUnit(luMillimetre);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, MsgType::Confirmation);
+    EXPECT_EQ(messages[0].buttons, mbYes | mbNo);
+    EXPECT_NE(messages[0].text.find(text(570)), std::string::npos);
+    EXPECT_NE(messages[0].text.find("bands.bvh"), std::string::npos);
+    EXPECT_EQ(bandFile(), own);
+    EXPECT_EQ(f->job.settings.JedMere, luCentimetre);
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "275");
+    EXPECT_TRUE(d->RadioGroup2Buttons->button(luCentimetre)->isChecked());
+
+    messages.clear();
+    answer = mrYes;
+    chooseUnit(luMillimetre);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].type, MsgType::Confirmation);
+    EXPECT_EQ(f->job.settings.JedMere, luMillimetre);
+    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
+    EXPECT_NE(bandFile(), own);
+    EXPECT_NE(bandFile().find(f->job.BandTable[1].code + "\r\n"), std::string::npos) << bandFile();
 }
 
 TEST_F(SettingsDialog, CellThatIsNoLengthKeepsItsTextWithAWarning)
@@ -238,6 +279,23 @@ TEST_F(SettingsDialog, LanguageChangeReloadsEveryForm)
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().type, MsgType::Error);
     EXPECT_EQ(f->job.LanguageName, "Srpski");
+
+    // One that lacks the texts the forms need is refused the same way, named.
+    {
+        QFile file(data.path() + "/Lang/Kratki.bvl");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#97#\"Unos\"\r\n#FINISH LINE#\r\n");
+    }
+    auto menuTitle = [this] { return f->findChild<QMenu*>("File1")->title().toStdString(); };
+    const std::string srpskiMenu = menuTitle();
+    messages.clear();
+    d->ComboBox1Change("Kratki");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, MsgType::Error);
+    EXPECT_NE(messages[0].text.find("Kratki.bvl"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(f->job.LanguageName, "Srpski");
+    EXPECT_EQ(menuTitle(), srpskiMenu);
+    EXPECT_FALSE(srpskiMenu.empty());
 }
 
 // Qt's own texts (box buttons, file and print dialogs) and the report and
@@ -367,6 +425,44 @@ TEST_F(SettingsDialog, CaptionsFollowUnitAndLanguageWithoutAResult)
     EXPECT_EQ(f->windowTitle().toStdString(), "Brenvik - " + text(248));
     EXPECT_NE(f->windowTitle().toStdString(), englishTitle);
     EXPECT_EQ(label("Label26"), text(53) + " (m\u00b2)");
+}
+
+// The part area is a figure: an area unit change shows it anew, also when a
+// project brought it along as text only, and a road through every area
+// unit comes back to the text it started from.
+TEST(SettingsDialogAlone, AnAreaUnitChangeConvertsThePartArea)
+{
+    setenv("BRENVIK_DATA_DIR", BRENVIK_SOURCE_DIR, 1);
+    struct Case {
+        const char* what;
+        bool exact;
+        std::vector<std::string> shown;  // in mm², cm², m², in², ft², yd², then m² again
+    };
+    const Case cases[] = {
+        {"a figure from a result", true,
+         {"1612345.63", "16123.46", "1.612", "2499.14", "17.36", "1.93", "1.612"}},
+        {"a text from an older file", false, {"1613000", "16130", "1.613", "2500.16", "17.36", "1.93", "1.613"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Job job;
+        job.settings.AreaStyle = auSquareMetre;
+        if (c.exact)
+            job.SetStatistic(Stat::PartArea, FormatArea(161234567, auSquareMetre, false), 161234567);
+        else
+            job.Statistic(Stat::PartArea) = "1.613";
+        job.Statistic(Stat::AverageYield) = "27.8";
+        TFSettings d(job);
+        const int road[] = {auSquareMillimetre, auSquareCentimetre, auSquareMetre, auSquareInch,
+                            auSquareFoot,       auSquareYard,       auSquareMetre};
+        for (size_t i = 0; i < std::size(road); ++i) {
+            d.areastyle_comboChange(road[i]);
+            EXPECT_EQ(job.settings.AreaStyle, road[i]);
+            EXPECT_EQ(job.Statistic(Stat::PartArea), c.shown[i]) << road[i];
+        }
+        EXPECT_EQ(job.Statistic(Stat::AverageYield), "27.8");
+    }
+    unsetenv("BRENVIK_DATA_DIR");
 }
 
 // Without a main window the dialog edits the job it was given and tells the

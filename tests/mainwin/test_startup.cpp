@@ -35,6 +35,7 @@
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
 #include "support/program_forms.h"
+#include "support/temp_folder.h"
 #include "support/test_home.h"
 
 namespace {
@@ -89,6 +90,18 @@ public:
     MemorySettingsStore store;
     std::vector<MessageRequest> messages;
 };
+
+// The first `n` lines of a text, each with its line end.
+std::string FirstLines(const std::string& text, int n)
+{
+    size_t end = 0;
+    for (int i = 0; i < n && end != std::string::npos; ++i) {
+        end = text.find('\n', end);
+        if (end != std::string::npos)
+            ++end;
+    }
+    return text.substr(0, end);
+}
 
 QString tabText(const char* page)
 {
@@ -318,6 +331,12 @@ TEST_F(Startup, FailedStartShowsTheErrorAndEndsWithOne)
              t.writeLanguage("English", "\x01\x02 not a language file\n");
          },
          "English.bvl"},
+        {"language file and the English one empty",
+         [](Startup& t) {
+             t.writeLanguage("Srpski", "");
+             t.writeLanguage("English", "#FINISH LINE#\n");
+         },
+         "English.bvl"},
         {"band file unreadable",
          [](Startup& t) {
              QFile::remove(t.data.path() + "/Config/bands.bvh");
@@ -394,6 +413,10 @@ TEST_F(Startup, DamagedLanguageFileIsSaidOnceThenEnglish)
     } cases[] = {
         {"a malformed line", "#248#\"Glavni\"\n#97#\"Unos\"\n\n#98#\"x\"\n#FINISH LINE#\n"},
         {"random bytes", std::string("\x8f\x01#\xff\x00zq#9\x80\n\x13#x#\"", 16)},
+        // Sound lines, but not the texts the window needs.
+        {"an empty file", ""},
+        {"the first ten lines and the end", FirstLines(ReadAll(BRENVIK_SOURCE_DIR "/Lang/Srpski.bvl"), 10) +
+                                                "#FINISH LINE#\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

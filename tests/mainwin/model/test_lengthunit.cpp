@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/filewriter.h"
 #include "core/tables.h"
 #include "core/units.h"
@@ -142,6 +144,54 @@ TEST_F(LengthUnitChange, ACellThatIsNoLengthKeepsItsTextAndIsToldBeforeTheWrite)
     EXPECT_EQ(unitWhenTold, luMillimetre);
     EXPECT_EQ(job.SheetTable.cell(2, 1), "abc");
     EXPECT_EQ(job.SheetTable.cell(1, 1), "2750");
+}
+
+// When the band table came from another file (the user's could not be read
+// and the shipped one stands in), the user's file is written over only when
+// they say so: a No, or no one to ask, changes nothing at all.
+TEST_F(LengthUnitChange, ABandFileTheTableDidNotComeFromIsReplacedOnlyWhenSaidSo)
+{
+    WriteAll(bandFile, "the user's own\r\n");
+    job.BandTableFile = (temp.path() / "shipped.bvh").string();
+    const Job before = job;
+    std::vector<std::string> asked;
+    bool answer = false;
+    const ConfirmBandFileReplace ask = [&](const std::string& file) {
+        asked.push_back(file);
+        return answer;
+    };
+    for (bool withQuestion : {true, false}) {
+        SCOPED_TRACE(withQuestion ? "answered No" : "no one to ask");
+        const LengthUnitOutcome o =
+            ChangeLengthUnit(job, luMillimetre, bandFile, nullptr, {}, withQuestion ? ask : ConfirmBandFileReplace{});
+        EXPECT_TRUE(o.changed);
+        EXPECT_FALSE(o.saved);
+        EXPECT_TRUE(o.declined);
+        EXPECT_TRUE(o.error.empty()) << o.error;
+        EXPECT_EQ(job.settings.JedMere, luCentimetre);
+        EXPECT_EQ(JobContent(job), JobContent(before));
+        EXPECT_EQ(job.BandTable[1].thickness, "0.2");
+        EXPECT_EQ(ReadAll(bandFile), "the user's own\r\n");
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{bandFile});
+
+    // Yes writes the table, which is the file's from then on: not asked again.
+    answer = true;
+    const LengthUnitOutcome yes = ChangeLengthUnit(job, luMillimetre, bandFile, nullptr, {}, ask);
+    ASSERT_TRUE(yes.saved) << yes.error;
+    EXPECT_EQ(ReadAll(bandFile), BandFileText(yes.written));
+    EXPECT_EQ(job.BandTableFile, bandFile);
+    EXPECT_TRUE(ChangeLengthUnit(job, luCentimetre, bandFile, nullptr, {}, ask).saved);
+    EXPECT_EQ(asked.size(), 2u);
+
+    // With no file of the user's yet there is nothing to lose: written unasked.
+    Job fresh = before;
+    const std::string newFile = (temp.path() / "new" / "bands.bvh").string();
+    std::filesystem::create_directories(temp.path() / "new");
+    const LengthUnitOutcome created = ChangeLengthUnit(fresh, luMillimetre, newFile, nullptr, {}, ask);
+    EXPECT_TRUE(created.saved) << created.error;
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(ReadAll(newFile), BandFileText(created.written));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "core/filewriter.h"
 #include "core/limits.h"
 #include "core/tables.h"
 #include "core/unitchange.h"
@@ -448,6 +449,114 @@ TEST_F(OpenProject, StatisticsFollowEveryUnitChangeAfterAnOpen)
         EXPECT_EQ(again.Statistic(Stat::BandLength), cm ? "3880.4" : "38804") << unit;
         EXPECT_EQ(again.PartTable.cell(pcLength, 1), cm ? "72" : "720") << unit;
         EXPECT_EQ(again.SheetTable.cell(scLength, 1), cm ? "280" : "2800") << unit;
+    }
+}
+
+// The cut and banding lengths are figures, not texts: through any road of
+// unit changes, a failed one and saves in between, they come back to the
+// text they started from; an older file without the figures is read once
+// from its texts.
+TEST_F(OpenProject, StatisticLengthsComeBackExactlyThroughEveryUnit)
+{
+    job.settings.JedMere = luMillimetre;
+    ASSERT_EQ(AppendSheetRow(job, {"Ply", "2800", "2070", "1"}), 0);
+    ASSERT_EQ(AppendPartRow(job, {"A", "720", "560", "4", "0", "0", 0}), 0);
+    job.Statistics = {"4", "4", "1", "1.613", "27.8", "27.8", "39487.2", "36228"};
+    save("old.bvr");
+    ASSERT_EQ(ReadAll(path("old.bvr")).find("exact="), std::string::npos);
+
+    const std::string bands = path("bands.bvh");
+    auto change = [&](Job& j, int unit) {
+        const LengthUnitOutcome o = ChangeLengthUnit(j, unit, bands);
+        ASSERT_TRUE(o.saved) << unit << " " << o.error;
+    };
+    const std::vector<std::vector<int>> roads = {
+        {luCentimetre, luInchFraction, luMillimetre},
+        {luInch, luFeetInchFraction, luMetre, luMillimetre},
+        {luFeetInchFraction, luCentimetre, luInchFraction, luInch, luMetre, luMillimetre},
+        {luMetre, luInchFraction, luFeetInchFraction, luInch, luCentimetre, luMillimetre},
+    };
+    for (const auto& road : roads) {
+        Job opened;
+        opened.settings.JedMere = luMillimetre;
+        ASSERT_TRUE(OpenProjectFile(opened, path("old.bvr"), false).opened);
+        StoreBands(opened, {{"-", "0", "", "0", "0"}, {"A", "25.4", "a", "254", "1.5"}});
+        for (int unit : road) {
+            change(opened, unit);
+            // A change whose band file cannot be written leaves every text
+            // and figure as it was.
+            const int other = unit == luInchFraction ? luMetre : luInchFraction;
+            const StatTexts texts = opened.Statistics;
+            const auto cut = opened.StatisticExact(Stat::CutLength);
+            SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
+            const LengthUnitOutcome failed = ChangeLengthUnit(opened, other, bands);
+            SetFileWriteFaultHook(nullptr);
+            ASSERT_FALSE(failed.saved);
+            EXPECT_EQ(opened.Statistics, texts);
+            EXPECT_EQ(opened.StatisticExact(Stat::CutLength), cut);
+        }
+        EXPECT_EQ(opened.Statistic(Stat::CutLength), "39487.2");
+        EXPECT_EQ(opened.Statistic(Stat::BandLength), "36228");
+    }
+
+    // Saved in inches with a fraction, the file keeps the figure beside the
+    // text, and it opens exactly in any unit.
+    Job opened;
+    opened.settings.JedMere = luMillimetre;
+    ASSERT_TRUE(OpenProjectFile(opened, path("old.bvr"), false).opened);
+    StoreBands(opened, {{"-", "0", "", "0", "0"}});
+    change(opened, luCentimetre);
+    change(opened, luInchFraction);
+    EXPECT_EQ(opened.Statistic(Stat::CutLength), "1554 39/64\"");
+    job = opened;
+    save("inches.bvr");
+    const std::string file = ReadAll(path("inches.bvr"));
+    EXPECT_NE(file.find("<cut_length exact=\"394872\">1554 39/64\"</cut_length>"), std::string::npos) << file;
+    EXPECT_NE(file.find("<banding_length exact=\"362280\">"), std::string::npos) << file;
+    for (int unit : {int(luMillimetre), int(luCentimetre), int(luInchFraction)}) {
+        Job again;
+        again.settings.JedMere = unit;
+        ASSERT_TRUE(OpenProjectFile(again, path("inches.bvr"), false).opened);
+        EXPECT_EQ(again.Statistic(Stat::CutLength), FormatLength(394872, unit)) << unit;
+        EXPECT_EQ(again.Statistic(Stat::BandLength), FormatLength(362280, unit)) << unit;
+        if (unit != luInchFraction)
+            continue;
+        StoreBands(again, {{"-", "0", "", "0", "0"}});
+        change(again, luMillimetre);
+        EXPECT_EQ(again.Statistic(Stat::CutLength), "39487.2");
+    }
+
+    // A figure whose text was edited elsewhere is passed over: the text is
+    // read as it says.
+    std::string edited = file;
+    const size_t at = edited.find("1554 39/64\"</cut_length>");
+    edited.replace(at, 4, "1500");
+    put("edited.bvr", edited);
+    Job again;
+    again.settings.JedMere = luInchFraction;
+    ASSERT_TRUE(OpenProjectFile(again, path("edited.bvr"), false).opened);
+    EXPECT_EQ(again.Statistic(Stat::CutLength), "1500 39/64\"");
+    EXPECT_FALSE(again.StatisticExact(Stat::CutLength));
+}
+
+// The file does not say in which area unit its part area was shown: a
+// figure kept beside it is shown in the window's area unit, whatever the
+// unit it was saved in.
+TEST_F(OpenProject, ThePartAreaFigureIsShownInTheCurrentAreaUnit)
+{
+    job.settings.JedMere = luMillimetre;
+    job.settings.AreaStyle = auSquareMetre;
+    ASSERT_EQ(AppendPartRow(job, {"A", "720", "560", "4", "0", "0", 0}), 0);
+    job.SetStatistic(Stat::PartArea, FormatArea(161234567, auSquareMetre, false), 161234567);
+    ASSERT_EQ(job.Statistic(Stat::PartArea), "1.612");
+    save("area.bvr");
+    for (int area = auSquareMillimetre; area <= auSquareYard; ++area) {
+        Job opened;
+        opened.settings.JedMere = luMillimetre;
+        opened.settings.AreaStyle = area;
+        ASSERT_TRUE(OpenProjectFile(opened, path("area.bvr"), false).opened);
+        EXPECT_EQ(opened.Statistic(Stat::PartArea), FormatArea(161234567, area, false)) << area;
+        EXPECT_EQ(opened.StatisticExact(Stat::PartArea), 161234567) << area;
     }
 }
 
