@@ -193,9 +193,9 @@ FittedLabel FitLabelLines(PrintSurface& surface, const std::vector<LabelLine>& l
                 placed = true;
             }
         };
-        // A little smaller on one line; where the label has the height, broken
-        // rather than set much smaller; only then down to the floor.
-        const int shrunk = std::max(floor, (line.pointSize * 3 + 3) / 4);
+        // A point or so smaller on one line; where the label has the height,
+        // broken rather than set much smaller; only then down to the floor.
+        const int shrunk = std::max(floor, (line.pointSize * 7 + 7) / 8);
         oneLine(font.points, shrunk);
         broken(font.points, shrunk);
         oneLine(shrunk - 1, floor);

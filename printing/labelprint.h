@@ -45,7 +45,7 @@ struct FittedLabel {
 };
 
 // Lays the lines of one label into a box `width` x `height` pixels. A line
-// too wide is set a little smaller (to three quarters of its size), then
+// too wide is set a little smaller (to seven eighths of its size), then
 // broken onto further lines (at blanks where it can) when the label has the
 // height for them and for the lines below, then set smaller and broken down
 // to kLabelFloorPoints; only then is it shortened with an ellipsis. A line

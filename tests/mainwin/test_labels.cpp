@@ -1107,6 +1107,9 @@ TEST_F(LabelPrinting, RoomyLabelsBreakTheBandLineAndAddressLinesAlign)
     for (int r = 2; r <= f->job.PartRowCount; ++r)
         f->job.PartTable.cell(pcQuantity, r) = "0";
     f->job.PartTable.cell(pcQuantity, 1) = "1";
+    // Too wide for the label at 8 points, narrow enough at 6.
+    for (int i = 0; i < 4; ++i)
+        f->job.PartTable.cell(pcBandCode1 + i, 1) = "ABS2";
     TickPartFields({lfAddress}, 8);
     choosePdf(ProgramPrinter());
     const std::string band = BandLine(f->job, 1);
@@ -1128,7 +1131,7 @@ TEST_F(LabelPrinting, RoomyLabelsBreakTheBandLineAndAddressLinesAlign)
         };
         // The band line's words are as tall as its 9 points, taller than the
         // client's 8-point words.
-        const PdfWord edge = word("ABS2-HRAST"), client = word("Jovana");
+        const PdfWord edge = word("-ABS2"), client = word("Jovana");
         ASSERT_FALSE(edge.text.empty());
         ASSERT_FALSE(client.text.empty());
         EXPECT_GT(edge.height(), client.height() + 0.5);

@@ -361,7 +361,8 @@ TEST(LabelPrint, LinesFitBeforeTheyAreCut)
     const std::string ten = "abcd efghi";
     const Case cases[] = {
         {"fits as it is", ten, 10, w(10, 10), 1000, {{ten, 10}}, 0},
-        {"set smaller", ten, 10, w(10, 8), 1000, {{ten, 8}}, 0},
+        {"set a little smaller", ten, 10, w(10, 9), 1000, {{ten, 9}}, 0},
+        {"set smaller where there is no height for two lines", ten, 10, w(10, 8), 10 * 600 / 72, {{ten, 8}}, 0},
         {"broken at the blank below the floor", ten, 10, w(5, 10), 1000, {{"abcd", 10}, {"efghi", 10}}, 0},
         {"broken at its own size before it is set much smaller", ten, 12, w(10, 7), 2 * (12 * 600 / 72),
          {{"abcd", 12}, {"efghi", 12}}, 0},
@@ -489,6 +490,8 @@ TEST(LabelPrint, LabelsAlikePrintAlikeAtThePrintersBorder)
     run.in.style.length = 52.5f;
     run.in.style.width = 29.7f;
     run.in.style.marginLeft = run.in.style.marginTop = 0;
+    for (int f = lfCompany; f <= lfDate; ++f)
+        run.in.content[0]->fields[size_t(f)] = {true, false, 8, "Line "};
     RecordingSurface surface(4961, 7016, 600);
     surface.offsetX = surface.offsetY = 0;
     surface.borderX = surface.borderY = 100;
