@@ -39,7 +39,7 @@ QToolButton* SpeedButton(const char* name, QWidget* parent, const char* text)
 TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent), job_(job)
 {
     setObjectName("frmLabelPrint");
-    setFixedSize(430, 232);
+    setFixedSize(430, 272);
 
     lblOutput = NamedLabel("lblOutput", this, "Output");
     lblOutput->setGeometry(170, 8, 80, 20);
@@ -69,12 +69,17 @@ TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent
     btnCustomizeLabel = SpeedButton("btnCustomizeLabel", this, "Customise label...");
     btnCustomizeLabel->setGeometry(240, 160, 182, 26);
 
+    lblCutLines = NamedLabel("lblCutLines", this, "");
+    lblCutLines->setGeometry(8, 194, 414, 36);
+    lblCutLines->setWordWrap(true);
+    lblCutLines->setStyleSheet("color: #c00000");
+
     btnPrint = NamedButton("btnPrint", this, "Print");
-    btnPrint->setGeometry(8, 198, 100, 28);
+    btnPrint->setGeometry(8, 238, 100, 28);
     btnOK = NamedButton("btnOK", this, "O.K.");
-    btnOK->setGeometry(214, 198, 100, 28);
+    btnOK->setGeometry(214, 238, 100, 28);
     btnCancel = NamedButton("btnCancel", this, "Cancel");
-    btnCancel->setGeometry(322, 198, 100, 28);
+    btnCancel->setGeometry(322, 238, 100, 28);
 
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
@@ -83,6 +88,9 @@ TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent
     connect(btnPartSettings, &QToolButton::clicked, this, [this] { btnPartSettingsClick(); });
     connect(btnUsedTableSettings, &QToolButton::clicked, this, [this] { btnUsedTableSettingsClick(); });
     connect(btnOffcutSettings, &QToolButton::clicked, this, [this] { btnOffcutSettingsClick(); });
+    for (QCheckBox* c : {chkPart, chkUsedTable, chkOffcut})
+        connect(c, &QCheckBox::toggled, this, [this] { UpdateCutLines(); });
+    connect(cmbLabelStyle, &QComboBox::currentIndexChanged, this, [this] { UpdateCutLines(); });
 
 }
 
@@ -110,8 +118,35 @@ void TfrmLabelPrint::FormActivate()
     LoadLabelSettings();
 }
 
+void TfrmLabelPrint::UpdateCutLines()
+{
+    if (loading_)
+        return;
+    LabelCuts cuts;
+    LabelRunInput in;
+    in.parts = chkPart->isChecked();
+    in.usedSheets = chkUsedTable->isChecked();
+    in.offcuts = chkOffcut->isChecked();
+    const std::string file = DataFileForReading(kLabelFileName);
+    const std::optional<LabelSheetStyle> style =
+        in.parts || in.usedSheets || in.offcuts ? ReadPrintStyle(file, cmbLabelStyle->currentIndex()) : std::nullopt;
+    // A style that cannot be printed is refused with its own message at Print.
+    if (style && !LabelStyleFault(*style)) {
+        in.style = *style;
+        ReadRunContent(file, in);
+        in.dateText = LabelDateText(job_.settings.DateFormat, LocalNow());
+        // Measured with the printer labels go to, set up as a label run sets it up.
+        PrinterSurface surface(ProgramPrinter());
+        cuts = CountLabelCuts(surface, job_, in, job_.settings.DefFont);
+    }
+    lblCutLines->setText(cuts.lines > 0 ? Q(job_.Text(kTextLinesWillBeCut) + IntToStr(cuts.lines) +
+                                            job_.Text(kTextOnLabels) + IntToStr(cuts.labels))
+                                        : QString());
+}
+
 void TfrmLabelPrint::LoadLabelSettings()
 {
+    loading_ = true;
     const LabelSettingsRead r = ::LoadLabelSettings(DataFileForReading(kLabelFileName));
     QCheckBox* const checks[] = {chkPart, chkUsedTable, chkOffcut};
     for (int k = 0; k < 3; ++k)
@@ -127,6 +162,8 @@ void TfrmLabelPrint::LoadLabelSettings()
         MessageDlg(LanguageText(CurrentLanguageTable(), kTextTooManyLabelStyles), MsgType::Warning, mbOK);
     if (r.active)
         cmbLabelStyle->setCurrentIndex(*r.active < cmbLabelStyle->count() ? *r.active : -1);
+    loading_ = false;
+    UpdateCutLines();
 }
 
 bool TfrmLabelPrint::SaveLabelSettings()
@@ -210,6 +247,8 @@ void TfrmLabelPrint::btnCustomizeLabelClick()
     SaveLabelSettings();
     if (labelStyle_ && Exec(*labelStyle_) == QDialog::Accepted)
         LoadLabelSettings();
+    else
+        UpdateCutLines();  // the designer stores a style on its own
 }
 
 void TfrmLabelPrint::ShowSetup(int kind, int captionText)
@@ -219,6 +258,7 @@ void TfrmLabelPrint::ShowSetup(int kind, int captionText)
         return;
     itemSetup_->setWindowTitle(Q(LanguageText(CurrentLanguageTable(), captionText)));
     Exec(*itemSetup_);
+    UpdateCutLines();
 }
 
 void TfrmLabelPrint::SetLabelDialogs(QDialog* labelStyle, QDialog* itemSetup)

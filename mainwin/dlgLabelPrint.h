@@ -13,6 +13,11 @@ class QPrinter;
 class QPushButton;
 class QToolButton;
 
+// Said in the label print dialog before printing: the lines that will be
+// cut, then the labels they are on.
+inline constexpr int kTextLinesWillBeCut = 575;
+inline constexpr int kTextOnLabels = 576;
+
 // Label printing: which kinds to print on which label style.
 class TfrmLabelPrint : public QDialog {
     Q_OBJECT
@@ -35,6 +40,9 @@ public:
     QLabel* lblLabelStyle = nullptr;
     QComboBox* cmbLabelStyle = nullptr;
     QToolButton* btnCustomizeLabel = nullptr;
+    // Says how many lines on how many labels the chosen print would cut
+    // (empty when none).
+    QLabel* lblCutLines = nullptr;
     QPushButton* btnPrint = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -54,6 +62,10 @@ public:
     bool SaveLabelSettings();
     // False when the labels were refused or could not be printed (reported).
     bool PrintLabels(bool parts, bool usedSheets, bool offcuts);
+
+    // Counts what the chosen kinds on the chosen style would cut on the
+    // program's printer and says it in lblCutLines.
+    void UpdateCutLines();
 
     void FormActivate();
     void btnPrintClick();
@@ -76,6 +88,7 @@ private:
     const Job& job_;
     QDialog* labelStyle_ = nullptr;
     QDialog* itemSetup_ = nullptr;
+    bool loading_ = false;
     int Exec(QDialog& dialog);
     void ShowSetup(int kind, int captionText);
 };

@@ -9,6 +9,7 @@
 #include "core/stock.h"
 #include "core/textcodec.h"
 #include "core/units.h"
+#include "printing/labelprint.h"
 
 namespace {
 
@@ -104,9 +105,16 @@ void PrintCoverPage(PrintSurface& surface, const Job& job, const std::tm& now)
         int y = PH / 4;
         surface.SetPen(kBlack);
         surface.SetBrush(kWhite);
-        surface.SetFont({s.DefFont, 18, true});
-        surface.TextOut(x1, y, d.coverTitle);
         double f = double(18 * ppi / 72);
+        // The title is fitted as a label's lines are, into the printable
+        // width and the band above the first row.
+        const int right = std::min(PW, surface.PrintableArea().right);
+        const FittedLabel title = FitLabelLines(surface, {{d.coverTitle, 18, true}}, s.DefFont, right - x1,
+                                                Trunc(3 * f) - 12 * ppi / 72);
+        for (const FittedLine& line : title.lines) {
+            surface.SetFont(line.font);
+            surface.TextOut(x1, y + line.y, line.text);
+        }
         surface.SetFont({s.DefFont, 12, false});
         y = Trunc(y + 3 * f);
         f = double(12 * ppi / 72);

@@ -1,8 +1,12 @@
 #include "printing/labelprint.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
+
+#include "core/convert.h"
 
 namespace {
 
@@ -91,6 +95,33 @@ std::vector<std::string> WrapToWidth(PrintSurface& surface, std::string rest, in
     return pieces;
 }
 
+// Fits the labels of one run: labels alike in a box alike are laid out once.
+class LabelFitter {
+public:
+    LabelFitter(PrintSurface& surface, const LabelPage& page, const LabelSheetStyle& style, std::string fontName)
+        : surface_(surface), common_(CommonLabelTextSize(page, style)), fontName_(std::move(fontName))
+    {
+    }
+    const FittedLabel& Fit(const std::vector<LabelLine>& lines, const LabelBox& box)
+    {
+        const int width = std::min(common_.width, box.text.right - box.text.left);
+        const int height = std::min(common_.height, box.text.bottom - box.text.top);
+        std::string key = IntToStr(width) + "x" + IntToStr(height);
+        for (const LabelLine& l : lines)
+            key += "|" + IntToStr(int(l.text.size())) + ":" + l.text + IntToStr(l.pointSize) + (l.bold ? "b" : "r");
+        auto known = done_.find(key);
+        if (known == done_.end())
+            known = done_.emplace(std::move(key), FitLabelLines(surface_, lines, fontName_, width, height)).first;
+        return known->second;
+    }
+
+private:
+    PrintSurface& surface_;
+    LabelTextSize common_;
+    std::string fontName_;
+    std::unordered_map<std::string, FittedLabel> done_;
+};
+
 }  // namespace
 
 std::string ElideToWidth(PrintSurface& surface, const std::string& text, int width)
@@ -135,27 +166,40 @@ FittedLabel FitLabelLines(PrintSurface& surface, const std::vector<LabelLine>& l
             continue;
         }
         bool placed = false;
-        // One line, as large as fits.
-        for (SurfaceFont f = font; f.points >= floor && !placed; --f.points) {
-            const int h = heightAt(f);
-            if (surface.TextWidth(line.text) <= width && y + h <= height) {
-                out.lines.push_back({line.text, f, y, false});
-                y += h;
+        auto oneLine = [&](int from, int to) {
+            for (SurfaceFont f{fontName, from, line.bold}; f.points >= to && !placed; --f.points) {
+                const int h = heightAt(f);
+                if (surface.TextWidth(line.text) <= width && y + h <= height) {
+                    out.lines.push_back({line.text, f, y, false});
+                    y += h;
+                    placed = true;
+                }
+            }
+        };
+        // On further lines, where they leave room for the lines below, or
+        // where those do not fit even beside this line set small: the lines
+        // of a label count in their order, the last ones give way.
+        const bool belowFitsNoway = y + heightAt({fontName, floor, line.bold}) + below > height;
+        auto broken = [&](int from, int to) {
+            for (SurfaceFont f{fontName, from, line.bold}; f.points >= to && !placed; --f.points) {
+                const int h = heightAt(f);
+                const std::vector<std::string> pieces = WrapToWidth(surface, line.text, width);
+                if (pieces.empty() || y + int(pieces.size()) * h + (belowFitsNoway ? 0 : below) > height)
+                    continue;
+                for (const std::string& piece : pieces) {
+                    out.lines.push_back({piece, f, y, false});
+                    y += h;
+                }
                 placed = true;
             }
-        }
-        // Then on further lines, where they leave room for the lines below.
-        for (SurfaceFont f = font; f.points >= floor && !placed; --f.points) {
-            const int h = heightAt(f);
-            const std::vector<std::string> pieces = WrapToWidth(surface, line.text, width);
-            if (pieces.empty() || y + int(pieces.size()) * h + below > height)
-                continue;
-            for (const std::string& piece : pieces) {
-                out.lines.push_back({piece, f, y, false});
-                y += h;
-            }
-            placed = true;
-        }
+        };
+        // A point or so smaller on one line; where the label has the height,
+        // broken rather than set much smaller; only then down to the floor.
+        const int shrunk = std::max(floor, (line.pointSize * 7 + 7) / 8);
+        oneLine(font.points, shrunk);
+        broken(font.points, shrunk);
+        oneLine(shrunk - 1, floor);
+        broken(shrunk - 1, floor);
         if (!placed) {
             SurfaceFont f = font;
             f.points = floor;
@@ -199,6 +243,28 @@ LabelBox LabelBoxOf(const LabelPage& page, const PlacedLabel& label, const Label
     return box;
 }
 
+LabelTextSize CommonLabelTextSize(const LabelPage& page, const LabelSheetStyle& style)
+{
+    // Past this many the positions lie off any paper.
+    constexpr int kMostPositions = 10000;
+    int width = INT_MAX, height = INT_MAX;
+    for (int c = 0; c < std::min(style.columns, kMostPositions); ++c) {
+        PlacedLabel at;
+        at.xMm = LabelCornerMm(style, 0, c).x;
+        const LabelBox box = LabelBoxOf(page, at, style);
+        if (box.text.right > box.text.left)
+            width = std::min(width, box.text.right - box.text.left);
+    }
+    for (int r = 0; r < std::min(style.rows, kMostPositions); ++r) {
+        PlacedLabel at;
+        at.yMm = LabelCornerMm(style, r, 0).y;
+        const LabelBox box = LabelBoxOf(page, at, style);
+        if (box.text.bottom > box.text.top)
+            height = std::min(height, box.text.bottom - box.text.top);
+    }
+    return {width == INT_MAX ? 0 : width, height == INT_MAX ? 0 : height};
+}
+
 LabelPreview BuildLabelPreview(PrintSurface& surface, const Job& job, const LabelRunInput& in,
                                const std::string& fontName)
 {
@@ -208,32 +274,14 @@ LabelPreview BuildLabelPreview(PrintSurface& surface, const Job& job, const Labe
     surface.SetFullPage(true);
     out.page = LabelPageOf(surface);
     const SurfaceFont before = surface.Font();
-    // Labels of one part row are alike: each set of lines in a box of the
-    // same size is fitted once.
-    struct Fitted {
-        std::vector<LabelLine> lines;
-        int width, height;
-        FittedLabel fitted;
-    };
-    std::vector<Fitted> done;
+    LabelFitter fitter(surface, out.page, in.style, fontName);
     struct PageFull {};
     try {
         ForEachLabel(job, in, [&](const PlacedLabel& label) {
             if (label.page > 0 || int(out.labels.size()) >= kLabelPreviewMaxLabels)
                 throw PageFull{};
             LabelPreviewItem item{label, LabelBoxOf(out.page, label, in.style), {}};
-            const int width = item.box.text.right - item.box.text.left;
-            const int height = item.box.text.bottom - item.box.text.top;
-            auto same = [&](const Fitted& f) {
-                return f.width == width && f.height == height && f.lines == label.lines;
-            };
-            const auto known = std::find_if(done.begin(), done.end(), same);
-            if (known != done.end()) {
-                item.fitted = known->fitted;
-            } else {
-                item.fitted = FitLabelLines(surface, label.lines, fontName, width, height);
-                done.push_back({label.lines, width, height, item.fitted});
-            }
+            item.fitted = fitter.Fit(label.lines, item.box);
             out.cutLines += int(item.fitted.cutLines.size());
             out.labels.push_back(std::move(item));
         });
@@ -275,6 +323,7 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
     }
     out.begun = true;
     surface.SetFont({fontName, 8, false});
+    LabelFitter fitter(surface, labelPage, in.style, fontName);
     int page = 0;
     try {
         out.run = ForEachLabel(job, in, [&](const PlacedLabel& label) {
@@ -290,8 +339,7 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
             }
             surface.SetPen(kBlack);
             surface.SetBrush(kWhite);
-            const FittedLabel fitted = FitLabelLines(surface, label.lines, fontName, box.text.right - box.text.left,
-                                                     box.text.bottom - box.text.top);
+            const FittedLabel& fitted = fitter.Fit(label.lines, box);
             out.cutLines += int(fitted.cutLines.size());
             for (const FittedLine& line : fitted.lines) {
                 surface.SetFont(line.font);
@@ -312,5 +360,25 @@ LabelPrintOutcome PrintLabelRun(PrintSurface& surface, const Job& job, const Lab
         out.errorText = LastErrorTextOr(surface, kTextPrintCannotFinish);
         out.printerNow = surface.PrinterNowChosen();
     }
+    return out;
+}
+
+LabelCuts CountLabelCuts(PrintSurface& surface, const Job& job, const LabelRunInput& in, const std::string& fontName)
+{
+    LabelCuts out;
+    if (in.style.rows < 1 || in.style.columns < 1)
+        return out;
+    PageSettingsKept kept(surface);
+    surface.SetOrientation(PageOrientation::Portrait);
+    surface.SetFullPage(true);
+    const LabelPage page = LabelPageOf(surface);
+    const SurfaceFont before = surface.Font();
+    LabelFitter fitter(surface, page, in.style, fontName);
+    ForEachLabel(job, in, [&](const PlacedLabel& label) {
+        const int cut = int(fitter.Fit(label.lines, LabelBoxOf(page, label, in.style)).cutLines.size());
+        out.lines += cut;
+        out.labels += cut > 0;
+    });
+    surface.SetFont(before);
     return out;
 }

@@ -46,10 +46,11 @@ struct FittedLabel {
 };
 
 // Lays the lines of one label into a box `width` x `height` pixels. A line
-// too wide is set smaller, down to kLabelFloorPoints, then broken onto
-// further lines (at blanks where it can) when the label has the height for
-// them and for the lines below; only then is it shortened with an ellipsis.
-// A line with no height left is left out.
+// too wide is set a little smaller (to seven eighths of its size), then
+// broken onto further lines (at blanks where it can) when the label has the
+// height for them and for the lines below, then set smaller and broken down
+// to kLabelFloorPoints; only then is it shortened with an ellipsis. A line
+// with no height left is left out.
 FittedLabel FitLabelLines(PrintSurface& surface, const std::vector<LabelLine>& lines, const std::string& fontName,
                           int width, int height);
 
@@ -75,6 +76,15 @@ struct LabelBox {
 };
 LabelBox LabelBoxOf(const LabelPage& page, const PlacedLabel& label, const LabelSheetStyle& style);
 
+// The size every label of a sheet lays its lines out in: the smallest text
+// box of the sheet's positions (those at the printer's border are smaller),
+// so that labels alike print alike wherever they sit. Positions with no
+// room at all are not counted; they lay out in their own (empty) box.
+struct LabelTextSize {
+    int width = 0, height = 0;
+};
+LabelTextSize CommonLabelTextSize(const LabelPage& page, const LabelSheetStyle& style);
+
 // The first page of a run's labels as they would print on `surface`, for
 // the designer's preview: each label's box and fitted lines. The surface is
 // set up as a run sets it up and given back as it was; nothing is printed.
@@ -93,3 +103,11 @@ struct LabelPreview {
 inline constexpr int kLabelPreviewMaxLabels = 120;
 LabelPreview BuildLabelPreview(PrintSurface& surface, const Job& job, const LabelRunInput& in,
                                const std::string& fontName);
+
+// What a run would cut on `surface`, counted over all its labels without
+// printing: the lines that lose something and the labels they are on.
+struct LabelCuts {
+    int lines = 0;
+    int labels = 0;
+};
+LabelCuts CountLabelCuts(PrintSurface& surface, const Job& job, const LabelRunInput& in, const std::string& fontName);

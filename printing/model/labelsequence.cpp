@@ -44,8 +44,9 @@ private:
     }
     void Place()
     {
-        x = double(s_.marginLeft) + column_ * (double(s_.length) + double(s_.gutterHorizontal));
-        y = double(s_.marginTop) + row_ * (double(s_.width) + double(s_.gutterVertical));
+        const LabelCorner c = LabelCornerMm(s_, row_, column_);
+        x = c.x;
+        y = c.y;
     }
 
     const LabelSheetStyle& s_;
@@ -93,8 +94,8 @@ std::vector<LabelLine> Lines(const LabelItemSection& content, const CommonValues
         AddField(lines, f[lfClient], common.client);
     if (f[lfAddress].output) {
         AddField(lines, f[lfAddress], common.address[0]);
-        lines.push_back({" " + common.address[1], f[lfAddress].fontsize, f[lfAddress].bold});
-        lines.push_back({" " + common.address[2], f[lfAddress].fontsize, f[lfAddress].bold});
+        lines.push_back({common.address[1], f[lfAddress].fontsize, f[lfAddress].bold});
+        lines.push_back({common.address[2], f[lfAddress].fontsize, f[lfAddress].bold});
     }
     if (f[lfPhone].output)
         AddField(lines, f[lfPhone], common.phone);
@@ -108,6 +109,12 @@ std::vector<LabelLine> Lines(const LabelItemSection& content, const CommonValues
 struct StopRun {};
 
 }  // namespace
+
+LabelCorner LabelCornerMm(const LabelSheetStyle& s, int row, int column)
+{
+    return {double(s.marginLeft) + column * (double(s.length) + double(s.gutterHorizontal)),
+            double(s.marginTop) + row * (double(s.width) + double(s.gutterVertical))};
+}
 
 std::string LabelDateText(const std::string& dateFormat, const std::tm& when)
 {

@@ -50,6 +50,13 @@ struct LabelRunResult {
     bool stoppedAtContent = false;
 };
 
+// The top-left corner of the label at `row`, `column` (0-based) of a sheet,
+// millimetres from the paper's corner.
+struct LabelCorner {
+    double x = 0, y = 0;
+};
+LabelCorner LabelCornerMm(const LabelSheetStyle& style, int row, int column);
+
 // The Date line's value: the date in `dateFormat`, " - ", hours and minutes, a space.
 std::string LabelDateText(const std::string& dateFormat, const std::tm& when);
 

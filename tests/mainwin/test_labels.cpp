@@ -32,6 +32,7 @@
 #include "mainwin/paintbox.h"
 #include "mainwin/widgets.h"
 #include "printing/programprinter.h"
+#include "support/pdf_words.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -650,11 +651,7 @@ protected:
         Labels::SetUp();
         pdf = user.path() + "/labels.pdf";
         TestForms().labelPrint->ExecPrintDialog = [this](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            printer.setResolution(600);
-            printer.setPageSize(QPageSize(QPageSize::A4));
-            printer.setPageOrientation(orientation);
+            choosePdf(printer);
             ++dialogs;
             return true;
         };
@@ -678,6 +675,15 @@ protected:
                 t.cell(pcBandCode1 + i, r) = i == 1 ? rows[r - 1][4] : "-";
         }
         job.PartRowCount = 2;
+    }
+    // The printer as the print dialog leaves it.
+    void choosePdf(QPrinter& printer) const
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(600);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(orientation);
     }
     std::string PdfText() const
     {
@@ -924,6 +930,275 @@ TEST_F(LabelPrinting, AQuantityThatIsNotAWholeNumberIsReported)
     const std::string text = PdfText();
     EXPECT_NE(text.find("100 x 50"), std::string::npos) << "the labels before it are printed";
     EXPECT_EQ(text.find("80 x 40"), std::string::npos);
+}
+
+// A sheet of labels as the tests lay it out (millimetres).
+struct SheetGeometry {
+    int rows, columns;
+    double length, width, left, top, gh, gv;
+};
+
+// The words printed on each label of a PDF, in print order, with their
+// boxes relative to the label's top-left corner.
+std::vector<std::vector<PdfWord>> WordsByLabel(const QString& pdf, const SheetGeometry& g)
+{
+    std::vector<std::vector<PdfWord>> labels;
+    const double mmPerPt = 25.4 / 72;
+    for (PdfWord w : PdfWords(pdf)) {
+        const double x = (w.xMin + w.xMax) / 2 * mmPerPt - g.left, y = (w.yMin + w.yMax) / 2 * mmPerPt - g.top;
+        const int c = int(std::floor(x / (g.length + g.gh))), r = int(std::floor(y / (g.width + g.gv)));
+        if (c < 0 || c >= g.columns || r < 0 || r >= g.rows)
+            continue;
+        const size_t index = size_t(((w.page - 1) * g.rows + r) * g.columns + c);
+        if (labels.size() <= index)
+            labels.resize(index + 1);
+        const double dx = (g.left + c * (g.length + g.gh)) / mmPerPt, dy = (g.top + r * (g.width + g.gv)) / mmPerPt;
+        w.xMin -= dx;
+        w.xMax -= dx;
+        w.yMin -= dy;
+        w.yMax -= dy;
+        labels[index].push_back(w);
+    }
+    // In the order of their lines (the reader groups words its own way).
+    for (auto& words : labels)
+        std::stable_sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+            const double ya = std::round(a.yMin), yb = std::round(b.yMin);
+            return ya != yb ? ya < yb : a.xMin < b.xMin;
+        });
+    return labels;
+}
+
+std::string Joined(const std::vector<PdfWord>& words)
+{
+    std::string s;
+    for (const PdfWord& w : words)
+        s += (s.empty() ? "" : " ") + w.text;
+    return s;
+}
+
+const SheetGeometry kShipped2x7{7, 2, 99.1, 38.1, 4.65, 15.15, 2.5, 0};
+const SheetGeometry kShipped2x4{4, 2, 105, 74, 0, 0.5, 0, 0};
+
+// A kitchen as a workshop types it: 35 parts, Serbian names, some parts
+// banded on all four edges.
+void KitchenJob(Job& job)
+{
+    struct Row {
+        const char *length, *width, *qty, *initials;
+        bool banded;
+    };
+    const Row rows[] = {
+        {"2400", "620", "2", "Bočna", true}, {"764", "560", "4", "Leđa", false}, {"1016.5", "96", "3", "KOR", true},
+        {"720", "397", "6", "Vrata", true},  {"764", "530", "12", "Polica", false}, {"800", "560", "8", "Dno", true},
+    };
+    int r = 0;
+    for (const Row& row : rows) {
+        ++r;
+        job.PartTable.cell(pcLength, r) = row.length;
+        job.PartTable.cell(pcWidth, r) = row.width;
+        job.PartTable.cell(pcQuantity, r) = row.qty;
+        job.PartTable.cell(pcInitials, r) = row.initials;
+        for (int i = 0; i < 4; ++i)
+            job.PartTable.cell(pcBandCode1 + i, r) = row.banded ? "ABS2-HRAST" : "-";
+    }
+    job.PartRowCount = r;
+    job.Details.coverTitle = "Kuhinja Petrović";
+    job.Details.clientName = "Jovana";
+    job.Details.clientSurname = "Đorđević";
+    job.Details.address1 = "Bulevar Oslobođenja 12";
+    job.Details.address2 = "32000 Čačak";
+    job.Details.address3 = "Srbija";
+    job.Details.phone = "0641234567";
+    job.Details.clientNote = "HITNO";
+    job.settings.CompanyName = "Stolarija";
+}
+
+// Ticks fields of the part labels at a font size.
+void TickPartFields(std::initializer_list<LabelField> fields, int points)
+{
+    LabelItemSectionRead content = LoadItemSection(DataFileForReading(kLabelFileName), 1);
+    ASSERT_TRUE(content.ok);
+    for (LabelField f : fields) {
+        content.values.fields[size_t(f)].output = true;
+        content.values.fields[size_t(f)].fontsize = points;
+    }
+    ASSERT_TRUE(SaveItemSection(LabelFilePathsNow(), 1, content.values));
+}
+
+// The print dialog says before printing how many lines on how many labels
+// the print will cut, and the print cuts just those.
+TEST_F(LabelPrinting, TheDialogSaysWhatWillBeCutAndThePrintCutsJustThat)
+{
+    KitchenJob(f->job);
+    TickPartFields({lfCompany, lfAddress, lfPhone, lfNote}, 20);
+    choosePdf(ProgramPrinter());  // the printer chosen last time
+    TfrmLabelPrint* dlg = TestForms().labelPrint;
+    dlg->FormActivate();
+    ASSERT_EQ(dlg->cmbLabelStyle->currentIndex(), 0);  // 2 x 7
+    const std::string said = S(dlg->lblCutLines->text());
+    ASSERT_TRUE(dlg->PrintLabels(true, false, false));
+
+    // What each label prints, against the values of its lines in their order.
+    const Job& job = f->job;
+    const JobDetails& det = job.Details;
+    const auto labels = WordsByLabel(pdf, kShipped2x7);
+    ASSERT_EQ(labels.size(), 35u);
+    int cutLines = 0, cutLabels = 0;
+    size_t label = 0;
+    for (int r = 1; r <= job.PartRowCount; ++r) {
+        const TextGrid& t = job.PartTable;
+        std::string band = BandLine(job, r);
+        if (!band.empty())
+            band.pop_back();  // the blank after the last edge
+        const std::string values[] = {t.cell(pcLength, r) + " x " + t.cell(pcWidth, r),
+                                      band,
+                                      t.cell(pcInitials, r),
+                                      job.settings.CompanyName,
+                                      det.coverTitle,
+                                      det.clientName + " " + det.clientSurname,
+                                      det.address1,
+                                      det.address2,
+                                      det.address3,
+                                      det.phone,
+                                      det.clientNote,
+                                      "17/12/2026"};
+        for (int i = 0; i < StrToInt(t.cell(pcQuantity, r)); ++i, ++label) {
+            ASSERT_LT(label, labels.size());
+            const std::string printed = Joined(labels[label]);
+            int cut = 0;
+            size_t at = 0;
+            for (const std::string& v : values) {
+                if (v.empty())
+                    continue;
+                const size_t found = printed.find(v, at);
+                if (found == std::string::npos)
+                    ++cut;
+                else
+                    at = found + v.size();
+            }
+            cutLines += cut;
+            cutLabels += cut > 0;
+        }
+    }
+    EXPECT_GT(cutLines, 0);
+    EXPECT_EQ(cutLabels, 35) << "every label loses a line";
+    EXPECT_EQ(said, job.Text(kTextLinesWillBeCut) + IntToStr(cutLines) + job.Text(kTextOnLabels) +
+                        IntToStr(cutLabels));
+
+    // No kind chosen, nothing to cut; the 20-point lines left out, nothing cut.
+    dlg->chkPart->setChecked(false);
+    EXPECT_EQ(dlg->lblCutLines->text(), "");
+    dlg->chkPart->setChecked(true);
+    EXPECT_EQ(S(dlg->lblCutLines->text()), said);
+    LabelItemSectionRead content = LoadItemSection(DataFileForReading(kLabelFileName), 1);
+    for (LabelField field : {lfCompany, lfAddress, lfPhone, lfNote})
+        content.values.fields[size_t(field)].output = false;
+    ASSERT_TRUE(SaveItemSection(LabelFilePathsNow(), 1, content.values));
+    dlg->btnPartSettingsClick();
+    EXPECT_EQ(dlg->lblCutLines->text(), "");
+}
+
+// On labels with room, a band line of all four edges is broken onto further
+// lines at its own size rather than set at the smallest size; the second
+// address line starts where the first does.
+TEST_F(LabelPrinting, RoomyLabelsBreakTheBandLineAndAddressLinesAlign)
+{
+    KitchenJob(f->job);
+    for (int r = 2; r <= f->job.PartRowCount; ++r)
+        f->job.PartTable.cell(pcQuantity, r) = "0";
+    f->job.PartTable.cell(pcQuantity, 1) = "1";
+    // Too wide for the label at 8 points, narrow enough at 6.
+    for (int i = 0; i < 4; ++i)
+        f->job.PartTable.cell(pcBandCode1 + i, 1) = "ABS2";
+    TickPartFields({lfAddress}, 8);
+    choosePdf(ProgramPrinter());
+    const std::string band = BandLine(f->job, 1);
+    for (const auto& [style, sheet] : {std::pair{0, kShipped2x7}, std::pair{2, kShipped2x4}}) {
+        SCOPED_TRACE(style);
+        TestForms().labelPrint->FormActivate();
+        TestForms().labelPrint->cmbLabelStyle->setCurrentIndex(style);
+        EXPECT_EQ(TestForms().labelPrint->lblCutLines->text(), "");
+        ASSERT_TRUE(TestForms().labelPrint->PrintLabels(true, false, false));
+        const auto labels = WordsByLabel(pdf, sheet);
+        ASSERT_EQ(labels.size(), 1u);
+        const std::vector<PdfWord>& words = labels[0];
+        EXPECT_NE(Joined(words).find(band.substr(0, band.size() - 1)), std::string::npos)
+            << Joined(words) << " / " << band;
+        auto word = [&](const std::string& t) {
+            const auto w = std::find_if(words.begin(), words.end(),
+                                        [&](const PdfWord& w) { return w.text.find(t) != std::string::npos; });
+            return w == words.end() ? PdfWord{} : *w;
+        };
+        // The band line's words are as tall as its 9 points, taller than the
+        // client's 8-point words.
+        const PdfWord edge = word("-ABS2"), client = word("Jovana");
+        ASSERT_FALSE(edge.text.empty());
+        ASSERT_FALSE(client.text.empty());
+        EXPECT_GT(edge.height(), client.height() + 0.5);
+        const PdfWord first = word("Bulevar"), second = word("32000"), third = word("Srbija");
+        ASSERT_FALSE(second.text.empty());
+        EXPECT_NEAR(second.xMin, first.xMin, 0.2);
+        EXPECT_NEAR(third.xMin, first.xMin, 0.2);
+    }
+}
+
+// On a user's 4 x 10 style reaching the paper's edges, printed on a printer
+// that cannot mark the outer 12 points, the 40 labels of one part row print
+// alike: the same words at the same places in each label.
+TEST_F(LabelPrinting, IdenticalPartsPrintIdenticalLabels)
+{
+    KitchenJob(f->job);
+    f->job.PartTable.cell(pcQuantity, 1) = "40";
+    for (int r = 2; r <= f->job.PartRowCount; ++r)
+        f->job.PartTable.cell(pcQuantity, r) = "0";
+    std::string file = Shipped();
+    auto set = [&](const char* element, const char* value) {
+        const std::string open = std::string("<") + element + ">";
+        const size_t at = file.find(open) + open.size();
+        file.replace(at, file.find('<', at) - at, value);
+    };
+    const SheetGeometry g{10, 4, 52.5, 29.7, 0, 0, 0, 0};
+    set("SizeWidth", "29.7");
+    set("SizeLength", "52.5");
+    set("MarginLeft", "0");
+    set("MarginTop", "0");
+    set("GutterHorizontal", "0");
+    set("LayoutRows", "10");
+    set("LayoutColumns", "4");
+    ASSERT_TRUE(WriteFileReplacing(DataFileForWriting(kLabelFileName), file));
+    PrinterBorderSeam() = [](const QPrinter&) { return QMarginsF(12, 12, 12, 12); };
+    choosePdf(ProgramPrinter());
+    TestForms().labelPrint->FormActivate();
+    TestForms().labelPrint->cmbLabelStyle->setCurrentIndex(0);
+    const std::string said = S(TestForms().labelPrint->lblCutLines->text());
+    const bool printed = TestForms().labelPrint->PrintLabels(true, false, false);
+    PrinterBorderSeam() = {};
+    ASSERT_TRUE(printed);
+
+    const auto labels = WordsByLabel(pdf, g);
+    ASSERT_EQ(labels.size(), 40u);
+    const std::vector<PdfWord>& first = labels[0];
+    ASSERT_FALSE(first.empty());
+    int cut = 0;
+    for (const PdfWord& w : first)
+        cut += w.text.find("\xE2\x80\xA6") != std::string::npos;
+    for (size_t i = 1; i < labels.size(); ++i) {
+        SCOPED_TRACE("label " + IntToStr(int(i)));
+        ASSERT_EQ(Joined(labels[i]), Joined(first));
+        // Each label's lines lie at the same place; only those at the
+        // border start where the printer can mark.
+        const double shiftX = labels[i][0].xMin - first[0].xMin, shiftY = labels[i][0].yMin - first[0].yMin;
+        for (size_t k = 0; k < first.size(); ++k) {
+            EXPECT_NEAR(labels[i][k].xMin - shiftX, first[k].xMin, 0.2) << first[k].text;
+            EXPECT_NEAR(labels[i][k].yMin - shiftY, first[k].yMin, 0.2) << first[k].text;
+            EXPECT_NEAR(labels[i][k].height(), first[k].height(), 0.05) << first[k].text;
+        }
+    }
+    // What the dialog said agrees with the labels: all cut alike, or none.
+    EXPECT_EQ(said.empty(), cut == 0) << said;
+    if (!said.empty()) {
+        EXPECT_NE(said.find(f->job.Text(kTextOnLabels) + "40"), std::string::npos) << said;
+    }
 }
 
 TEST_F(Labels, MenuCommandShowsTheLabelPrintDialog)

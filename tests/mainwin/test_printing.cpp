@@ -30,6 +30,7 @@
 #include "printing/model/lists.h"
 #include "printing/programprinter.h"
 #include "support/fixed_time.h"
+#include "support/pdf_words.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -459,4 +460,41 @@ TEST_F(Printing, MarginsFollowThePrinterOfEachPrint)
         EXPECT_LT(edge, bordered - 15);
         EXPECT_NEAR(printOn(36, print), bordered, 0.01);
     }
+}
+
+// A cover title of the longest kind the job takes, on a printer that cannot
+// mark the outer 12 points: every word printed, none past the border, and
+// the rows below it where they were.
+TEST_F(Printing, ALongCoverTitleKeepsInsideThePrinterBorder)
+{
+    const std::string title = "KUHINJA ĐORĐEVIĆ-STOJANOVIĆ, BULEVAR OSLOBOĐENJA 2, NOVI SAD";
+    ASSERT_EQ(QString::fromStdString(title).size(), 60);
+    f->job.Details.coverTitle = title;
+    TestForms().printOptions->chk_print_cover->click();
+    ASSERT_TRUE(f->job.settings.PrintCover);
+    f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
+    PrinterBorderSeam() = [](const QPrinter&) { return QMarginsF(12, 12, 12, 12); };
+    f->Print1Click();
+    PrinterBorderSeam() = {};
+    TestForms().printOptions->chk_print_cover->click();
+
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    ASSERT_FALSE(words.empty());
+    const double paperWidth = 595.28, border = 12;
+    for (const PdfWord& w : words) {
+        EXPECT_LE(w.xMax, paperWidth - border + 0.5) << w.text;
+        EXPECT_GE(w.xMin, border - 0.5) << w.text;
+    }
+    // The title's words come first, above the first row.
+    const auto client = std::find_if(words.begin(), words.end(),
+                                     [&](const PdfWord& w) { return w.text == text(264) + ":"; });
+    ASSERT_NE(client, words.end());
+    std::string printed;
+    double titleBottom = 0;
+    for (auto w = words.begin(); w != client; ++w) {
+        printed += w->text + " ";
+        titleBottom = std::max(titleBottom, w->yMax);
+    }
+    EXPECT_EQ(printed, title + " ") << "every word, in order";
+    EXPECT_LT(titleBottom, client->yMin) << "the title keeps above the first row";
 }

@@ -361,8 +361,12 @@ TEST(LabelPrint, LinesFitBeforeTheyAreCut)
     const std::string ten = "abcd efghi";
     const Case cases[] = {
         {"fits as it is", ten, 10, w(10, 10), 1000, {{ten, 10}}, 0},
-        {"set smaller", ten, 10, w(10, 8), 1000, {{ten, 8}}, 0},
+        {"set a little smaller", ten, 10, w(10, 9), 1000, {{ten, 9}}, 0},
+        {"set smaller where there is no height for two lines", ten, 10, w(10, 8), 10 * 600 / 72, {{ten, 8}}, 0},
         {"broken at the blank below the floor", ten, 10, w(5, 10), 1000, {{"abcd", 10}, {"efghi", 10}}, 0},
+        {"broken at its own size before it is set much smaller", ten, 12, w(10, 7), 2 * (12 * 600 / 72),
+         {{"abcd", 12}, {"efghi", 12}}, 0},
+        {"set smaller where the label has no height for two lines", ten, 12, w(10, 7), 12 * 600 / 72, {{ten, 7}}, 0},
         {"broken smaller when its own size has no height for two lines", ten, 10, w(5, 8),
          2 * (8 * 600 / 72), {{"abcd", 8}, {"efghi", 8}}, 0},
         {"cut only when nothing fits", ten, 10, w(5, 6), 6 * 600 / 72, {{"abcd\xE2\x80\xA6", 6}}, 1},
@@ -469,4 +473,56 @@ TEST(LabelPrint, PreviewOfAJobWithoutPartsShowsASamplePart)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].text, "720 x 397");
     EXPECT_EQ(lines[3].text, "Ana");
+}
+
+// A sheet reaching the paper's edges on a printer with a border: labels at
+// the border have less room, and every label lays out in that room, so
+// labels alike print alike.
+TEST(LabelPrint, LabelsAlikePrintAlikeAtThePrintersBorder)
+{
+    PartRun run("40");
+    run.job.PartTable.cell(pcBandCode1, 1) = "ABS2-HRAST";
+    run.job.PartTable.cell(pcBandCode1 + 2, 1) = "ABS2-HRAST";
+    run.job.LanguageTable[184] = "Kant dužine 1";
+    run.job.LanguageTable[186] = "Kant širine 1";
+    run.in.style.rows = 10;
+    run.in.style.columns = 4;
+    run.in.style.length = 52.5f;
+    run.in.style.width = 29.7f;
+    run.in.style.marginLeft = run.in.style.marginTop = 0;
+    for (int f = lfCompany; f <= lfDate; ++f)
+        run.in.content[0]->fields[size_t(f)] = {true, false, 8, "Line "};
+    RecordingSurface surface(4961, 7016, 600);
+    surface.offsetX = surface.offsetY = 0;
+    surface.borderX = surface.borderY = 100;
+    const LabelPage page = LabelPageOf(surface);
+    const LabelTextSize common = CommonLabelTextSize(page, run.in.style);
+    PlacedLabel inside;
+    inside.xMm = 52.5;
+    inside.yMm = 29.7;
+    const LabelBox box = LabelBoxOf(page, inside, run.in.style);
+    EXPECT_LT(common.width, box.text.right - box.text.left) << "less room at the border";
+    EXPECT_LT(common.height, box.text.bottom - box.text.top);
+
+    PrintLabelRun(surface, run.job, run.in, "Arial");
+    ASSERT_EQ(surface.documents.size(), 1u);
+    const auto& p = surface.documents[0].pages[0];
+    ASSERT_EQ(p.frames.size(), 40u);
+    // Each label's texts relative to its first text.
+    std::vector<std::vector<std::tuple<std::string, int, int, int>>> labels(40);
+    for (const auto& t : p.texts)
+        for (size_t i = 0; i < p.frames.size(); ++i)
+            if (t.x >= p.frames[i].left && t.x < p.frames[i].right && t.y >= p.frames[i].top &&
+                t.y < p.frames[i].bottom)
+                labels[i].emplace_back(t.text, t.x, t.y, t.font.points);
+    for (auto& l : labels) {
+        ASSERT_FALSE(l.empty());
+        const int x0 = std::get<1>(l[0]), y0 = std::get<2>(l[0]);
+        for (auto& [text, x, y, points] : l) {
+            x -= x0;
+            y -= y0;
+        }
+    }
+    for (size_t i = 1; i < labels.size(); ++i)
+        EXPECT_EQ(labels[i], labels[0]) << "label " << i;
 }

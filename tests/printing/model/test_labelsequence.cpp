@@ -253,8 +253,8 @@ TEST(LabelSequence, BandLineAndFields)
     ASSERT_EQ(labels.size(), 2u);
     const std::vector<std::tuple<std::string, int, bool>> first = {
         {"ini-AB E2-K1 E4-K2 ", 9, false}, {"Part: AB", 10, false}, {"Joinery", 8, true},
-        {"For Ana Ilic", 8, false},        {"At Main 1", 7, false},  {" Town", 7, false},
-        {" ", 7, false},                   {"17/12/2026 - 13:05 ", 6, false},
+        {"For Ana Ilic", 8, false},        {"At Main 1", 7, false},  {"Town", 7, false},
+        {"", 7, false},                    {"17/12/2026 - 13:05 ", 6, false},
     };
     ASSERT_EQ(labels[0].lines.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i) {
