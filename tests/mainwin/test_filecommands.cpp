@@ -743,18 +743,28 @@ TEST_F(FileCommands, NoProjectIsCurrentAtStart)
     EXPECT_EQ(f->job.settings.rp[0], "");  // nothing current to add
 }
 
+// A relative name is taken from the folder the program started in, and the
+// file is known by its whole path from then on (saved, in the recent list).
 TEST_F(FileCommands, CommandLineProjectOpensAtStart)
 {
     put("start.tlv", "T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n4\r\n\r\n\r\n");
-    DestroyTestForms();
-    SetCommandLineProject(path("start.tlv"));
-    CreateTestForms();
-    SetCommandLineProject("");
-    f = TestForms().main;
-    EXPECT_EQ(f->job.SheetRowCount, 1);
-    EXPECT_EQ(f->job.SheetQtyTotal, 4);
-    EXPECT_EQ(f->job.CurrentProjectFile, path("start.tlv"));
-    EXPECT_EQ(f->job.settings.rp[0], "");  // not added to the recent list
+    ASSERT_TRUE(QDir().mkpath(folder.path() + "/sub"));
+    const QString startedIn = QDir::currentPath();
+    for (const char* given : {"", "start.tlv", "./sub/../start.tlv"}) {
+        const std::string name = *given ? given : path("start.tlv");
+        SCOPED_TRACE(name);
+        DestroyTestForms();
+        ASSERT_TRUE(QDir::setCurrent(folder.path()));
+        SetCommandLineProject(name);
+        CreateTestForms();
+        SetCommandLineProject("");
+        ASSERT_TRUE(QDir::setCurrent(startedIn));
+        f = TestForms().main;
+        EXPECT_EQ(f->job.SheetRowCount, 1);
+        EXPECT_EQ(f->job.SheetQtyTotal, 4);
+        EXPECT_EQ(f->job.CurrentProjectFile, path("start.tlv"));
+        EXPECT_EQ(f->job.settings.rp[0], "");  // not added to the recent list
+    }
 }
 
 TEST_F(FileCommands, RecentCaptions)
