@@ -53,7 +53,7 @@ const char* XDisplayToOpen(int argc, char** argv)
 // lets the program say so itself.
 bool CanReachDisplay(const char* name)
 {
-    xcb_connection_t* connection = xcb_connect(*name ? name : nullptr, nullptr);
+    xcb_connection_t* connection = xcb_connect(name, nullptr);
     const bool reached = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     return reached;
@@ -64,13 +64,14 @@ bool CanReachDisplay(const char* name)
 int main(int argc, char** argv)
 {
     // Without one Qt aborts with a hint to reinstall; say what is missing.
-    if (!HasPlatform(argc, argv)) {
+    const char* display = XDisplayToOpen(argc, argv);
+    if (!HasPlatform(argc, argv) || (display && !*display)) {
         std::fputs("Brenvik needs a desktop session (no DISPLAY or WAYLAND_DISPLAY is set); "
                    "for a start without one, set QT_QPA_PLATFORM=offscreen.\n",
                    stderr);
         return 1;
     }
-    if (const char* display = XDisplayToOpen(argc, argv); display && !CanReachDisplay(display)) {
+    if (display && !CanReachDisplay(display)) {
         std::fprintf(stderr,
                      "Brenvik cannot open the display \"%s\" (is the desktop session running, and may "
                      "this user use it?); for a start without one, set QT_QPA_PLATFORM=offscreen.\n",

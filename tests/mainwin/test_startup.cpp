@@ -481,7 +481,7 @@ TEST(StartWithoutDisplay, SaysWhatItNeedsInOneLine)
         {"no display", {}, {}, "desktop session"},
         {"an unreachable display", {{"DISPLAY", ":97"}}, {}, "\":97\""},
         {"an unreachable display named on the command line", {}, {"-display", ":97"}, "\":97\""},
-        {"the X platform named without a display", {{"QT_QPA_PLATFORM", "xcb"}}, {}, "display"},
+        {"the X platform named without a display", {{"QT_QPA_PLATFORM", "xcb"}}, {}, "desktop session"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
