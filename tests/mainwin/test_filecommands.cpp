@@ -747,11 +747,14 @@ TEST_F(FileCommands, NoProjectIsCurrentAtStart)
 // file is known by its whole path from then on (saved, in the recent list).
 TEST_F(FileCommands, CommandLineProjectOpensAtStart)
 {
-    put("start.tlv", "T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n4\r\n\r\n\r\n");
+    typeSheet("10", "20", "4");
+    chosen = path("start");
+    f->Sacuvaj1Click();
+    ASSERT_EQ(read("start.bvr").substr(0, 5), "<?xml");
     ASSERT_TRUE(QDir().mkpath(folder.path() + "/sub"));
     const QString startedIn = QDir::currentPath();
-    for (const char* given : {"", "start.tlv", "./sub/../start.tlv"}) {
-        const std::string name = *given ? given : path("start.tlv");
+    for (const char* given : {"", "start.bvr", "./sub/../start.bvr"}) {
+        const std::string name = *given ? given : path("start.bvr");
         SCOPED_TRACE(name);
         DestroyTestForms();
         ASSERT_TRUE(QDir::setCurrent(folder.path()));
@@ -762,8 +765,10 @@ TEST_F(FileCommands, CommandLineProjectOpensAtStart)
         f = TestForms().main;
         EXPECT_EQ(f->job.SheetRowCount, 1);
         EXPECT_EQ(f->job.SheetQtyTotal, 4);
-        EXPECT_EQ(f->job.CurrentProjectFile, path("start.tlv"));
+        EXPECT_EQ(f->job.CurrentProjectFile, path("start.bvr"));
         EXPECT_EQ(f->job.settings.rp[0], "");  // not added to the recent list
+        f->Sacuvaj1Click();
+        EXPECT_EQ(f->job.settings.rp[0], path("start.bvr"));
     }
 }
 
