@@ -21,7 +21,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and what it needs: the first window does not wait for the
+# tests and benchmarks, which `make test` and `make bench` build.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target brenvik
 	$(BUILD)/brenvik
 
 test: build
@@ -57,19 +60,24 @@ tsan: deps
 	done
 
 # Each reader of outside files under libFuzzer for FUZZ_SECONDS (not run by CI).
+# Every target runs to its end; the target fails when any of them failed.
 fuzz:
 	bash scripts/install-deps --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBRENVIK_FUZZ=ON -DBRENVIK_WITH_GUI=OFF -DBRENVIK_WITH_TESTS=OFF -DBRENVIK_WITH_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
+	@failed=""; \
+	for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
 	  name=$$(basename $$f); corpus=$(FUZZ_BUILD)/corpus/$${name#fuzz_}; mkdir -p $$corpus; \
 	  seeds=tests/fuzz/corpus/$${name#fuzz_}; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
 	  log=$(FUZZ_BUILD)/$$name.log; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 $$corpus $$( [ -d $$seeds ] && echo $$seeds ) > $$log 2>&1; rc=$$?; \
-	  tail -n 3 $$log; [ $$rc -eq 0 ] || { echo "$$name failed: see $$log"; exit 1; }; \
-	done
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 -artifact_prefix=$(FUZZ_BUILD)/$$name- \
+	    $$corpus $$( [ -d $$seeds ] && echo $$seeds ) > $$log 2>&1; rc=$$?; \
+	  tail -n 3 $$log; \
+	  [ $$rc -eq 0 ] || { echo "$$name failed (exit code $$rc): see $$log"; failed="$$failed $$name"; }; \
+	done; \
+	[ -z "$$failed" ] || { echo "Failed fuzz targets:$$failed"; exit 1; }
 
 # Every benchmark runs to its end; the target fails when any of them failed.
 bench: build

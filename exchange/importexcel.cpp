@@ -48,7 +48,9 @@ PreviewCheck CheckPreview(const TextGrid& preview, int n)
 {
     for (int c = 1; c <= 3; ++c) {
         for (int r = 1; r <= n; ++r) {
-            const std::string& text = preview.cell(c, r);
+            // The text as the table takes it (both tables' number columns
+            // have one limit): a number cut to blanks there is refused here.
+            const std::string text = EntryText(preview.cell(c, r), kMaxNumberChars);
             if (c < 3) {
                 double value;
                 if (!TryStrToFloat(text, value))

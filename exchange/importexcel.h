@@ -54,7 +54,8 @@ int PreviewSelection(TextGrid& preview, std::array<std::string, 4>& ranges, cons
                      bool convertCommas, int& rows);
 
 // The first preview cell (column by column, rows 1 to n) that the import
-// refuses: columns 1 and 2 need a decimal number, column 3 a whole number.
+// refuses: columns 1 and 2 need a decimal number, column 3 a whole number,
+// each as the table takes the text (ImportPreviewRows).
 struct PreviewCheck {
     int message = 0;  // 0, 236 or 237
     int col = 0;

@@ -186,8 +186,12 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     job.GrainToggleState = 1;
 
     // 12. A project named on the command line opens here, before the band table.
+    //     A relative name means the folder the program started in; kept as
+    //     given it would point elsewhere from the recent list next time.
     if (!commandLineProject.empty())
-        OpenProject(false, 1, commandLineProject);
+        OpenProject(false, 1,
+                    QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(commandLineProject)))
+                        .toStdString());
 
     // 13. The band table; an unreadable band file ends the start.
     LoadBands();

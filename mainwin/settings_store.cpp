@@ -1,12 +1,36 @@
 #include "mainwin/settings_store.h"
 
+#include <QFile>
 #include <cstdio>
 #include <stdexcept>
+
+namespace {
+
+// Qt's INI reader takes nearly any bytes without a format error: a settings
+// file is text, and one holding other control characters than tabs and line
+// breaks was damaged (or was never one).
+bool HoldsNonText(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    char buffer[65536];
+    for (qint64 n; (n = file.read(buffer, sizeof buffer)) > 0;)
+        for (qint64 i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(buffer[i]);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
 
 QSettingsStore::QSettingsStore(const QString& group, bool resetUnreadable)
     : group_(group), settings_(std::make_unique<QSettings>("QUENDIX", "Brenvik"))
 {
-    if (resetUnreadable && settings_->status() == QSettings::FormatError) {
+    if (resetUnreadable &&
+        (HoldsNonText(settings_->fileName()) || settings_->status() == QSettings::FormatError)) {
         // Kept aside, not overwritten: the user may still want what is in it.
         const std::string file = settings_->fileName().toStdString();
         settings_.reset();

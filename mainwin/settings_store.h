@@ -29,7 +29,8 @@ public:
 };
 
 // QSettings("QUENDIX", "Brenvik"), group "1.3" unless another is given.
-// With `resetUnreadable`, a settings file that cannot be parsed is renamed to
+// With `resetUnreadable`, a settings file that cannot be parsed, or that holds
+// control characters no settings file has, is renamed to
 // "<file>.bad" and the settings start empty (the program's own store does
 // this once, before any other store opens the file).
 class QSettingsStore : public SettingsStore {

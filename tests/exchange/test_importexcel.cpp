@@ -143,6 +143,10 @@ TEST(ImportCheck, TheFirstBadCellColumnByColumn)
     std::vector<std::array<const char*, 4>> freeText = seven;
     freeText[1][3] = "";
     freeText[2][0] = " 1E3 ";
+    // The table keeps 30 characters of a number: these 30 blanks.
+    const std::string padded = std::string(30, ' ') + "600";
+    std::vector<std::array<const char*, 4>> cutToBlanks = seven;
+    cutToBlanks[5][1] = padded.c_str();
     const Case cases[] = {
         {"all good", seven, 0, ""},
         {"column 1 before column 2", badLate, kMsgNotNumber, "Not a number in column, row 1,7"},
@@ -150,6 +154,7 @@ TEST(ImportCheck, TheFirstBadCellColumnByColumn)
         {"a fraction as quantity", fraction, kMsgNotWholeNumber, "Not a whole number in column, row 3,4"},
         {"an empty quantity", emptyQty, kMsgNotWholeNumber, "Not a whole number in column, row 3,5"},
         {"column 4 is free, blanks and exponents pass", freeText, 0, ""},
+        {"a number the table's limit cuts to blanks", cutToBlanks, kMsgNotNumber, "Not a number in column, row 2,6"},
     };
     const Job job = JobWithTexts();
     for (const auto& c : cases) {

@@ -3,13 +3,15 @@
 // line is the range ("B2:E40"), the second line flags (c: commas become
 // points, p: into the part table, a: after 497 rows already there), the rest
 // the worksheet as delimited text. A refused step changes nothing; a taken
-// one gives the rows, totals and run the checks promised.
+// one gives the rows (each cell as an entry takes it), totals and run the
+// checks promised.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/convert.h"
+#include "core/limits.h"
 #include "core/prepare.h"
 #include "core/tables.h"
 #include "exchange/importexcel.h"
@@ -91,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // The check stops at the first cell, column by column, that the tables
-    // would not read.
+    // would not read as they take it.
     auto cellOk = [&](int c, int r) {
-        const std::string& text = preview.cell(c, r);
+        const std::string text = EntryText(preview.cell(c, r), kMaxNumberChars);
         double value = 0;
         int32_t q = 0;
         if (c < 3)
@@ -129,24 +131,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (parts ? job.PartRowCount : job.SheetRowCount) = start;
     const int64_t totalBefore = start;
     (parts ? job.PartQtyTotal : job.SheetQtyTotal) = totalBefore;
+    int shortened = -1;
     const int imported =
-        ImportPreviewRows(job, parts ? ImportTarget::Parts : ImportTarget::Sheets, preview, rows, start);
+        ImportPreviewRows(job, parts ? ImportTarget::Parts : ImportTarget::Sheets, preview, rows, start, &shortened);
     const int count = parts ? job.PartRowCount : job.SheetRowCount;
     const int64_t total = parts ? job.PartQtyTotal : job.SheetQtyTotal;
     if (imported != 0) {
         Check(imported == kMsgTableRowsExceeded && start + rows > kMaxTableDataRows);
         Check(count == start && total == totalBefore && table.cell(1, kMaxTableDataRows) == "");
+        Check(shortened == -1);
         return 0;
     }
     Check(count == start + rows);
+    // Each cell goes in as an entry takes it (no control characters, cut at
+    // its column's limit), and every cell so changed is counted.
     int64_t expected = totalBefore;
+    int changed = 0;
     for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= 4; ++c)
-            Check(table.cell(c, start + r) == preview.cell(c, r));
+        for (int c = 1; c <= 4; ++c) {
+            const std::string& cell = table.cell(c, start + r);
+            const std::string entered = EntryText(preview.cell(c, r), parts ? PartColumnLimit(c) : SheetColumnLimit(c));
+            Check(cell == entered);
+            changed += cell != preview.cell(c, r);
+        }
         if (parts)
             Check(table.cell(pcRotationLock, start + r) == "0" && table.cell(pcBandCode1, start + r) == "B0");
-        expected += CountedQuantity(preview.cell(3, r));
+        expected += CountedQuantity(table.cell(3, start + r));
     }
+    Check(shortened == changed);
     Check(total == expected);
 
     // The run reads every quantity the check let through.

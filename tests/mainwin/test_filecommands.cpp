@@ -746,18 +746,33 @@ TEST_F(FileCommands, NoProjectIsCurrentAtStart)
     EXPECT_EQ(f->job.settings.rp[0], "");  // nothing current to add
 }
 
+// A relative name is taken from the folder the program started in, and the
+// file is known by its whole path from then on (saved, in the recent list).
 TEST_F(FileCommands, CommandLineProjectOpensAtStart)
 {
-    put("start.tlv", "T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n4\r\n\r\n\r\n");
-    DestroyTestForms();
-    SetCommandLineProject(path("start.tlv"));
-    CreateTestForms();
-    SetCommandLineProject("");
-    f = TestForms().main;
-    EXPECT_EQ(f->job.SheetRowCount, 1);
-    EXPECT_EQ(f->job.SheetQtyTotal, 4);
-    EXPECT_EQ(f->job.CurrentProjectFile, path("start.tlv"));
-    EXPECT_EQ(f->job.settings.rp[0], "");  // not added to the recent list
+    typeSheet("10", "20", "4");
+    chosen = path("start");
+    f->Sacuvaj1Click();
+    ASSERT_EQ(read("start.bvr").substr(0, 5), "<?xml");
+    ASSERT_TRUE(QDir().mkpath(folder.path() + "/sub"));
+    const QString startedIn = QDir::currentPath();
+    for (const char* given : {"", "start.bvr", "./sub/../start.bvr"}) {
+        const std::string name = *given ? given : path("start.bvr");
+        SCOPED_TRACE(name);
+        DestroyTestForms();
+        ASSERT_TRUE(QDir::setCurrent(folder.path()));
+        SetCommandLineProject(name);
+        CreateTestForms();
+        SetCommandLineProject("");
+        ASSERT_TRUE(QDir::setCurrent(startedIn));
+        f = TestForms().main;
+        EXPECT_EQ(f->job.SheetRowCount, 1);
+        EXPECT_EQ(f->job.SheetQtyTotal, 4);
+        EXPECT_EQ(f->job.CurrentProjectFile, path("start.bvr"));
+        EXPECT_EQ(f->job.settings.rp[0], "");  // not added to the recent list
+        f->Sacuvaj1Click();
+        EXPECT_EQ(f->job.settings.rp[0], path("start.bvr"));
+    }
 }
 
 TEST_F(FileCommands, RecentCaptions)

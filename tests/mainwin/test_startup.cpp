@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
 
 #include "mainwin/Progress.h"
 #include "mainwin/application.h"
@@ -274,6 +276,19 @@ TEST_F(Startup, SettingsThatCannotBeKeptOrReadAreToldOnce)
              f.write("[1.3]\nJedMere=0\n[unclosed section\n");
          },
          416},
+        // Qt reads these as settings without a format error.
+        {"the settings file is 5,000 random bytes",
+         [&] {
+             QDir().mkpath(config.path() + "/QUENDIX");
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             std::mt19937 random(39);
+             QByteArray bytes(5000, '\0');
+             for (char& b : bytes)
+                 b = char(random() & 0xFF);
+             f.write("[1.3]\nJedMere=0\n" + bytes);
+         },
+         416},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,26 +485,45 @@ TEST_F(Startup, LanguageFileCaptionRules)
     EXPECT_THROW(LoadFormLanguage("../Lang/Srpski", 1), std::runtime_error);
 }
 
-// Started where there is no display, the program says in one line what it
-// needs instead of Qt's abort.
+// Started where there is no display, or where the display named cannot be
+// reached, the program says in one line what it needs instead of Qt's abort.
 TEST(StartWithoutDisplay, SaysWhatItNeedsInOneLine)
 {
     const QString program = QString(BRENVIK_BUILD_DIR) + "/brenvik";
     if (!QFile::exists(program))
         GTEST_SKIP() << "the program is not built";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(name);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, {});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 1);
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains("desktop session")) << err.toStdString();
-    EXPECT_TRUE(err.contains("QT_QPA_PLATFORM=offscreen")) << err.toStdString();
+    struct Case {
+        const char* name;
+        std::map<QString, QString> set;
+        QStringList arguments;
+        const char* said;
+    };
+    // No X server listens on display 97 (nor may one: its socket would be
+    // /tmp/.X11-unix/X97).
+    const std::vector<Case> cases = {
+        {"no display", {}, {}, "desktop session"},
+        {"an unreachable display", {{"DISPLAY", ":97"}}, {}, "\":97\""},
+        {"an unreachable display named on the command line", {}, {"-display", ":97"}, "\":97\""},
+        {"the X platform named without a display", {{"QT_QPA_PLATFORM", "xcb"}}, {}, "desktop session"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        for (const auto& [name, value] : c.set)
+            env.insert(name, value);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, c.arguments);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.said)) << err.toStdString();
+        EXPECT_TRUE(err.contains("QT_QPA_PLATFORM=offscreen")) << err.toStdString();
+    }
 }
 
 TEST_F(Startup, WindowPlacementFromTheSettings)
