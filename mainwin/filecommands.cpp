@@ -166,10 +166,8 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
         if (o.billCleared)
             RichEdit2->clear();
         if (o.read.oldTexts.reportRead) {
-            for (const std::string& line : o.read.oldTexts.report)
-                AppendPlainLine(RichEdit1, line);
-            for (const std::string& line : o.read.oldTexts.bill)
-                AppendPlainLine(RichEdit2, line);
+            AppendPlainLines(RichEdit1, o.read.oldTexts.report);
+            AppendPlainLines(RichEdit2, o.read.oldTexts.bill);
         }
     }
     ShowStatistics();
