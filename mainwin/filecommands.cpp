@@ -11,6 +11,7 @@
 #include "core/convert.h"
 #include "core/report.h"
 #include "mainwin/dialogplaces.h"
+#include "mainwin/filedialogs.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/projectcommands.h"
@@ -71,10 +72,9 @@ void TMainForm::BuildFileDialogs()
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     for (QFileDialog* d : {OpenDialog1, SaveDialog1}) {
         // Qt's own dialog: its name filters ignore case (x.BVR shows under *.bvr).
-        d->setOption(QFileDialog::DontUseNativeDialog);
+        PrepareFileDialog(d);
         d->setOption(QFileDialog::DontConfirmOverwrite);
         d->setOption(QFileDialog::ReadOnly);
-        d->setFilter(d->filter() & ~QDir::CaseSensitive);
         // Room for the names, sizes and dates of a folder of projects.
         d->resize(860, 520);
     }
