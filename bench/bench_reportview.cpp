@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QPlainTextEdit>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "bench/benchjobs.h"
 #include "core/autorun.h"
@@ -44,5 +46,28 @@ void BM_ShowReport_Workshop5000(benchmark::State& state)
     state.counters["lines"] = double(out.report.size());
 }
 BENCHMARK(BM_ShowReport_Workshop5000)->Unit(benchmark::kMillisecond);
+
+// The report texts of an old project restored into the report box: every
+// line of a file of that many lines (a 16 MiB file holds about 262,000).
+void BM_RestoreOldReportTexts(benchmark::State& state)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < state.range(0); ++i)
+        lines.push_back("  " + std::to_string(i) + "   600.0 x 400.0    2   Oak 18 mm   edge 2 / 1");
+    QWidget window;
+    auto* box = MakeReportBox(&window, "RichEdit1");
+    box->resize(600, 400);
+    window.resize(620, 420);
+    window.show();
+    for (auto _ : state) {
+        box->clear();
+        AppendPlainLines(box, lines);
+        box->repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(box->document()->blockCount());
+    }
+    state.counters["lines"] = double(lines.size());
+}
+BENCHMARK(BM_RestoreOldReportTexts)->Arg(10000)->Arg(20000)->Arg(262137)->Unit(benchmark::kMillisecond);
 
 }  // namespace

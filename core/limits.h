@@ -27,6 +27,7 @@ inline constexpr int kMaxClientSurnameChars = 35;
 inline constexpr int kMaxAddressLineChars = 1000;      // each of the address's three lines
 inline constexpr int kMaxPhoneChars = 30;
 inline constexpr int kMaxNoteChars = 2000;
+inline constexpr int kMaxTypedNoteChars = 100;        // the note box takes this much typed
 inline constexpr int kMaxStatisticChars = 60;          // a statistics text as a file gives it
 inline constexpr int kMaxCompanyChars = 200;           // the company name of the settings
 inline constexpr int kMaxLabelNameChars = 100;         // a label style's name

@@ -19,6 +19,7 @@
 #include "core/grouping.h"
 #include "exchange/dxf/dxfwriter.h"
 #include "mainwin/dialogplaces.h"
+#include "mainwin/filedialogs.h"
 #include "mainwin/folders.h"
 #include "mainwin/keeponscreen.h"
 #include "mainwin/loadlanguage.h"
@@ -281,7 +282,7 @@ void TExportDXF::BuildSaveDialog()
     SaveDialog1->setDefaultSuffix("dxf");
     SaveDialog1->setNameFilter("AutoCAD DXF (*.dxf)");
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
+    PrepareFileDialog(SaveDialog1);
     SaveDialog1->resize(860, 520);
 }
 

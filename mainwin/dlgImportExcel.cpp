@@ -1,7 +1,6 @@
 #include "mainwin/dlgImportExcel.h"
 
 #include <QAbstractTableModel>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -23,6 +22,7 @@
 #include "core/limits.h"
 #include "core/tables.h"
 #include "core/units.h"
+#include "mainwin/filedialogs.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
@@ -283,9 +283,9 @@ TImportExcel::TImportExcel(Job& job, QWidget* parent) : QDialog(parent), job_(jo
     connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
 
     ChooseWorkbookFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            Q(Text(kTextSpreadsheets) + " (*.xlsx *.xlsm *.ods *.csv);;" +
-                                              Text(kTextAllFiles) + " (*)"))
+        return ChooseFileToOpen(this, QString(),
+                                Q(Text(kTextSpreadsheets) + " (*.xlsx *.xlsm *.ods *.csv);;" + Text(kTextAllFiles) +
+                                  " (*)"))
             .toStdString();
     };
     ChooseWorksheet = [this](const QStringList& names) {

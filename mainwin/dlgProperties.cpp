@@ -3,13 +3,17 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 #include "core/limits.h"
 #include "mainwin/loadlanguage.h"
@@ -19,24 +23,80 @@
 namespace {
 
 // Limits typing only: a longer text put in from a project file stays whole
-// and can still be shortened.
+// and can still be shortened. A paste that would pass the limit is cut to it
+// as it comes in, and `cut` says so.
 class TypingLimit : public QValidator {
 public:
-    TypingLimit(QLineEdit* box, int limit) : QValidator(box), limit_(limit)
+    TypingLimit(QLineEdit* box, int limit, std::function<void()> cut)
+        : QValidator(box), limit_(limit), cut_(std::move(cut))
     {
         // The box already holds the edited text while it is validated, so
         // remember the length of the last text it accepted.
         connect(box, &QLineEdit::textChanged, this,
                 [this](const QString& text) { accepted_ = int(text.size()); });
     }
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& pos) const override
     {
-        return input.size() > limit_ && input.size() > accepted_ ? Invalid : Acceptable;
+        const int room = std::max(limit_, accepted_);
+        if (input.size() <= room)
+            return Acceptable;
+        // A key typed at the limit is not taken, without a word.
+        if (input.size() == accepted_ + 1)
+            return Invalid;
+        // What came in ends at the caret: its end is what goes.
+        const int excess = std::min(int(input.size()) - room, pos);
+        if (excess <= 0)
+            return Invalid;
+        input.remove(pos - excess, excess);
+        pos -= excess;
+        if (cut_)
+            cut_();
+        return Acceptable;
     }
 
 private:
     int limit_;
     int accepted_ = 0;
+    std::function<void()> cut_;
+};
+
+// The address box takes a paste of three lines at most, each as long as a
+// line may be: a pasted text of many megabytes would hold the window for
+// minutes while the box lays it out.
+class AddressBox : public QPlainTextEdit {
+public:
+    AddressBox(QWidget* parent, std::function<void()> cut) : QPlainTextEdit(parent), cut_(std::move(cut)) {}
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!source->hasText())
+            return;
+        const QString text = source->text();
+        QString kept;
+        bool cut = false;
+        qsizetype start = 0;
+        for (int line = 0; line < kAddressLines && start <= text.size(); ++line) {
+            qsizetype end = text.indexOf('\n', start);
+            if (end < 0)
+                end = text.size();
+            if (line)
+                kept += '\n';
+            const qsizetype length = std::min<qsizetype>(end - start, kMaxAddressLineChars);
+            cut = cut || length < end - start;
+            kept += QStringView(text).mid(start, length);
+            start = end + 1;
+        }
+        cut = cut || start < text.size();
+        textCursor().insertText(kept);
+        ensureCursorVisible();
+        if (cut && cut_)
+            cut_();
+    }
+
+private:
+    static constexpr int kAddressLines = 3;
+    std::function<void()> cut_;
 };
 
 }  // namespace
@@ -58,10 +118,16 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
         l->setTextFormat(Qt::PlainText);
         return l;
     };
+    // Said once the paste is done, not while the box still takes it in.
+    const auto pasteCut = [this] {
+        QTimer::singleShot(0, this, [] {
+            MessageDlg(LanguageText(CurrentLanguageTable(), kTextTextsShortened), MsgType::Information, mbOK);
+        });
+    };
     auto line = [&](QLabel*& l, const char* labelName, QLineEdit*& e, const char* name, int limit) {
         e = new QLineEdit(Summary);
         e->setObjectName(name);
-        e->setValidator(new TypingLimit(e, limit));
+        e->setValidator(new TypingLimit(e, limit, pasteCut));
         grid->addWidget(label(l, labelName), row, 0);
         grid->addWidget(e, row, 1);
         ++row;
@@ -74,7 +140,7 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
     lbl_client->setFont(bold);
     line(cl1, "cl1", cl_name, "cl_name", kMaxClientNameChars);
     line(cl2, "cl2", cl_surname, "cl_surname", kMaxClientSurnameChars);
-    cl_address = new QPlainTextEdit(Summary);
+    cl_address = new AddressBox(Summary, pasteCut);
     cl_address->setObjectName("cl_address");
     cl_address->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Tab goes on to the phone box, as in every other box of the form.
@@ -84,7 +150,7 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
     grid->addWidget(cl_address, row, 1);
     ++row;
     line(cl4, "cl4", cl_phone, "cl_phone", kMaxPhoneChars);
-    line(cl5, "cl5", cl_note, "cl_note", kMaxNoteChars);
+    line(cl5, "cl5", cl_note, "cl_note", kMaxTypedNoteChars);
     grid->setRowStretch(row, 1);
 
     Button1 = new QPushButton("O.K.", this);
@@ -118,10 +184,17 @@ void TPrProp::showEvent(QShowEvent* event)
 void TPrProp::FormActivate()
 {
     const JobDetails& d = details_;
-    cover_title->setText(QString::fromStdString(d.coverTitle));
-    author->setText(QString::fromStdString(d.author));
-    cl_name->setText(QString::fromStdString(d.clientName));
-    cl_surname->setText(QString::fromStdString(d.clientSurname));
+    // A text from a file is put in whole, past the typing limit.
+    const auto put = [](QLineEdit* box, const std::string& text) {
+        const QValidator* limit = box->validator();
+        box->setValidator(nullptr);
+        box->setText(QString::fromStdString(text));
+        box->setValidator(limit);
+    };
+    put(cover_title, d.coverTitle);
+    put(author, d.author);
+    put(cl_name, d.clientName);
+    put(cl_surname, d.clientSurname);
     QStringList lines;
     for (const std::string* a : {&d.address1, &d.address2, &d.address3})
         if (!a->empty())
@@ -129,8 +202,8 @@ void TPrProp::FormActivate()
     editingAddress_ = true;
     cl_address->setPlainText(lines.join('\n'));
     editingAddress_ = false;
-    cl_phone->setText(QString::fromStdString(d.phone));
-    cl_note->setText(QString::fromStdString(d.clientNote));
+    put(cl_phone, d.phone);
+    put(cl_note, d.clientNote);
 }
 
 void TPrProp::Button1Click()

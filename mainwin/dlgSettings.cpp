@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -27,6 +26,7 @@
 #include "core/diagram.h"
 #include "core/unitchange.h"
 #include "core/units.h"
+#include "mainwin/filedialogs.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -548,8 +548,7 @@ void TFSettings::SoundPathExit()
 
 void TFSettings::BitBtn1Click()
 {
-    const QString file =
-        QFileDialog::getOpenFileName(this, QString(), SoundPath->text(), Q(job().Text(459) + " (*.wav)"));
+    const QString file = ChooseFileToOpen(this, SoundPath->text(), Q(job().Text(459) + " (*.wav)"));
     if (!file.isEmpty())
         SoundPath->setText(file);
 }

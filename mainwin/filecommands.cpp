@@ -13,6 +13,7 @@
 #include "core/convert.h"
 #include "core/report.h"
 #include "mainwin/dialogplaces.h"
+#include "mainwin/filedialogs.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/projectcommands.h"
@@ -73,10 +74,9 @@ void TMainForm::BuildFileDialogs()
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     for (QFileDialog* d : {OpenDialog1, SaveDialog1}) {
         // Qt's own dialog: its name filters ignore case (x.BVR shows under *.bvr).
-        d->setOption(QFileDialog::DontUseNativeDialog);
+        PrepareFileDialog(d);
         d->setOption(QFileDialog::DontConfirmOverwrite);
         d->setOption(QFileDialog::ReadOnly);
-        d->setFilter(d->filter() & ~QDir::CaseSensitive);
         // Room for the names, sizes and dates of a folder of projects.
         d->resize(860, 520);
     }
@@ -178,10 +178,8 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
         if (o.billCleared)
             RichEdit2->clear();
         if (o.read.oldTexts.reportRead) {
-            for (const std::string& line : o.read.oldTexts.report)
-                AppendPlainLine(RichEdit1, line);
-            for (const std::string& line : o.read.oldTexts.bill)
-                AppendPlainLine(RichEdit2, line);
+            AppendPlainLines(RichEdit1, o.read.oldTexts.report);
+            AppendPlainLines(RichEdit2, o.read.oldTexts.bill);
         }
     }
     ShowStatistics();

@@ -82,7 +82,15 @@ private:
 };
 
 // Whether a report or bill box has anything but blanks to print.
-bool HoldsText(const QPlainTextEdit* box) { return !box->toPlainText().trimmed().isEmpty(); }
+// Line by line: the first line with text ends the look, where the whole
+// text would be copied at every change of a long report.
+bool HoldsText(const QPlainTextEdit* box)
+{
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+        if (!b.text().trimmed().isEmpty())
+            return true;
+    return false;
+}
 
 // Enter, or the control character 20 some keyboards send for it.
 bool IsEnterKey(const QKeyEvent* e)

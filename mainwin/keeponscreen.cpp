@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
@@ -11,6 +12,9 @@
 #include <algorithm>
 
 namespace {
+
+// A window placed by PlaceWindowAt: the keeper leaves it to that placement.
+constexpr const char* kPlacedByCaller = "brenvikPlacedByCaller";
 
 class ScreenKeeper : public QObject {
 public:
@@ -22,7 +26,7 @@ public:
         if (event->type() != QEvent::Show && event->type() != QEvent::Resize && event->type() != QEvent::Move)
             return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
-        if (!dialog || !dialog->isWindow() || !dialog->isVisible())
+        if (!dialog || !dialog->isWindow() || !dialog->isVisible() || dialog->property(kPlacedByCaller).toBool())
             return false;
         // After the dialog's own placement (centred on its owner) is done.
         QTimer::singleShot(0, dialog, [d = QPointer<QDialog>(dialog)] {
@@ -58,7 +62,69 @@ QMargins ExpectedFrame(const QWidget* window)
     return own;
 }
 
+// Holds a window's corner where it was asked for until the window manager
+// has shown it there. A manager may report a passing position while it frames
+// a new window: that must not move it (the keeper above would), and a manager
+// that puts it elsewhere gets asked again, a few times at most.
+class PlacementHolder : public QObject {
+public:
+    PlacementHolder(QWidget* window, QPoint corner) : QObject(window), window_(window), corner_(corner) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+                                   event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate))
+            QTimer::singleShot(0, this, [this] { hold(); });
+        return false;
+    }
+
+private:
+    void hold()
+    {
+        if (!window_->isVisible())
+            return;
+        const QPoint corner = CornerOnScreen();
+        if (window_->geometry().topLeft() != corner) {
+            if (tries_-- > 0)
+                window_->setGeometry(QRect(corner, window_->size()));
+            return;
+        }
+        // Shown where it belongs: from now on the user may move it.
+        if (window_->isActiveWindow() || !FrameOf(window_).isNull()) {
+            window_->removeEventFilter(this);
+            deleteLater();
+        }
+    }
+    // The corner asked for, moved in just far enough that the whole window,
+    // with the frame it has or will have, stays on its screen.
+    QPoint CornerOnScreen() const
+    {
+        QScreen* screen = QGuiApplication::screenAt(corner_);
+        if (!screen)
+            screen = window_->screen();
+        if (!screen)
+            return corner_;
+        const QRect area = screen->availableGeometry();
+        const QMargins frame = ExpectedFrame(window_);
+        return {std::max(area.left() + frame.left(),
+                         std::min(corner_.x(), area.right() + 1 - frame.right() - window_->width())),
+                std::max(area.top() + frame.top(),
+                         std::min(corner_.y(), area.bottom() + 1 - frame.bottom() - window_->height()))};
+    }
+
+    QWidget* window_;
+    QPoint corner_;
+    int tries_ = 3;
+};
+
 }  // namespace
+
+void PlaceWindowAt(QWidget* window, QPoint corner)
+{
+    window->setProperty(kPlacedByCaller, true);
+    auto* holder = new PlacementHolder(window, corner);
+    window->installEventFilter(holder);
+    window->setGeometry(QRect(corner, window->size()));
+}
 
 void MoveIntoScreen(QWidget* window)
 {

@@ -1,12 +1,10 @@
 #include "mainwin/messages.h"
 
-#include <algorithm>
+#include "mainwin/keeponscreen.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -47,21 +45,8 @@ int showReal(const MessageRequest& r)
         for (const auto& p : pairs)
             if (p.flag == flag && box.button(p.button))
                 box.setDefaultButton(p.button);
-    if (r.positioned) {
-        // The given corner, moved in just far enough that the whole box
-        // (its buttons above all) stays on the screen.
-        QPoint at(r.x, r.y);
-        QScreen* screen = QGuiApplication::screenAt(at);
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            const QSize size = box.sizeHint();
-            at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
-            at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
-        }
-        box.move(at);
-    }
+    if (r.positioned)
+        PlaceWindowAt(&box, QPoint(r.x, r.y));
     const auto pressed = box.exec();
     for (const auto& p : pairs)
         if (pressed == p.button)

@@ -51,7 +51,15 @@ void FillReportBox(QPlainTextEdit* box, const std::vector<ReportLine>& lines)
     box->moveCursor(QTextCursor::Start);
 }
 
-void AppendPlainLine(QPlainTextEdit* box, const std::string& line)
+void AppendPlainLines(QPlainTextEdit* box, const std::vector<std::string>& lines)
 {
-    box->appendPlainText(Q(line));
+    if (lines.empty())
+        return;
+    QString text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            text += QChar('\n');
+        text += Q(lines[i]);
+    }
+    box->appendPlainText(text);
 }

@@ -18,5 +18,6 @@ QPlainTextEdit* MakeReportBox(QWidget* parent, const char* name);
 // larger headings.
 void FillReportBox(QPlainTextEdit* box, const std::vector<ReportLine>& lines);
 
-// Adds one line of text from a file at the end, shown as it stands.
-void AppendPlainLine(QPlainTextEdit* box, const std::string& line);
+// Adds lines of text from a file at the end, shown as they stand, in one
+// change of the box (a change per line would copy the whole box each time).
+void AppendPlainLines(QPlainTextEdit* box, const std::vector<std::string>& lines);

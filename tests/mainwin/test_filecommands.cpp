@@ -403,6 +403,38 @@ TEST_F(FileCommands, OldReportLinesAreShownAsPlainText)
     }
 }
 
+// A long report of an old project fills its box in one change: a change
+// per line copies the whole box each time (minutes for a long report).
+TEST_F(FileCommands, OldReportTextsFillEachBoxInOneChange)
+{
+    std::string file = "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nTABLA1\r\n1\r\nTABLA2\r\n0\r\n"
+                       "tab_1\r\n\r\n100\r\n50\r\n1\r\nOak\r\n\r\n";
+    const int reportLines = 3000;
+    file += "xxStat1\r\n" + std::to_string(reportLines) + "\r\n";
+    for (int i = 0; i < reportLines; ++i)
+        file += "report line " + std::to_string(i) + "\r\n";
+    file += "xxStat2\r\n2\r\nbill one\r\nbill two\r\n";
+    put("long.bvr", file);
+    f->job.settings.LoadSema = true;
+    f->job.settings.LoadReport = false;
+    chosen = path("long.bvr");
+    QSignalSpy reportChanges(f->RichEdit1, &QPlainTextEdit::textChanged);
+    QSignalSpy billChanges(f->RichEdit2, &QPlainTextEdit::textChanged);
+    f->Ucitaj1Click();
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    // Emptied first, then filled.
+    EXPECT_LE(reportChanges.count(), 2);
+    EXPECT_LE(billChanges.count(), 2);
+    const QStringList shown = f->RichEdit1->toPlainText().split('\n');
+    ASSERT_EQ(shown.size(), reportLines);
+    EXPECT_EQ(shown.front().toStdString(), "report line 0");
+    EXPECT_EQ(shown.back().toStdString(), "report line " + std::to_string(reportLines - 1));
+    EXPECT_EQ(f->RichEdit2->toPlainText().toStdString(), "bill one\nbill two");
+    // Their print buttons follow what they hold.
+    EXPECT_TRUE(f->Stampaj->isEnabled());
+    EXPECT_TRUE(f->StampajCene->isEnabled());
+}
+
 // The report box shows the document's report, and what the user does there
 // is the report: cleared by hand it holds no result, typed lines count.
 TEST_F(FileCommands, TheReportBoxEditsTheDocumentsReport)

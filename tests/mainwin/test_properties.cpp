@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -132,7 +133,7 @@ TEST_F(Properties, EveryBoxTakesItsEntryLimit)
     dlg->show();
     for (auto [box, max] : {Limit{dlg->cover_title, 60}, Limit{dlg->author, 60},
                             Limit{dlg->cl_name, 25}, Limit{dlg->cl_surname, 35},
-                            Limit{dlg->cl_phone, 30}, Limit{dlg->cl_note, kMaxNoteChars}}) {
+                            Limit{dlg->cl_phone, 30}, Limit{dlg->cl_note, 100}}) {
         SCOPED_TRACE(box->objectName().toStdString());
         box->clear();
         QTest::keyClicks(box, QString(max + 5, 'k'));
@@ -164,6 +165,70 @@ TEST_F(Properties, EveryBoxTakesItsEntryLimit)
     EXPECT_EQ(details.clientNote, std::string(kMaxNoteChars, 'x'));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], CurrentLanguageTable()[size_t(kTextTextsShortened)]);
+}
+
+// A paste that passes a box's limit is cut to it as it comes in, with a
+// word; one within the limit goes in whole and quietly.
+TEST_F(Properties, PastesAreCutAtTheLimitWithANotice)
+{
+    std::vector<std::string> shown;
+    const MessageHandler before = SetMessageHandler([&](const MessageRequest& r) {
+        shown.push_back(r.text);
+        return int(mrOk);
+    });
+    dlg->show();
+    struct Case {
+        QLineEdit* box;
+        QString there;
+        QString pasted;
+        QString expected;
+        bool notice;
+    };
+    const QString name37 = "Aleksandra-Konstantina Petrovic Njego";
+    const std::vector<Case> cases = {
+        {dlg->cl_name, "", name37, name37.left(25), true},
+        {dlg->cl_name, "Jo", name37, "Jo" + name37.left(23), true},
+        {dlg->cl_note, "", QString(150, 'n'), QString(100, 'n'), true},
+        {dlg->cl_note, "", QString(20 << 20, 'n'), QString(100, 'n'), true},
+        {dlg->cl_phone, "021", " 555 123", "021 555 123", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " + " + std::to_string(c.pasted.size()));
+        shown.clear();
+        c.box->setText(c.there);
+        c.box->end(false);
+        QApplication::clipboard()->setText(c.pasted);
+        c.box->paste();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.box->text(), c.expected);
+        EXPECT_EQ(shown.size(), c.notice ? 1u : 0u);
+    }
+
+    // The address takes three lines, each as long as a line may be.
+    shown.clear();
+    dlg->cl_address->clear();
+    QApplication::clipboard()->setText(QString(20 << 20, 'a') + "\nLine 2\nLine 3\nLine 4");
+    dlg->cl_address->paste();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(addressLines(), (QStringList{QString(kMaxAddressLineChars, 'a'), "Line 2", "Line 3"}));
+    EXPECT_EQ(shown.size(), 1u);
+    dlg->close();
+    SetMessageHandler(before);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], CurrentLanguageTable()[size_t(kTextTextsShortened)]);
+}
+
+// The note box takes 100 characters typed; a longer note from a file stays
+// whole through the dialog, up to what a file may hold.
+TEST_F(Properties, ANoteFromAFileStaysWhole)
+{
+    for (const int length : {101, 150, kMaxNoteChars}) {
+        details.clientNote = std::string(size_t(length), 'x');
+        dlg->FormActivate();
+        EXPECT_EQ(dlg->cl_note->text().size(), length);
+        dlg->Button1Click();
+        EXPECT_EQ(details.clientNote.size(), size_t(length));
+    }
 }
 
 TEST(SmallForms, ProgressWindowAndAboutBox)
