@@ -46,8 +46,8 @@ TEST(LanguageParser, LinesAsTheFileGivesThem)
          {{1, "a"}, {2, "old"}}},
         {"one hash is an error", "#3\"x\"\n", false, 1, {{3, "old"}}},
         {"number not an integer", "#1.5#\"x\"\n", false, 1, {}},
-        {"entries outside 0 to 599 are skipped", "#600#\"x\"\n#-1#\"y\"\n#599#\"z\"\n#0#\"w\"\n",
-         true, 0, {{599, "z"}, {0, "w"}}},
+        {"entries outside 0 to 699 are skipped", "#700#\"x\"\n#-1#\"y\"\n#699#\"z\"\n#0#\"w\"\n",
+         true, 0, {{699, "z"}, {0, "w"}}},
         {"no finish line reads to the end", "#9#\"nine\"", true, 0, {{9, "nine"}}},
         {"CRLF line ends", "#9#\"nine\"\r\n#10#\"ten\"\r\n", true, 0, {{9, "nine"}, {10, "ten"}}},
         {"text keeps its characters", "#20#\"Š ž # x\"\n", true, 0, {{20, "Š ž # x"}}},
@@ -95,7 +95,11 @@ TEST(LanguageFiles, ShippedFilesDefineEveryUsedText)
         {440, 447},
         {449, 461},
         {490, 490},
-        {580, 589},
+        {563, 564},
+        {571, 574},
+        {577, 579},
+        {580, 591},
+        {597, 602},
     };
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);
