@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cctype>
+#include <functional>
 #include <set>
 
 #include "core/limits.h"
@@ -584,4 +585,64 @@ TEST_F(ImportDialog, RefusalsAndThePrintHeaderAreWholeInSerbian)
     TestForms().settings->ComboBox1Change("Srpski");
     EXPECT_EQ(ShownCompanyDetails(f->job), " - Obrada ploca");
     EXPECT_EQ(box->text().toStdString(), " - Obrada ploca");
+}
+
+// Failures to read the band file and to save a project read wholly in
+// Serbian too: the file, and why, from the language texts.
+TEST_F(ImportDialog, FileFailuresAreWholeInSerbian)
+{
+    TestForms().settings->ComboBox1Change("Srpski");
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    QFile::copy(QString(BRENVIK_SOURCE_DIR) + "/Config/template.bvr", data.path() + "/Config/template.bvr");
+    const std::string dir = user.path().toStdString();
+    std::string chosen;
+    f->ExecFileDialog = [&](const TMainForm::FileDialogRequest&) { return chosen; };
+    Job& job = f->job;
+    job.SheetTable.cell(1, 1) = "2800";
+    job.SheetTable.cell(2, 1) = "2070";
+    job.SheetTable.cell(3, 1) = "2";
+    job.SheetRowCount = 1;
+
+    struct Case {
+        const char* name;
+        std::function<void()> provoke;
+        std::vector<int> said;  // language texts the message must hold
+        std::string path;       // the file it names
+    } const cases[] = {
+        {"save into a folder that is not there",
+         [&] {
+             chosen = dir + "/missing/job.bvr";
+             f->SaveProject(true, false);
+         },
+         {29, 577}, dir + "/missing/job.bvr"},
+        {"save a quantity that is no whole number",
+         [&] {
+             job.SheetTable.cell(3, 1) = "2.5";
+             chosen = dir + "/half.bvr";
+             f->SaveProject(true, false);
+             job.SheetTable.cell(3, 1) = "2";
+         },
+         {29, 591, 130, 566}, dir + "/half.bvr"},
+        {"a band file cut short",
+         [&] {
+             QDir().mkpath(user.path() + "/Config");
+             QFile out(user.path() + "/Config/bands.bvh");
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write("A\r\n0.2\r\n");
+             out.close();
+             f->LoadBands();
+         },
+         {578, 563}, dir + "/Config/bands.bvh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        c.provoke();
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string& shown = messages[0].text;
+        for (int said : c.said)
+            EXPECT_NE(shown.find(text(said)), std::string::npos) << said << ": " << shown;
+        EXPECT_NE(shown.find(c.path), std::string::npos) << shown;
+        EXPECT_EQ(EnglishWords(shown, c.path), std::vector<std::string>{}) << shown;
+    }
 }

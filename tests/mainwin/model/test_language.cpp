@@ -6,6 +6,7 @@
 
 #include "core/convert.h"
 #include "core/prepare.h"
+#include "core/usertext.h"
 #include "mainwin/model/language.h"
 
 namespace {
@@ -187,4 +188,20 @@ TEST(LanguageFiles, TextsFitHowTheyAreJoined)
                 EXPECT_TRUE(rule.fits(table[size_t(i)]))
                     << language << " " << i << " \"" << table[size_t(i)] << "\": " << rule.what;
     }
+}
+
+// Failures the core names by language text read as English.bvl has them
+// where no language is read yet, and are said whole in the language shown.
+TEST(LanguageFiles, ReferencedTextsReadAsTheFilesHaveThem)
+{
+    LanguageTexts en, sr;
+    ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/English.bvl"), en);
+    ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/Srpski.bvl"), sr);
+    for (int i : {580, 581, 582, 583, 584, 585, 586, 587, 571, 572, 573, 574, 577, 600, 601, 602}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(EnglishText(TextRef(i)), en[size_t(i)]);
+        EXPECT_EQ(ResolveTextRefs("\"/a/b\": " + TextRef(i) + " 7", sr), "\"/a/b\": " + sr[size_t(i)] + " 7");
+    }
+    // Marks that hold no index stay as they are.
+    EXPECT_EQ(ResolveTextRefs("\x1e" "x\x1f", sr), "\x1e" "x\x1f");
 }
