@@ -32,6 +32,9 @@ const char* EnglishFallback(int index)
     case kTextIsAFolder: return "It is a folder, not a file.";
     case kTextIsAPipe: return "It is a pipe (FIFO), not a file.";
     case kTextIsADevice: return "It is a device, not a file.";
+    case kTextLine: return "line";
+    case kTextNeededTextsMissing: return "texts the program needs that are missing:";
+    case kTextFirstMissingText: return "the first is number";
     }
     return nullptr;
 }

@@ -36,6 +36,11 @@ inline constexpr int kTextPartTableTitle = 131;
 inline constexpr int kTextIsAFolder = 600;
 inline constexpr int kTextIsAPipe = 601;
 inline constexpr int kTextIsADevice = 602;
+// Details of a damaged language file: its line, and how many of the texts
+// the program needs it lacks and the first of them.
+inline constexpr int kTextLine = 603;
+inline constexpr int kTextNeededTextsMissing = 604;
+inline constexpr int kTextFirstMissingText = 605;
 
 // The reason a write failed with `error` (an errno value).
 int FileWriteFaultTextIndex(int error);

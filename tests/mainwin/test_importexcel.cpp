@@ -587,8 +587,8 @@ TEST_F(ImportDialog, RefusalsAndThePrintHeaderAreWholeInSerbian)
     EXPECT_EQ(box->text().toStdString(), " - Obrada ploca");
 }
 
-// Failures to read the band file and to save a project read wholly in
-// Serbian too: the file, and why, from the language texts.
+// Failures to read the band file or a language file and to save a project
+// read wholly in Serbian too: the file, and why, from the language texts.
 TEST_F(ImportDialog, FileFailuresAreWholeInSerbian)
 {
     TestForms().settings->ComboBox1Change("Srpski");
@@ -633,6 +633,9 @@ TEST_F(ImportDialog, FileFailuresAreWholeInSerbian)
              f->LoadBands();
          },
          {578, 563}, dir + "/Config/bands.bvh"},
+        {"a language whose file is gone",
+         [&] { TestForms().settings->ComboBox1Change("Nepostojeci"); },
+         {580}, data.path().toStdString() + "/Lang/Nepostojeci.bvl"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

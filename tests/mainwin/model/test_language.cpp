@@ -100,7 +100,7 @@ TEST(LanguageFiles, ShippedFilesDefineEveryUsedText)
         {571, 574},
         {577, 579},
         {580, 591},
-        {597, 602},
+        {597, 605},
     };
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);
@@ -197,7 +197,7 @@ TEST(LanguageFiles, ReferencedTextsReadAsTheFilesHaveThem)
     LanguageTexts en, sr;
     ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/English.bvl"), en);
     ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/Srpski.bvl"), sr);
-    for (int i : {580, 581, 582, 583, 584, 585, 586, 587, 571, 572, 573, 574, 577, 600, 601, 602}) {
+    for (int i : {580, 581, 582, 583, 584, 585, 586, 587, 571, 572, 573, 574, 577, 600, 601, 602, 603, 604, 605}) {
         SCOPED_TRACE(i);
         EXPECT_EQ(EnglishText(TextRef(i)), en[size_t(i)]);
         EXPECT_EQ(ResolveTextRefs("\"/a/b\": " + TextRef(i) + " 7", sr), "\"/a/b\": " + sr[size_t(i)] + " 7");
