@@ -44,10 +44,7 @@ std::string OneLine(const std::string& s)
     return out;
 }
 
-std::string TooLarge()
-{
-    return "The band file is larger than " + IntToStr(int64_t(kMaxBandFileBytes)) + " bytes.";
-}
+std::string TooLarge() { return TextRef(kTextFileTooLarge); }
 
 }  // namespace
 
