@@ -10,10 +10,12 @@
 #include <cctype>
 #include <functional>
 #include <set>
+#include <sys/stat.h>
 
 #include "core/limits.h"
 #include "core/tables.h"
 #include "core/units.h"
+#include "mainwin/dlgBands.h"
 #include "mainwin/dlgImportExcel.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/loadlanguage.h"
@@ -608,6 +610,7 @@ TEST_F(ImportDialog, FileFailuresAreWholeInSerbian)
         std::function<void()> provoke;
         std::vector<int> said;  // language texts the message must hold
         std::string path;       // the file it names
+        size_t shown = 1;       // the message is the last of these
     } const cases[] = {
         {"save into a folder that is not there",
          [&] {
@@ -623,6 +626,15 @@ TEST_F(ImportDialog, FileFailuresAreWholeInSerbian)
              job.SheetTable.cell(3, 1) = "2";
          },
          {29, 591, 130, 566}, dir + "/half.bvr"},
+        {"save over a pipe, once asked",
+         [&] {
+             ASSERT_EQ(::mkfifo((dir + "/pipe.bvr").c_str(), 0600), 0);
+             chosen = dir + "/pipe.bvr";
+             answer = mrYes;
+             f->SaveProject(true, false);
+             answer = mrOk;
+         },
+         {29, 601}, dir + "/pipe.bvr", 2},
         {"a band file cut short",
          [&] {
              QDir().mkpath(user.path() + "/Config");
@@ -633,6 +645,17 @@ TEST_F(ImportDialog, FileFailuresAreWholeInSerbian)
              f->LoadBands();
          },
          {578, 563}, dir + "/Config/bands.bvh"},
+        {"the band table saved into a folder that does not allow writing",
+         [&] {
+             TBands& bands = *TestForms().bands;
+             QFile::remove(user.path() + "/Config/bands.bvh");
+             bands.LoadGridFromFile();
+             QFile::setPermissions(user.path() + "/Config", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             EXPECT_FALSE(bands.btnBandSaveClick());
+             QFile::setPermissions(user.path() + "/Config", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                QFileDevice::ExeOwner);
+         },
+         {598, 405}, dir + "/Config"},
         {"a language whose file is gone",
          [&] { TestForms().settings->ComboBox1Change("Nepostojeci"); },
          {580}, data.path().toStdString() + "/Lang/Nepostojeci.bvl"},
@@ -641,8 +664,8 @@ TEST_F(ImportDialog, FileFailuresAreWholeInSerbian)
         SCOPED_TRACE(c.name);
         messages.clear();
         c.provoke();
-        ASSERT_EQ(messages.size(), 1u);
-        const std::string& shown = messages[0].text;
+        ASSERT_EQ(messages.size(), c.shown);
+        const std::string& shown = messages.back().text;
         for (int said : c.said)
             EXPECT_NE(shown.find(text(said)), std::string::npos) << said << ": " << shown;
         EXPECT_NE(shown.find(c.path), std::string::npos) << shown;
