@@ -1,7 +1,6 @@
 #include "core/filewriter.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <signal.h>
