@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/convert.h"
+#include "core/usertext.h"
 
 namespace {
 
@@ -101,16 +102,8 @@ int FileReadFaultTextIndex(FileReadFault fault, int openError)
     return 0;
 }
 
-std::string FileReadFaultText(FileReadFault fault, const std::string& what, const std::string& path,
-                              uint64_t maxBytes)
+std::string FileReadFaultText(FileReadFault fault, int openError, const std::string& path)
 {
-    const std::string named = what + " \"" + path + "\"";
-    switch (fault) {
-    case FileReadFault::None: return {};
-    case FileReadFault::CannotOpen: return "Cannot open " + named + ".";
-    case FileReadFault::NotAFile: return named + " is not a file.";
-    case FileReadFault::TooLarge: return named + " is larger than " + IntToStr(int64_t(maxBytes)) + " bytes.";
-    case FileReadFault::ReadFailed: return "Cannot read " + named + ".";
-    }
-    return {};
+    const int reason = FileReadFaultTextIndex(fault, openError);
+    return reason ? FileSays(path, reason) : std::string();
 }

@@ -37,7 +37,6 @@ inline constexpr int kTextNotAProjectFile = 588;
 // failed open.
 int FileReadFaultTextIndex(FileReadFault fault, int openError);
 
-// "<what> \"<path>\" is larger than <n> bytes." and the like, for messages
-// that name the fault in English (the readers' own error texts).
-std::string FileReadFaultText(FileReadFault fault, const std::string& what, const std::string& path,
-                              uint64_t maxBytes);
+// "\"<path>\": " and the reason for the fault as a language-text reference
+// (core/usertext.h); `openError` as above.
+std::string FileReadFaultText(FileReadFault fault, int openError, const std::string& path);

@@ -1,7 +1,6 @@
 #include "core/filewriter.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +8,8 @@
 #include <unistd.h>
 
 #include "core/convert.h"
+#include "core/filereader.h"
+#include "core/usertext.h"
 
 namespace fs = std::filesystem;
 
@@ -30,10 +31,11 @@ bool stepAllowed(std::string_view step)
     return true;
 }
 
-bool fail(std::string* error, const std::string& what, const std::string& path)
+// The file and, as a language text, why it was not written.
+bool fail(std::string* error, const std::string& path)
 {
     if (error)
-        *error = what + " \"" + path + "\": " + std::strerror(errno);
+        *error = FileSays(path, FileWriteFaultTextIndex(errno));
     return false;
 }
 
@@ -94,19 +96,6 @@ void removeStaleTemps(const fs::path& folder, const std::string& targetName)
     }
 }
 
-std::string NotAFileReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "it is a folder, not a file";
-    if (S_ISFIFO(mode))
-        return "it is a pipe (FIFO), not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a regular file";
-    if (S_ISSOCK(mode))
-        return "it is a socket, not a regular file";
-    return "it is not a regular file";
-}
-
 mode_t defaultMode()
 {
     const mode_t mask = ::umask(0);
@@ -158,7 +147,7 @@ bool WriteFileReplacing(const std::string& path, std::string_view data, std::str
 {
     if (path.empty()) {
         errno = ENOENT;
-        return fail(error, "Cannot write", path);
+        return fail(error, path);
     }
     const std::string target = resolveTarget(path);
     fs::path folder = fs::path(target).parent_path();
@@ -170,7 +159,10 @@ bool WriteFileReplacing(const std::string& path, std::string_view data, std::str
     if (exists && !S_ISREG(old.st_mode)) {
         // Say what is there: a pipe or a device is no folder.
         if (error)
-            *error = "Cannot write \"" + path + "\": " + NotAFileReason(old.st_mode);
+            *error = FileSays(path, S_ISDIR(old.st_mode)    ? kTextIsAFolder
+                                    : S_ISFIFO(old.st_mode) ? kTextIsAPipe
+                                    : S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode) ? kTextIsADevice
+                                                                                   : kTextNotAFile);
         errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return false;
     }
@@ -178,10 +170,9 @@ bool WriteFileReplacing(const std::string& path, std::string_view data, std::str
     const WriteRefusal refusal = CheckWriteTarget(path);
     if (refusal.what != WriteProtection::None) {
         errno = EACCES;
-        return fail(error,
-                    refusal.what == WriteProtection::File ? "The file is write-protected:"
-                                                          : "The folder \"" + refusal.name + "\" does not allow writing:",
-                    path);
+        if (error)
+            *error = TextRef(RefusalText(refusal)) + "\n" + refusal.name;
+        return false;
     }
 
     const std::string targetName = fs::path(target).filename().string();
@@ -190,18 +181,18 @@ bool WriteFileReplacing(const std::string& path, std::string_view data, std::str
     if (stepAllowed("open"))
         fd = ::mkstemp(temp.data());
     if (fd < 0)
-        return fail(error, "Cannot create a temporary file for", path);
+        return fail(error, path);
 
-    auto abandon = [&](const char* what) {
+    auto abandon = [&]() {
         const int saved = errno;
         ::close(fd);
         ::unlink(temp.c_str());
         errno = saved;
-        return fail(error, what, path);
+        return fail(error, path);
     };
 
     if (::fchmod(fd, exists ? (old.st_mode & 07777) : defaultMode()) != 0)
-        return abandon("Cannot set the permissions of");
+        return abandon();
     if (exists)
         (void)!::fchown(fd, old.st_uid, old.st_gid); // only root may; not an error otherwise
 
@@ -209,29 +200,29 @@ bool WriteFileReplacing(const std::string& path, std::string_view data, std::str
     size_t left = data.size();
     while (left > 0) {
         if (!stepAllowed("write"))
-            return abandon("Cannot write");
+            return abandon();
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return abandon("Cannot write");
+            return abandon();
         }
         p += n;
         left -= size_t(n);
     }
     if (!stepAllowed("sync") || ::fsync(fd) != 0)
-        return abandon("Cannot save");
+        return abandon();
     if (::close(fd) != 0) {
         const int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;
-        return fail(error, "Cannot save", path);
+        return fail(error, path);
     }
     if (!stepAllowed("rename") || ::rename(temp.c_str(), target.c_str()) != 0) {
         const int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;
-        return fail(error, "Cannot replace", path);
+        return fail(error, path);
     }
     // Make the rename itself durable.
     const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);

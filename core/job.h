@@ -147,7 +147,7 @@ constexpr int kTableRows = 500;        // row 0 is the header row
 constexpr int kMaxTableDataRows = kTableRows - 1;
 constexpr int kSheetCols = 5;          // marker, length, width, quantity, description
 constexpr int kPartCols = 18;          // see PartColumn
-constexpr int kLanguageTexts = 600; // 400 and up: texts of mended faults
+constexpr int kLanguageTexts = 700; // 400 and up: texts of mended faults
 constexpr int kBandTypes = 50;
 
 // The texts of one language, addressed by index.

@@ -11,6 +11,7 @@
 #include "core/grouping.h"
 #include "core/textcodec.h"
 #include "core/units.h"
+#include "core/usertext.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void WriteOrThrow(const std::string& path, const std::string& bytes)
 {
     std::string error;
     if (!WriteFileReplacing(path, bytes, &error))
-        throw std::runtime_error("Cannot write " + path + ": " + error);
+        throw std::runtime_error(error);
 }
 
 } // namespace
@@ -139,7 +140,7 @@ std::string HolzherMaterialFile(Job& job)
     GroupLayouts(job);
     for (const LayoutGroup& g : job.LayoutTable) {
         if (g.firstSheet < 1 || g.firstSheet > job.SheetInstanceCount())
-            throw std::runtime_error("a layout names a sheet that does not exist");
+            throw std::runtime_error(TextRef(kTextResultNamesMissing));
         const SheetInstance& sheet = job.SheetInstances[size_t(g.firstSheet - 1)];
         const TextGrid& s = job.SheetTable;
         const int r = sheet.gridRow;
@@ -183,13 +184,13 @@ HolzherResult ExportHolzherJob(Job& job, const std::string& stagingFolder, const
     std::error_code ec;
     fs::create_directories(staging, ec);
     if (ec)
-        throw std::runtime_error("Cannot create the folder " + staging + ": " + ec.message());
+        throw std::runtime_error(FileSays(staging, FileWriteFaultTextIndex(ec.value())));
     if (fs::exists(res.jobFolder, ec)) {
         res.status = HolzherStatus::FolderExists;
         return res;
     }
     if (!fs::create_directory(res.jobFolder, ec))
-        throw std::runtime_error("Cannot create the folder " + res.jobFolder + ": " + ec.message());
+        throw std::runtime_error(FileSays(res.jobFolder, FileWriteFaultTextIndex(ec.value())));
     const std::string base = res.jobFolder + res.jobName;
     WriteOrThrow(base + ".HHA", parts);
     try {

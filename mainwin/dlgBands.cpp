@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <stdexcept>
 #include "core/limits.h"
+#include "core/usertext.h"
 
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
@@ -117,7 +118,7 @@ void TBands::LoadGridFromFile()
     std::string error, userFileError;  // the main window tells of a broken per-user file
     if (!ReadBandFiles(UserFolder() + kBandFile, ProgramFolder() + kBandFile, LengthUnitNow(), bands, error,
                        userFileError))
-        throw std::runtime_error(error);
+        throw std::runtime_error(TextRef(kTextBandTableNotLoaded) + "\n" + error);
     StringGrid1->SetRowCount(BandRowsToGrid(bands, BandGrid));
     StringGrid1->SetFixedRows(2);
     StringGrid1->Refresh();

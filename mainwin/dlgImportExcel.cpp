@@ -495,7 +495,7 @@ void TImportExcel::FormShow()
                 ShowErrorBox(Text(kMsgLinkFailed) + " (" + halves[h].link.worksheet + ")");
                 break;
             case workbook::ErrorKind::BadRange:
-                ShowErrorBox(Text(kMsgRangeUnreadable) + " (" + e.what() + ")");
+                ShowErrorBox(Text(kMsgRangeUnreadable) + (e.detail().empty() ? std::string() : " (" + e.detail() + ")"));
                 break;
             default:
                 ShowErrorBox(ReadFailureText(std::current_exception(), path));

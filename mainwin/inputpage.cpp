@@ -42,6 +42,7 @@
 #include "core/stock.h"
 #include "core/tables.h"
 #include "core/unitchange.h"
+#include "core/usertext.h"
 #include "mainwin/Progress.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
@@ -965,13 +966,13 @@ void TMainForm::LoadBands()
     std::string error, userFileError, readFrom;
     if (!ReadBandFiles(UserFolder() + "Config/bands.bvh", ProgramFolder() + "Config/bands.bvh",
                        job.settings.JedMere, bands, error, userFileError, &readFrom))
-        throw std::runtime_error(error);
+        throw std::runtime_error(TextRef(kTextBandTableNotLoaded) + "\n" + error);
     job.BandTableFile = readFrom;
     // A broken per-user file is told once; it stays as it is until the user
     // saves the band table again.
     static std::string reported;
     if (!userFileError.empty() && userFileError != reported)
-        ShowErrorBox(userFileError + " The shipped band table is used instead.");
+        ShowErrorBox(TextRef(kTextBandFileShippedUsed) + "\n" + userFileError);
     reported = userFileError;
     StoreBands(job, bands);
     KeepBandExacts(job, before);

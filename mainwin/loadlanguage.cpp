@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "core/job.h"
+#include "core/usertext.h"
 #include "mainwin/folders.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings.h"
@@ -313,7 +314,7 @@ std::string lastDamagedReported;
 std::string DamagedLanguageText(const std::string& path, int line)
 {
     std::string text = kLanguageFileError;
-    text += ": " + path + " (line " + std::to_string(line) + ")";
+    text += ": " + path + " (" + TextRef(kTextLine) + " " + std::to_string(line) + ")";
     return text;
 }
 
@@ -362,9 +363,9 @@ LanguageFileState CheckLanguageFile(const std::string& languageName, std::string
         if (missing.empty())
             return LanguageFileState::Sound;
         if (why)
-            *why = std::string(kLanguageFileError) + ": " + path + " (" + std::to_string(missing.size()) +
-                   " texts the program needs are missing, the first is number " + std::to_string(missing[0]) +
-                   ")";
+            *why = std::string(kLanguageFileError) + ": " + path + " (" + TextRef(kTextNeededTextsMissing) + " " +
+                   std::to_string(missing.size()) + ", " + TextRef(kTextFirstMissingText) + " " +
+                   std::to_string(missing[0]) + ")";
         return LanguageFileState::Damaged;
     } catch (const std::exception& e) {
         if (why)

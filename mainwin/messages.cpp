@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "core/usertext.h"
+#include "mainwin/loadlanguage.h"
+
 namespace {
 
 MessageHandler& handlerSlot()
@@ -54,8 +57,12 @@ int showReal(const MessageRequest& r)
     return (r.buttons & mbCancel) ? mrCancel : mrNone;
 }
 
-int dispatch(const MessageRequest& r)
+int dispatch(const MessageRequest& request)
 {
+    // Failures from the readers and writers name their reasons by language
+    // text: they are said in the language shown now.
+    MessageRequest r = request;
+    r.text = ResolveTextRefs(r.text, CurrentLanguageTable());
     if (handlerSlot())
         return handlerSlot()(r);
     return showReal(r);

@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "core/usertext.h"
+
 namespace {
+
+// "The settings cannot be saved: ..." above the file and why.
+constexpr int kTextSettingsNotSaved = 415;
 
 // Qt's INI reader takes nearly any bytes without a format error: a settings
 // file is text, and one holding other control characters than tabs and line
@@ -73,8 +78,8 @@ void QSettingsStore::Flush()
     // format error found while reading stays in the status after a good write.
     settings_->sync();
     if (writable_ && settings_->status() == QSettings::AccessError)
-        throw std::runtime_error("The settings could not be written to \"" +
-                                 settings_->fileName().toStdString() + "\".");
+        throw std::runtime_error(TextRef(kTextSettingsNotSaved) + "\n" +
+                                 FileSays(settings_->fileName().toStdString(), kTextFileCannotWrite));
 }
 
 QVariant MemorySettingsStore::Read(const std::string& name) const

@@ -9,6 +9,7 @@
 #include "core/stock.h"
 #include "core/textcodec.h"
 #include "core/units.h"
+#include "core/usertext.h"
 #include "printing/labelprint.h"
 
 namespace {
@@ -206,7 +207,7 @@ void PrintDiagramDocument(PrintSurface& surface, const Job& job, const DiagramPr
                 const int u = group.firstSheet;
                 const SheetInstance* sheet = FindSheet(job, u);
                 if (!sheet)
-                    throw std::runtime_error("A layout names a sheet that does not exist.");
+                    throw std::runtime_error(TextRef(kTextResultNamesMissing));
                 const int32_t L = sheet->length, W = sheet->width;
                 const float sx = float(n == 4 ? double(g.w) / (2.0 * L) : double(g.w) / L);
                 const float sy = float(n == 1 ? (g.h - g.top - 16 * p) / W : (g.h - g.top - 16 * p) / (2.0 * W));

@@ -136,7 +136,8 @@ void PrinterSurface::NewPage()
     if (!printer_.newPage()) {
         error_ = "the printer cannot start a new page";
         errorText_ = kTextPrintCannotGoOn;
-        throw std::runtime_error(error_);
+        // Told in the user's language, as a document that cannot start is.
+        throw PrintFailure(errorText_, error_);
     }
     ++page_;
 }

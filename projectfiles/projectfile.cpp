@@ -1,15 +1,18 @@
 #include "projectfiles/projectfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <vector>
 
 #include "core/convert.h"
+#include "core/filereader.h"
 #include "core/filewriter.h"
 #include "core/limits.h"
 #include "core/prepare.h"
 #include "core/tables.h"
 #include "core/units.h"
+#include "core/usertext.h"
 #include "projectfiles/bnvkbinding.h"
 
 namespace {
@@ -19,6 +22,12 @@ constexpr const char* kFileType = "Brenvik cutting project";
 void Refuse(const std::string& why)
 {
     throw XmlBindingError(why);
+}
+
+// A result that names what the file does not hold: said to the user.
+void RefuseResult()
+{
+    throw XmlBindingError(TextRef(kTextResultNamesMissing));
 }
 
 // A count attribute: a decimal integer from 0 up to the items present and the capacity.
@@ -280,7 +289,7 @@ int ReadInto(Job& job, bool append, std::string_view bytes, IncomingChanges& cha
             s.rowQuantity = StrToInt(run.Get_qty());
             const int32_t row = StrToInt(run.Get_row());
             if (row < 0 || row > fileSheetRows)
-                Refuse("a result sheet names a row that does not exist");
+                RefuseResult();
             s.gridRow = row == 0 ? 0 : row + firstSheet - 1;
             s.description = run.Get_descr();
             for (int k = 0; k < count; ++k) {
@@ -298,10 +307,10 @@ int ReadInto(Job& job, bool append, std::string_view bytes, IncomingChanges& cha
     // The file's sheet and part numbers must name its own sheets and rows.
     for (const PlacedPart& p : placed)
         if (p.sheet < 1 || p.sheet > int(fileSheets.size()) || p.gridRow < 1 || p.gridRow > fileParts)
-            Refuse("a placed part names a sheet or row that does not exist");
+            RefuseResult();
     for (const OffcutRect& o : offcuts)
         if (o.sheet < 1 || o.sheet > int(fileSheets.size()))
-            Refuse("an offcut names a sheet that does not exist");
+            RefuseResult();
 
     if (!append) {
         job.SheetInstances = std::move(fileSheets);
@@ -352,16 +361,17 @@ std::string BuildProjectFileBNVK(const Job& job, std::string_view templateBytes,
 {
     // The reader takes only whole-number quantities: a file it would refuse
     // is not written.
-    auto checkQuantities = [](const TextGrid& grid, int rows, const char* table) {
+    // Told with the table's title, the row and the quantity as typed.
+    auto checkQuantities = [](const TextGrid& grid, int rows, int tableTitle) {
         int32_t q = 0;
         for (int r = 1; r <= rows && r < grid.RowCount(); ++r)
             if (!ReadQuantity(grid.cell(scQuantity, r), q))
-                throw std::runtime_error(std::string("the quantity \"") + EntryText(grid.cell(scQuantity, r), kMaxNumberChars) +
-                                         "\" in row " + IntToStr(r) + " of the " + table +
-                                         " is not a whole number: correct it first.");
+                throw std::runtime_error(TextRef(kTextQuantityNotWholeNumber) + "\n" + TextRef(tableTitle) + ", " +
+                                         TextRef(kTextRow) + " " + IntToStr(r) + ": \"" +
+                                         EntryText(grid.cell(scQuantity, r), kMaxNumberChars) + "\"");
     };
-    checkQuantities(job.SheetTable, job.SheetRowCount, "sheets");
-    checkQuantities(job.PartTable, job.PartRowCount, "parts");
+    checkQuantities(job.SheetTable, job.SheetRowCount, kTextSheetTableTitle);
+    checkQuantities(job.PartTable, job.PartRowCount, kTextPartTableTitle);
 
     XMLDocument doc;
     doc.LoadFromBytes(templateBytes);
@@ -509,21 +519,25 @@ void SaveToFileBNVK(const Job& job, const std::string& templatePath, const std::
     std::string bytes;
     try {
         std::string templ;
-        if (!ReadFileBytes(templatePath, templ))
-            throw std::runtime_error("cannot read the project template " + templatePath);
-        bytes = BuildProjectFileBNVK(job, templ, now);
+        if (const FileReadFault fault = ReadFileLimited(templatePath, kMaxProjectFileBytes, templ);
+            fault != FileReadFault::None)
+            throw std::runtime_error(FileReadFaultText(fault, errno, templatePath));
+        try {
+            bytes = BuildProjectFileBNVK(job, templ, now);
+        } catch (const XmlBindingError&) {
+            // Only the template's XML is read here.
+            throw std::runtime_error(FileSays(templatePath, kTextNotThisKindOfFile));
+        }
     } catch (const std::exception& e) {
-        throw std::runtime_error("Cannot save " + file + ": " + e.what());
+        throw std::runtime_error("\"" + file + "\":\n" + e.what());
     }
     // Checked before the old file is touched: a file past the readers'
     // ceiling would be written and then refused.
     if (bytes.size() > kMaxProjectFileBytes)
-        throw std::runtime_error("Cannot save " + file + ": the project would take " +
-                                 IntToStr(int64_t(bytes.size())) + " bytes, more than the " +
-                                 IntToStr(int64_t(kMaxProjectFileBytes)) + " a project file may hold.");
+        throw std::runtime_error(FileSays(file, kTextProjectTooLarge));
     std::string error;
     if (!WriteFileReplacing(file, bytes, &error))
-        throw std::runtime_error("Cannot save " + file + ": " + error);
+        throw std::runtime_error(error);
 }
 
 int LoadFromBytesBNVK(Job& job, bool append, std::string_view bytes, IncomingChanges* changes)

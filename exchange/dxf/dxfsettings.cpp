@@ -1,12 +1,14 @@
 #include "exchange/dxf/dxfsettings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
 #include "core/convert.h"
 #include "core/filereader.h"
 #include "core/filewriter.h"
+#include "core/usertext.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ std::string ReadWholeFile(const std::string& path)
     std::string data;
     const FileReadFault fault = ReadFileLimited(path, kMaxDxfSettingsBytes, data);
     if (fault != FileReadFault::None)
-        throw DxfSettingsError(FileReadFaultText(fault, "the DXF settings file", path, kMaxDxfSettingsBytes));
+        throw DxfSettingsError(FileReadFaultText(fault, errno, path));
     return data;
 }
 
@@ -140,7 +142,7 @@ void DxfSettingsDocument::LoadText(std::string_view xml)
 {
     const XmlReadResult r = tree_.Parse(xml);
     if (!r)
-        throw DxfSettingsError("malformed settings file: " + r.description);
+        throw DxfSettingsError(TextRef(kTextNotThisKindOfFile));
 }
 
 std::string DxfSettingsDocument::SaveText() const
@@ -161,7 +163,7 @@ TXMLbnvk_dxf Getbnvk_dxf(DxfSettingsDocument& doc)
     if (!root)
         root = doc.Document().append_child("bnvk_dxf");
     if (std::string_view(root.name()) != "bnvk_dxf")
-        throw DxfSettingsError("the root element is not bnvk_dxf");
+        throw DxfSettingsError(TextRef(kTextNotThisKindOfFile));
     return TXMLbnvk_dxf(root);
 }
 

@@ -307,7 +307,7 @@ Range Range::FromText(const Worksheet& sheet, std::string_view text)
 {
     CellRange area;
     if (!ParseRange(text, area))
-        throw Error(ErrorKind::BadRange, "Not a cell range: " + std::string(text));
+        throw Error(ErrorKind::BadRange, "Not a cell range: " + std::string(text), 0, std::string(text));
     return Range(sheet, area);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -26,19 +27,22 @@ enum class ErrorKind {
 
 // what() says it in English, for logs; text() is the language text that
 // says what is wrong with the file, 0 where the workbook message says it
-// already (an .xls workbook, a file of another kind).
+// already (an .xls workbook, a file of another kind); detail() is what the
+// user typed that is at fault (a range), shown as it is.
 class Error : public std::runtime_error {
 public:
-    Error(ErrorKind kind, const std::string& what, int text = 0)
-        : std::runtime_error(what), kind_(kind), text_(text)
+    Error(ErrorKind kind, const std::string& what, int text = 0, std::string detail = {})
+        : std::runtime_error(what), kind_(kind), text_(text), detail_(std::move(detail))
     {
     }
     ErrorKind kind() const { return kind_; }
     int text() const { return text_; }
+    const std::string& detail() const { return detail_; }
 
 private:
     ErrorKind kind_;
     int text_;
+    std::string detail_;
 };
 
 

@@ -1,6 +1,7 @@
 #include "mainwin/model/bandfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "core/filewriter.h"
 #include "core/textcodec.h"
 #include "core/units.h"
+#include "core/usertext.h"
 
 namespace {
 
@@ -42,10 +44,7 @@ std::string OneLine(const std::string& s)
     return out;
 }
 
-std::string TooLarge()
-{
-    return "The band file is larger than " + IntToStr(int64_t(kMaxBandFileBytes)) + " bytes.";
-}
+std::string TooLarge() { return TextRef(kTextFileTooLarge); }
 
 }  // namespace
 
@@ -58,18 +57,9 @@ bool ParseBandText(std::string_view text, int unit, std::vector<BandType>& bands
         return false;
     }
     const size_t lineCount = CountLines(text);
-    if (lineCount == 0) {
-        error = "The band file holds no band type.";
-        return false;
-    }
-    if (lineCount % 5 != 0) {
-        error = "The band file has " + IntToStr(int64_t(lineCount)) +
-                " lines; it must have five lines for every band type.";
-        return false;
-    }
-    if (lineCount / 5 > size_t(kBandTypes)) {
-        error = "The band file holds " + IntToStr(int64_t(lineCount / 5)) +
-                " band types; at most " + IntToStr(kBandTypes) + " are allowed.";
+    // No band type, a part of one, or more than the table holds.
+    if (lineCount == 0 || lineCount % 5 != 0 || lineCount / 5 > size_t(kBandTypes)) {
+        error = TextRef(kTextBandFileLines) + " " + IntToStr(int64_t(lineCount));
         return false;
     }
     const auto lines = SplitLines(DecodeLegacyText(text));
@@ -81,8 +71,8 @@ bool ParseBandText(std::string_view text, int unit, std::vector<BandType>& bands
         // subtracted from every banded part as -1.
         for (const std::string* length : {&b.thickness, &b.extraLength}) {
             if (ParseLength(unit, *length) == -1) {
-                error = "Band type " + IntToStr(int64_t(k / 5)) + " (\"" + b.code + "\") has \"" + *length +
-                        "\" where a length is needed.";
+                error = TextRef(kTextBandNoLength) + " " + IntToStr(int64_t(k / 5)) + " (\"" + b.code + "\"): \"" +
+                        *length + "\"";
                 return false;
             }
         }
@@ -97,11 +87,11 @@ bool ReadBandFile(const std::string& path, int unit, std::vector<BandType>& band
     std::string text;
     const FileReadFault fault = ReadFileLimited(path, kMaxBandFileBytes, text);
     if (fault != FileReadFault::None) {
-        error = FileReadFaultText(fault, "the band file", path, kMaxBandFileBytes);
+        error = FileReadFaultText(fault, errno, path);
         return false;
     }
     if (!ParseBandText(text, unit, bands, error)) {
-        error += " (" + path + ")";
+        error = "\"" + path + "\": " + error;
         return false;
     }
     return true;
@@ -176,23 +166,19 @@ std::string BandFileText(const std::vector<BandType>& bands)
 
 bool SaveBands(const std::string& path, const std::vector<BandType>& bands, std::string& error, int unit)
 {
-    const std::string notWritten = "The band file \"" + path + "\" was not written: ";
-    if (bands.empty()) {
-        error = notWritten + "the table must keep at least one band type.";
+    const std::string notWritten = TextRef(kTextBandFileNotWritten) + "\n\"" + path + "\": ";
+    if (bands.empty() || bands.size() > size_t(kBandTypes)) {
+        error = notWritten + TextRef(kTextBandFileLines) + " " + IntToStr(int64_t(bands.size() * 5));
         return false;
     }
-    if (bands.size() > size_t(kBandTypes)) {
-        error = notWritten + "at most " + IntToStr(kBandTypes) + " band types can be saved.";
-        return false;
-    }
-    static const char* const fields[] = {"code", "thickness", "mark", "extra length", "price"};
     for (size_t k = 0; k < bands.size(); ++k) {
         const BandType& b = bands[k];
         const std::string* texts[] = {&b.code, &b.thickness, &b.mark, &b.extraLength, &b.price};
         for (int f = 0; f < 5; ++f) {
             if (CharCount(OneLine(*texts[f])) > size_t(BandFieldLimit(f))) {
-                error = notWritten + "the " + fields[f] + " of band type " + IntToStr(int64_t(k)) +
-                        " is longer than " + IntToStr(BandFieldLimit(f)) + " characters.";
+                // Named by its column heading and band number.
+                error = notWritten + TextRef(kTextBandHeadings + f) + " " + IntToStr(int64_t(k)) + ": " +
+                        TextRef(kTextBandTextTooLong) + " " + IntToStr(BandFieldLimit(f));
                 return false;
             }
         }
@@ -205,7 +191,7 @@ bool SaveBands(const std::string& path, const std::vector<BandType>& bands, std:
         return false;
     }
     if (!WriteFileReplacing(path, text, &why)) {
-        error = "Cannot write the band file \"" + path + "\" (" + why + ").";
+        error = TextRef(kTextBandFileNotWritten) + "\n" + why;
         return false;
     }
     return true;

@@ -16,6 +16,19 @@
 constexpr size_t kMaxBandFileBytes = 1 << 20;
 static_assert(kLargestBandFileBytes <= int64_t(kMaxBandFileBytes));
 
+// Language texts of the band file's failures (errors carry them as
+// references, core/usertext.h): a line count that is no whole number of band
+// types within the table, a band type without a length, a text past its
+// limit; the band file not written, not read (the shipped table used) and
+// the band table not loaded; the band table's column headings.
+constexpr int kTextBandFileLines = 563;
+constexpr int kTextBandNoLength = 564;
+constexpr int kTextBandTextTooLong = 599;
+constexpr int kTextBandFileNotWritten = 598;
+constexpr int kTextBandFileShippedUsed = 578;
+constexpr int kTextBandTableNotLoaded = 579;
+constexpr int kTextBandHeadings = 190;
+
 // Splits the file text into band records. The whole text is checked first:
 // more than kMaxBandFileBytes, no band at all, a line count that is not a
 // multiple of 5, more than kBandTypes bands, or a thickness or extra length

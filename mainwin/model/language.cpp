@@ -1,5 +1,6 @@
 #include "mainwin/model/language.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,6 +68,6 @@ std::string ReadWholeFile(const std::string& path)
     std::string bytes;
     const FileReadFault fault = ReadFileLimited(path, kMaxLanguageFileBytes, bytes);
     if (fault != FileReadFault::None)
-        throw std::runtime_error(FileReadFaultText(fault, "file", path, kMaxLanguageFileBytes));
+        throw std::runtime_error(FileReadFaultText(fault, errno, path));
     return bytes;
 }

@@ -1,5 +1,6 @@
 #include "printing/model/labelfile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "core/filewriter.h"
 #include "core/limits.h"
 #include "core/textcodec.h"
+#include "core/usertext.h"
 
 const char* const kLabelFieldNames[kLabelFieldCount] = {
     "Size", "Name", "Company", "Project", "Author", "Client", "Address", "Phone", "Note", "Date",
@@ -160,7 +162,7 @@ void LabelDocument::Open(const std::string& path)
     std::string text;
     const FileReadFault fault = ReadFileLimited(path, kMaxLabelFileBytes, text);
     if (fault != FileReadFault::None)
-        throw LabelFileError(FileReadFaultText(fault, "the label file", path, kMaxLabelFileBytes));
+        throw LabelFileError(FileReadFaultText(fault, errno, path));
     OpenText(text);
 }
 
@@ -169,7 +171,7 @@ void LabelDocument::OpenText(const std::string& text)
 {
     const XmlReadResult r = tree_.Parse(text);
     if (!r)
-        throw LabelFileError("not a label file: " + r.description);
+        throw LabelFileError(TextRef(kTextNotThisKindOfFile));
 }
 
 std::string LabelDocument::Text() const
@@ -184,9 +186,7 @@ bool LabelDocument::Save(const std::string& path, std::string* error) const
     const std::string text = Text();
     if (text.size() > kMaxLabelFileBytes) {
         if (error)
-            *error = "The label file \"" + path + "\" was not written: it would take " +
-                     IntToStr(int64_t(text.size())) + " bytes, more than the " +
-                     IntToStr(int64_t(kMaxLabelFileBytes)) + " a label file may hold.";
+            *error = FileSays(path, kTextFileTooLarge);
         return false;
     }
     return WriteFileReplacing(path, text, error);
@@ -196,7 +196,7 @@ TXMLbnvk_label GetLabelRoot(LabelDocument& document)
 {
     pugi::xml_node root = document.Document().document_element();
     if (!root || std::string(root.name()) != "bnvk_label")
-        throw LabelFileError("the root element is not bnvk_label");
+        throw LabelFileError(TextRef(kTextNotThisKindOfFile));
     return TXMLbnvk_label(root);
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "core/usertext.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -86,9 +87,10 @@ TEST_F(FileWriterTest, ANonFileTargetIsRefusedWithItsRealReason)
         SCOPED_TRACE(c.path);
         std::string error;
         EXPECT_FALSE(WriteFileReplacing(c.path, "x", &error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        EXPECT_NE(error.find("\"" + c.path + "\""), std::string::npos) << error;
-        EXPECT_EQ(error.find("Is a directory"), std::string::npos) << error;
+        const std::string said = EnglishText(error);
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find("\"" + c.path + "\""), std::string::npos) << said;
+        EXPECT_EQ(said.find("Is a directory"), std::string::npos) << said;
     }
     EXPECT_EQ(fs::status(dir / "pipe.bvr").type(), fs::file_type::fifo);
 }

@@ -8,11 +8,14 @@
 #include <QTest>
 
 #include <cctype>
+#include <functional>
 #include <set>
+#include <sys/stat.h>
 
 #include "core/limits.h"
 #include "core/tables.h"
 #include "core/units.h"
+#include "mainwin/dlgBands.h"
 #include "mainwin/dlgImportExcel.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/loadlanguage.h"
@@ -584,4 +587,88 @@ TEST_F(ImportDialog, RefusalsAndThePrintHeaderAreWholeInSerbian)
     TestForms().settings->ComboBox1Change("Srpski");
     EXPECT_EQ(ShownCompanyDetails(f->job), " - Obrada ploca");
     EXPECT_EQ(box->text().toStdString(), " - Obrada ploca");
+}
+
+// Failures to read the band file or a language file and to save a project
+// read wholly in Serbian too: the file, and why, from the language texts.
+TEST_F(ImportDialog, FileFailuresAreWholeInSerbian)
+{
+    TestForms().settings->ComboBox1Change("Srpski");
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    QFile::copy(QString(BRENVIK_SOURCE_DIR) + "/Config/template.bvr", data.path() + "/Config/template.bvr");
+    const std::string dir = user.path().toStdString();
+    std::string chosen;
+    f->ExecFileDialog = [&](const TMainForm::FileDialogRequest&) { return chosen; };
+    Job& job = f->job;
+    job.SheetTable.cell(1, 1) = "2800";
+    job.SheetTable.cell(2, 1) = "2070";
+    job.SheetTable.cell(3, 1) = "2";
+    job.SheetRowCount = 1;
+
+    struct Case {
+        const char* name;
+        std::function<void()> provoke;
+        std::vector<int> said;  // language texts the message must hold
+        std::string path;       // the file it names
+        size_t shown = 1;       // the message is the last of these
+    } const cases[] = {
+        {"save into a folder that is not there",
+         [&] {
+             chosen = dir + "/missing/job.bvr";
+             f->SaveProject(true, false);
+         },
+         {29, 577}, dir + "/missing/job.bvr"},
+        {"save a quantity that is no whole number",
+         [&] {
+             job.SheetTable.cell(3, 1) = "2.5";
+             chosen = dir + "/half.bvr";
+             f->SaveProject(true, false);
+             job.SheetTable.cell(3, 1) = "2";
+         },
+         {29, 591, 130, 566}, dir + "/half.bvr"},
+        {"save over a pipe, once asked",
+         [&] {
+             ASSERT_EQ(::mkfifo((dir + "/pipe.bvr").c_str(), 0600), 0);
+             chosen = dir + "/pipe.bvr";
+             answer = mrYes;
+             f->SaveProject(true, false);
+             answer = mrOk;
+         },
+         {29, 601}, dir + "/pipe.bvr", 2},
+        {"a band file cut short",
+         [&] {
+             QDir().mkpath(user.path() + "/Config");
+             QFile out(user.path() + "/Config/bands.bvh");
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write("A\r\n0.2\r\n");
+             out.close();
+             f->LoadBands();
+         },
+         {578, 563}, dir + "/Config/bands.bvh"},
+        {"the band table saved into a folder that does not allow writing",
+         [&] {
+             TBands& bands = *TestForms().bands;
+             QFile::remove(user.path() + "/Config/bands.bvh");
+             bands.LoadGridFromFile();
+             QFile::setPermissions(user.path() + "/Config", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             EXPECT_FALSE(bands.btnBandSaveClick());
+             QFile::setPermissions(user.path() + "/Config", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                QFileDevice::ExeOwner);
+         },
+         {598, 405}, dir + "/Config"},
+        {"a language whose file is gone",
+         [&] { TestForms().settings->ComboBox1Change("Nepostojeci"); },
+         {580}, data.path().toStdString() + "/Lang/Nepostojeci.bvl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        c.provoke();
+        ASSERT_EQ(messages.size(), c.shown);
+        const std::string& shown = messages.back().text;
+        for (int said : c.said)
+            EXPECT_NE(shown.find(text(said)), std::string::npos) << said << ": " << shown;
+        EXPECT_NE(shown.find(c.path), std::string::npos) << shown;
+        EXPECT_EQ(EnglishWords(shown, c.path), std::vector<std::string>{}) << shown;
+    }
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/filewriter.h"
+#include "core/usertext.h"
 #include "mainwin/model/bandfile.h"
 #include "support/temp_folder.h"
 
@@ -76,7 +77,7 @@ TEST_F(BandFile, AFileTooLargeIsRefusedBeforeItIsRead)
     std::vector<BandType> bands;
     std::string error;
     EXPECT_FALSE(ReadBandFile(path, luCentimetre, bands, error));
-    EXPECT_NE(error.find("larger"), std::string::npos) << error;
+    EXPECT_NE(EnglishText(error).find("larger"), std::string::npos) << error;
 }
 
 TEST_F(BandFile, ABrokenPerUserFileIsPassedOverAndKept)

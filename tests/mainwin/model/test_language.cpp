@@ -6,6 +6,7 @@
 
 #include "core/convert.h"
 #include "core/prepare.h"
+#include "core/usertext.h"
 #include "mainwin/model/language.h"
 
 namespace {
@@ -46,8 +47,8 @@ TEST(LanguageParser, LinesAsTheFileGivesThem)
          {{1, "a"}, {2, "old"}}},
         {"one hash is an error", "#3\"x\"\n", false, 1, {{3, "old"}}},
         {"number not an integer", "#1.5#\"x\"\n", false, 1, {}},
-        {"entries outside 0 to 599 are skipped", "#600#\"x\"\n#-1#\"y\"\n#599#\"z\"\n#0#\"w\"\n",
-         true, 0, {{599, "z"}, {0, "w"}}},
+        {"entries outside 0 to 699 are skipped", "#700#\"x\"\n#-1#\"y\"\n#699#\"z\"\n#0#\"w\"\n",
+         true, 0, {{699, "z"}, {0, "w"}}},
         {"no finish line reads to the end", "#9#\"nine\"", true, 0, {{9, "nine"}}},
         {"CRLF line ends", "#9#\"nine\"\r\n#10#\"ten\"\r\n", true, 0, {{9, "nine"}, {10, "ten"}}},
         {"text keeps its characters", "#20#\"Š ž # x\"\n", true, 0, {{20, "Š ž # x"}}},
@@ -95,7 +96,11 @@ TEST(LanguageFiles, ShippedFilesDefineEveryUsedText)
         {440, 447},
         {449, 461},
         {490, 490},
-        {580, 589},
+        {563, 564},
+        {571, 574},
+        {577, 579},
+        {580, 591},
+        {597, 605},
     };
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);
@@ -183,4 +188,20 @@ TEST(LanguageFiles, TextsFitHowTheyAreJoined)
                 EXPECT_TRUE(rule.fits(table[size_t(i)]))
                     << language << " " << i << " \"" << table[size_t(i)] << "\": " << rule.what;
     }
+}
+
+// Failures the core names by language text read as English.bvl has them
+// where no language is read yet, and are said whole in the language shown.
+TEST(LanguageFiles, ReferencedTextsReadAsTheFilesHaveThem)
+{
+    LanguageTexts en, sr;
+    ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/English.bvl"), en);
+    ParseLanguageText(ReadWholeFile(std::string(BRENVIK_SOURCE_DIR) + "/Lang/Srpski.bvl"), sr);
+    for (int i : {580, 581, 582, 583, 584, 585, 586, 587, 571, 572, 573, 574, 577, 600, 601, 602, 603, 604, 605}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(EnglishText(TextRef(i)), en[size_t(i)]);
+        EXPECT_EQ(ResolveTextRefs("\"/a/b\": " + TextRef(i) + " 7", sr), "\"/a/b\": " + sr[size_t(i)] + " 7");
+    }
+    // Marks that hold no index stay as they are.
+    EXPECT_EQ(ResolveTextRefs("\x1e" "x\x1f", sr), "\x1e" "x\x1f");
 }
