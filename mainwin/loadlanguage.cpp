@@ -362,10 +362,15 @@ LanguageFileState CheckLanguageFile(const std::string& languageName, std::string
                 missing.push_back(index);
         if (missing.empty())
             return LanguageFileState::Sound;
-        if (why)
-            *why = std::string(kLanguageFileError) + ": " + path + " (" + TextRef(kTextNeededTextsMissing) + " " +
-                   std::to_string(missing.size()) + ", " + TextRef(kTextFirstMissingText) + " " +
-                   std::to_string(missing[0]) + ")";
+        if (why) {
+            // Appended piece by piece: one long sum of temporaries draws a
+            // false bounds warning from the compiler.
+            std::string text(kLanguageFileError);
+            text.append(": ").append(path).append(" (").append(TextRef(kTextNeededTextsMissing));
+            text.append(" ").append(std::to_string(missing.size())).append(", ");
+            text.append(TextRef(kTextFirstMissingText)).append(" ").append(std::to_string(missing[0])).append(")");
+            *why = std::move(text);
+        }
         return LanguageFileState::Damaged;
     } catch (const std::exception& e) {
         if (why)
