@@ -402,7 +402,7 @@ void TFSettings::FormActivate()
     blocks.push_back(std::make_unique<QSignalBlocker>(RadioGroup1Buttons));
     blocks.push_back(std::make_unique<QSignalBlocker>(RadioGroup2Buttons));
 
-    // 1. The languages there are.
+    // The languages there are.
     ComboBox1->clear();
     QStringList files = QDir(Q(ProgramFolder() + "Lang")).entryList({"*.bvl"}, QDir::Files, QDir::Name);
     files.sort();
@@ -410,13 +410,11 @@ void TFSettings::FormActivate()
         ComboBox1->addItem(f.left(f.size() - 4));
     ComboBox1->setCurrentIndex(ComboBox1->findText(Q(j.LanguageName), Qt::MatchExactly));
 
-    // 2.-3.
     setWindowTitle(Q(j.Text(49)));
     if (QAbstractButton* b = RadioGroup2Buttons->button(s.JedMere))
         b->setChecked(true);
     areastyle_combo->setCurrentIndex(s.AreaStyle);
 
-    // 4.-5.
     ShowLengthSettings(s.JedMere);
     zvuk->setChecked(s.Zvuk);
     // The prices are kept as shown: six significant digits.
@@ -425,7 +423,6 @@ void TFSettings::FormActivate()
     s.CENA1 = float(StrToFloat(cena1->text().toStdString()));
     s.CENA2 = float(StrToFloat(cena2->text().toStdString()));
 
-    // 6.-8.
     TrackBar1->setValue(s.manparam);
     TrackBar2->setValue(s.autoparam);
     kantiranje->setChecked(s.Kantiranje);
@@ -441,11 +438,9 @@ void TFSettings::FormActivate()
     Label9->setText(Q(IntToStr(ScrollBar1->value())));
     Image1->update();
 
-    // 9.
     if (QWidget* owner = parentWidget())
         move(owner->pos() + QPoint(100, 100));  // frame corners, as the window system places them
 
-    // 10.
     CheckBox2->setChecked(s.XlConvComma);
     if (QAbstractButton* b = RadioGroup1Buttons->button(s.XlAutoPref))
         b->setChecked(true);
