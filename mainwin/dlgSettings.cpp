@@ -390,8 +390,8 @@ void TFSettings::ShowLengthSettings(int unit)
 void TFSettings::FormActivate()
 {
     filling_ = true;
-    Job& j = job();
-    Settings& s = j.settings;
+    const Job& j = job();
+    const Settings& s = j.settings;
     const QList<QWidget*> controls = findChildren<QWidget*>();
     std::vector<std::unique_ptr<QSignalBlocker>> blocks;
     for (QWidget* w : controls)
