@@ -34,7 +34,7 @@ bool ConvertLengthCell(TextGrid& grid, int col, int row, int oldUnit, int newUni
     return true;
 }
 
-UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit, TextGrid* bandGrid, int bandGridRows)
+UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit)
 {
     UnitChangeResult res;
     const Settings& st = job.settings;
@@ -63,21 +63,13 @@ UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit, TextGr
             convertCell(job.PartTable, kMsgUnitPartCell, c, r, r);
 
     // Band 0 is fixed in the band dialog and stays as it is.
-    if (bandGrid) {
-        const int last = std::min(bandGridRows, bandGrid->RowCount()) - 1;
-        for (int r = 2; r <= last && bandGrid->ColCount() > 3; ++r) {
-            convertCell(*bandGrid, kMsgUnitBandCell, 1, r, r - 1);
-            convertCell(*bandGrid, kMsgUnitBandCell, 3, r, r - 1);
-        }
-    } else {
-        const int bands = std::clamp(job.BandCount, 0, kBandTypes);
-        for (int k = 1; k < bands; ++k) {
-            BandType& b = job.BandTable[size_t(k)];
-            if (!ConvertLengthText(b.thickness, b.thicknessExact, oldUnit, newUnit))
-                res.warnings.push_back({kMsgUnitBandCell, 1, k});
-            if (!ConvertLengthText(b.extraLength, b.extraExact, oldUnit, newUnit))
-                res.warnings.push_back({kMsgUnitBandCell, 3, k});
-        }
+    const int bands = std::clamp(job.BandCount, 0, kBandTypes);
+    for (int k = 1; k < bands; ++k) {
+        BandType& b = job.BandTable[size_t(k)];
+        if (!ConvertLengthText(b.thickness, b.thicknessExact, oldUnit, newUnit))
+            res.warnings.push_back({kMsgUnitBandCell, 1, k});
+        if (!ConvertLengthText(b.extraLength, b.extraExact, oldUnit, newUnit))
+            res.warnings.push_back({kMsgUnitBandCell, 3, k});
     }
     return res;
 }

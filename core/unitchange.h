@@ -33,14 +33,12 @@ struct UnitChangeResult {
 };
 
 // Rewrites the length cells of both tables and the thickness and extra
-// length of the editable bands from `oldUnit` into `newUnit`, and returns the
-// setting texts to show. The bands are those of the band dialog's grid when
-// one is given (rows 2 .. bandGridRows - 1, row 1 being the fixed band 0),
-// else job.BandTable's records 1 .. BandCount - 1. Settings hold internal
-// lengths and do not change; neither does settings.JedMere. A cell that does
-// not parse keeps its text and is reported; the rest go on.
-UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit, TextGrid* bandGrid = nullptr,
-                                      int bandGridRows = 0);
+// length of the editable bands (job.BandTable's records 1 .. BandCount - 1)
+// from `oldUnit` into `newUnit`, and returns the setting texts to show.
+// Settings hold internal lengths and do not change; neither does
+// settings.JedMere. A cell that does not parse keeps its text and is
+// reported; the rest go on.
+UnitChangeResult ConvertStoredLengths(Job& job, int oldUnit, int newUnit);
 
 // One length text from one unit into another; false (text untouched) when
 // it does not parse.

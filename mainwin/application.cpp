@@ -56,12 +56,9 @@ auto LoadBandsInto(TMainForm& main)
     return [&main](std::exception_ptr* failure) { Catching(failure, [&main] { main.LoadBands(); }); };
 }
 
-// The settings dialog tells the main window what to show anew, and the
-// band dialog what a change of unit wrote to the band file.
-void ConnectSettings(TFSettings& d, TMainForm& main, TBands& bands)
+// The settings dialog tells the main window what to show anew.
+void ConnectSettings(TFSettings& d, TMainForm& main)
 {
-    d.SetBandTable(&bands.BandGrid, bands.StringGrid1);
-    QObject::connect(&d, &TFSettings::BandFileRewritten, &bands, &TBands::ReloadKeepingExacts);
     QObject::connect(&d, &TFSettings::DefaultSheetSizeChanged, &main, &TMainForm::ShowDefaultSheetSize);
     QObject::connect(&d, &TFSettings::BandsChanged, &main, LoadBandsInto(main));
     QObject::connect(&d, &TFSettings::TablesChanged, &main, [&main] {
@@ -205,7 +202,7 @@ ProgramForms CreateForms()
             form->Retranslate(texts);
             return form;
         };
-        f.settings = captioned(new TFSettings(job, &main));
+        f.settings = captioned(new TFSettings(*f.document, &main));
         f.about = new TAboutBox(&main);
         f.bands = captioned(new TBands(job, &main));
         f.importExcel = captioned(new TImportExcel(job, &main));
@@ -218,8 +215,9 @@ ProgramForms CreateForms()
         f.labelPrint = captioned(new TfrmLabelPrint(job, &main));
         f.labelItemSetup = captioned(new TfrmLabelItemSetup(&main));
 
-        ConnectSettings(*f.settings, main, *f.bands);
-        f.settings->SetDocument(f.document.get());
+        ConnectSettings(*f.settings, main);
+        // A change of unit takes the band dialog's rows and shows it the file written.
+        f.document->SetBandEditor(f.bands);
         // The designer previews the labels of the job printed.
         f.labelStyle->SetPreviewJob(&job);
         ConnectLanguage(f);
@@ -237,6 +235,8 @@ void DestroyForms(ProgramForms& forms)
 {
     // The dialogs belong to the main window and go with it; the document
     // goes after the window that shows it.
+    if (forms.document)
+        forms.document->SetBandEditor(nullptr);
     delete forms.main;
     forms.main = nullptr;
     forms.documentSignals.reset();

@@ -183,3 +183,9 @@ void TBands::ReloadKeepingExacts(const std::vector<BandType>& written)
     LoadGridFromFile();
     KeepBandExacts(BandGrid, written);
 }
+
+std::vector<BandType> TBands::EditedBands()
+{
+    StringGrid1->CommitEditor();
+    return BandsToSave(BandRowsFromGrid(BandGrid, StringGrid1->RowCount()));
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/job.h"
+#include "mainwin/model/lengthunit.h"
 
 class QAction;
 class QMenu;
@@ -13,7 +14,8 @@ class QPushButton;
 class TStringGrid;
 
 // The edge-band table dialog: one row per band type, row 1 being band 0.
-class TBands : public QDialog {
+// A change of unit takes its rows, what is typed there included.
+class TBands : public QDialog, public BandEditor {
     Q_OBJECT
 public:
     // Lengths are shown and checked in the job's length unit.
@@ -39,6 +41,9 @@ public:
     // The band file was rewritten elsewhere with `written`: the grid reads it
     // back and keeps their exact lengths, as after its own save.
     void ReloadKeepingExacts(const std::vector<BandType>& written);
+    // The rows that go into the band file, the cell being edited committed.
+    std::vector<BandType> EditedBands() override;
+    void ShowWrittenBands(const std::vector<BandType>& written) override { ReloadKeepingExacts(written); }
     void Newbandtype1Click();
     void Deleterow1Click();
     void PopupMenu1Popup();

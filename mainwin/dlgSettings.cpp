@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +18,6 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <optional>
 #include <stdexcept>
 
 #include "core/convert.h"
@@ -30,22 +28,17 @@
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
-#include "mainwin/model/bandfile.h"
 #include "mainwin/model/lengthunit.h"
 #include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
-#include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
 
 
 namespace {
 
-constexpr int kMsgNotValidSetting = 296;
-constexpr int kMsgNoSoundFile = 243;
 // Whether a unit change may write over a band file the table did not come from.
 constexpr int kMsgReplaceUnreadBandFile = 570;
-constexpr uint16_t kMaxKerf = 65535;
 
 const char* const kDatePatterns[] = {"dd/mm/yyyy", "ddd/mm/yyyy", "ddd/mmm/yyyy",
                                      "mm/dd/yyyy", "mmm/dd/yyyy", "mmm/ddd/yyyy"};
@@ -97,7 +90,8 @@ void SetBoxText(QLineEdit* box, const std::string& text)
 
 }  // namespace
 
-TFSettings::TFSettings(Job& edited, QWidget* parent) : QDialog(parent), job_(edited)
+TFSettings::TFSettings(ProjectDocument& document, QWidget* parent)
+    : QDialog(parent), document_(document), job_(document.job()), model_(document.job())
 {
     setObjectName("FSettings");
     resize(560, 440);
@@ -305,38 +299,35 @@ TFSettings::TFSettings(Job& edited, QWidget* parent) : QDialog(parent), job_(edi
             connect(box, &QLineEdit::returnPressed, this, [this, box] { LengthBoxExit(box); });
     }
     connect(RadioGroup2Buttons, &QButtonGroup::idClicked, this, [this](int id) { RadioGroup2Click(id); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { job().settings.frmpos = on; });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { model_.SetWindowPlacementKept(on); });
     connect(ComboBox1, &QComboBox::activated, this,
             [this](int i) { ComboBox1Change(ComboBox1->itemText(i).toStdString()); });
     connect(kantiranje, &QCheckBox::toggled, this, [this] { kantiranjeClick(); });
     connect(areastyle_combo, &QComboBox::activated, this, [this](int i) { areastyle_comboChange(i); });
-    connect(TrackBar1, &QSlider::valueChanged, this, [this](int v) { job().settings.manparam = v; });
-    connect(TrackBar2, &QSlider::valueChanged, this, [this](int v) { job().settings.autoparam = v; });
-    connect(chk_manual_duplicate, &QCheckBox::toggled, this, [this](bool on) { job().settings.ManualDuplicate = on; });
-    connect(zvuk, &QCheckBox::toggled, this, [this](bool on) { job().settings.Zvuk = on; });
-    connect(SoundPath, &QLineEdit::textChanged, this,
-            [this](const QString& t) { job().settings.SoundPath = t.toStdString(); });
+    connect(TrackBar1, &QSlider::valueChanged, this, [this](int v) { model_.SetManualSearch(v); });
+    connect(TrackBar2, &QSlider::valueChanged, this, [this](int v) { model_.SetAutomaticSearch(v); });
+    connect(chk_manual_duplicate, &QCheckBox::toggled, this, [this](bool on) { model_.SetManualDuplicate(on); });
+    connect(zvuk, &QCheckBox::toggled, this, [this](bool on) { model_.SetSound(on); });
+    connect(SoundPath, &QLineEdit::textChanged, this, [this](const QString& t) { model_.SetSoundPath(S(t)); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(LoadSema, &QCheckBox::toggled, this, [this](bool on) { job().settings.LoadSema = on; });
-    connect(LoadReport, &QCheckBox::toggled, this, [this](bool on) { job().settings.LoadReport = on; });
-    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { job().settings.XlConvComma = on; });
-    connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) { job().settings.XlAppend = on; });
-    connect(RadioGroup1Buttons, &QButtonGroup::idClicked, this, [this](int id) { job().settings.XlAutoPref = id; });
+    connect(LoadSema, &QCheckBox::toggled, this, [this](bool on) { model_.SetLoadDiagrams(on); });
+    connect(LoadReport, &QCheckBox::toggled, this, [this](bool on) { model_.SetLoadReport(on); });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { model_.SetWorkbookComma(on); });
+    connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) { model_.SetWorkbookAppend(on); });
+    connect(RadioGroup1Buttons, &QButtonGroup::idClicked, this, [this](int id) { model_.SetWorkbookPreference(id); });
     connect(cena1, &QLineEdit::textChanged, this, [this] { PriceChange(cena1); });
     connect(cena2, &QLineEdit::textChanged, this, [this] { PriceChange(cena2); });
-    connect(CompanyName, &QLineEdit::textChanged, this,
-            [this](const QString& t) { job().settings.CompanyName = t.toStdString(); });
+    connect(CompanyName, &QLineEdit::textChanged, this, [this](const QString& t) { model_.SetCompanyName(S(t)); });
     connect(CompanyDetails, &QLineEdit::textChanged, this,
-            [this](const QString& t) { job().settings.CompanyDetails = StoredCompanyDetails(job(), t.toStdString()); });
-    connect(ComboBox2, &QComboBox::currentTextChanged, this,
-            [this](const QString& t) { job().settings.DateFormat = t.toStdString(); });
+            [this](const QString& t) { model_.SetCompanyDetails(S(t)); });
+    connect(ComboBox2, &QComboBox::currentTextChanged, this, [this](const QString& t) { model_.SetDateFormat(S(t)); });
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         if (PageControl1->widget(i) == TabSheet4)
             ScrollBar1Change();
     });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(chk_print_duplicate, &QCheckBox::toggled, this, [this](bool on) { job().settings.PrintDuplicate = on; });
+    connect(chk_print_duplicate, &QCheckBox::toggled, this, [this](bool on) { model_.SetPrintDuplicate(on); });
 
     Image1->OnPaint = [this](QPainter& p) {
         const int w = Image1->width(), h = Image1->height();
@@ -380,6 +371,12 @@ void TFSettings::Message(int textIndex, int type)
     MessageDlgPos(job().Text(textIndex), MsgType(type), mbOK, kMessageX, kMessageY);
 }
 
+void TFSettings::Tell(const SettingOutcome& outcome)
+{
+    if (outcome.notice != SettingNotice::None)
+        Message(outcome.message, int(outcome.notice == SettingNotice::Error ? MsgType::Error : MsgType::Warning));
+}
+
 void TFSettings::ShowLengthSettings(int unit)
 {
     const Settings& s = job().settings;
@@ -393,8 +390,8 @@ void TFSettings::ShowLengthSettings(int unit)
 void TFSettings::FormActivate()
 {
     filling_ = true;
-    Job& j = job();
-    Settings& s = j.settings;
+    const Job& j = job();
+    const Settings& s = j.settings;
     const QList<QWidget*> controls = findChildren<QWidget*>();
     std::vector<std::unique_ptr<QSignalBlocker>> blocks;
     for (QWidget* w : controls)
@@ -402,7 +399,7 @@ void TFSettings::FormActivate()
     blocks.push_back(std::make_unique<QSignalBlocker>(RadioGroup1Buttons));
     blocks.push_back(std::make_unique<QSignalBlocker>(RadioGroup2Buttons));
 
-    // 1. The languages there are.
+    // The languages there are.
     ComboBox1->clear();
     QStringList files = QDir(Q(ProgramFolder() + "Lang")).entryList({"*.bvl"}, QDir::Files, QDir::Name);
     files.sort();
@@ -410,22 +407,19 @@ void TFSettings::FormActivate()
         ComboBox1->addItem(f.left(f.size() - 4));
     ComboBox1->setCurrentIndex(ComboBox1->findText(Q(j.LanguageName), Qt::MatchExactly));
 
-    // 2.-3.
     setWindowTitle(Q(j.Text(49)));
     if (QAbstractButton* b = RadioGroup2Buttons->button(s.JedMere))
         b->setChecked(true);
     areastyle_combo->setCurrentIndex(s.AreaStyle);
 
-    // 4.-5.
     ShowLengthSettings(s.JedMere);
     zvuk->setChecked(s.Zvuk);
     // The prices are kept as shown: six significant digits.
     cena1->setText(Q(FloatToStrG(s.CENA1, 6)));
     cena2->setText(Q(FloatToStrG(s.CENA2, 6)));
-    s.CENA1 = float(StrToFloat(cena1->text().toStdString()));
-    s.CENA2 = float(StrToFloat(cena2->text().toStdString()));
+    model_.SetPrice1(S(cena1->text()));
+    model_.SetPrice2(S(cena2->text()));
 
-    // 6.-8.
     TrackBar1->setValue(s.manparam);
     TrackBar2->setValue(s.autoparam);
     kantiranje->setChecked(s.Kantiranje);
@@ -441,11 +435,9 @@ void TFSettings::FormActivate()
     Label9->setText(Q(IntToStr(ScrollBar1->value())));
     Image1->update();
 
-    // 9.
     if (QWidget* owner = parentWidget())
         move(owner->pos() + QPoint(100, 100));  // frame corners, as the window system places them
 
-    // 10.
     CheckBox2->setChecked(s.XlConvComma);
     if (QAbstractButton* b = RadioGroup1Buttons->button(s.XlAutoPref))
         b->setChecked(true);
@@ -465,54 +457,23 @@ void TFSettings::LengthBoxExit(QLineEdit* box)
     if (checking_ || filling_)
         return;
     checking_ = true;
-    Job& j = job();
-    const int unit = j.settings.JedMere;
-    Settings& st = j.settings;
-    const int32_t current = box == testera     ? int32_t(st.Testera)
-                            : box == minviska  ? st.Visak
-                            : box == minviska2 ? st.Visak2
-                            : box == defwidth  ? st.DefSheetWidth
-                                               : st.DefSheetHeight;
-    // A box still showing its setting stands for the exact setting: read
-    // back from the rounded text it would drift (27000 shown in inches as
-    // 106 5/16" reads back as 27003).
-    if (box->text().toStdString() == FormatLength(current, unit, 2)) {
-        textBeforeEdit_ = box->text().toStdString();
-        checking_ = false;
-        return;
-    }
-    std::string canonical;
-    const int err = NormalizeLengthText(box->text().toStdString(), canonical, unit);
-    if (err != 0) {
-        Message(err, int(MsgType::Error));
+    const std::string typed = S(box->text());
+    const SettingOutcome o = box == testera     ? model_.SetKerf(typed)
+                             : box == minviska  ? model_.SetOffcutMinimum(typed)
+                             : box == minviska2 ? model_.SetSecondOffcutMinimum(typed)
+                             : box == defwidth  ? model_.SetDefaultSheetWidth(typed)
+                                                : model_.SetDefaultSheetHeight(typed);
+    // A box that still showed its setting is left as it is.
+    if ((o.changed || !o.accepted()) && !o.shown.empty())
+        SetBoxText(box, o.shown);
+    Tell(o);
+    if (o.accepted())
+        textBeforeEdit_ = o.shown;
+    else
         SetBoxText(box, textBeforeEdit_);
-        checking_ = false;
-        return;
-    }
-    SetBoxText(box, canonical);
-    const LengthTenths v = ParseLength(unit, canonical);
-    // A negative length, or a kerf past its 16 bits, is refused like a non-number.
-    if (v < 0 || (box == testera && v > kMaxKerf)) {
-        Message(kMsgNotValidSetting, int(MsgType::Warning));
-        SetBoxText(box, textBeforeEdit_);
-        checking_ = false;
-        return;
-    }
-    Settings& s = j.settings;
-    if (box == testera)
-        s.Testera = uint16_t(v);
-    else if (box == minviska)
-        s.Visak = v;
-    else if (box == minviska2)
-        s.Visak2 = v;
-    else if (box == defwidth)
-        s.DefSheetWidth = v;
-    else if (box == defheight)
-        s.DefSheetHeight = v;
     // A new default sheet size is the size the next sheet is typed with.
-    if (box == defwidth || box == defheight)
+    if (o.changed && (box == defwidth || box == defheight))
         emit DefaultSheetSizeChanged();
-    textBeforeEdit_ = canonical;
     checking_ = false;
 }
 
@@ -520,15 +481,13 @@ void TFSettings::PriceChange(QLineEdit* box)
 {
     if (filling_ || checking_)
         return;
-    float& price = box == cena1 ? job().settings.CENA1 : job().settings.CENA2;
-    double v = 0;
-    if (TryStrToFloat(box->text().toStdString(), v)) {
-        price = float(v);
+    const std::string typed = S(box->text());
+    const SettingOutcome o = box == cena1 ? model_.SetPrice1(typed) : model_.SetPrice2(typed);
+    if (o.accepted())
         return;
-    }
     checking_ = true;
-    Message(kMsgNotValidSetting, int(MsgType::Warning));
-    SetBoxText(box, FloatToStrG(price, 6));
+    Tell(o);
+    SetBoxText(box, o.shown);
     checking_ = false;
 }
 
@@ -536,13 +495,13 @@ void TFSettings::SoundPathExit()
 {
     if (checking_ || filling_)
         return;
-    if (QFileInfo(SoundPath->text()).isFile())
+    model_.SetSoundPath(S(SoundPath->text()));
+    const SettingOutcome o = model_.CheckSoundFile(ShippedSoundFile());
+    if (o.accepted())
         return;
     checking_ = true;
-    Message(kMsgNoSoundFile, int(MsgType::Warning));
-    const std::string fallback = ShippedSoundFile();
-    SetBoxText(SoundPath, fallback);
-    job().settings.SoundPath = fallback;
+    Tell(o);
+    SetBoxText(SoundPath, o.shown);
     checking_ = false;
 }
 
@@ -558,7 +517,7 @@ void TFSettings::ScrollBar1Change()
     Label9->setText(Q(IntToStr(ScrollBar1->value())));
     Image1->update();
     if (!filling_)
-        job().settings.LayoutSrafura = ScrollBar1->value();
+        model_.SetHatch(ScrollBar1->value());
 }
 
 void TFSettings::Button2Click()
@@ -572,87 +531,65 @@ void TFSettings::Button2Click()
 
 void TFSettings::ApplyFont(const QFont& font)
 {
-    Settings& s = job().settings;
-    s.DefFont = font.family().toStdString();
-    if (font.pointSize() > 0)
-        s.StatFontSize = font.pointSize();
+    model_.SetFont(S(font.family()), font.pointSize());
+    const Settings& s = job().settings;
     emit FontChanged(font);
     lbl_font->setText(Q(s.DefFont + " " + IntToStr(s.StatFontSize) + " pt"));
 }
 
 void TFSettings::RadioGroup2Click(int unit)
 {
-    Job& j = job();
-    const int old = j.settings.JedMere;
+    const int old = job().settings.JedMere;
     if (unit == old)
         return;
-    TStringGrid* bandView = bandGrid_ ? bandView_ : nullptr;
-    // The band dialog's rows, what is typed there included, go into the band
-    // table with the change: the file gets them in the new unit.
-    std::optional<std::vector<BandType>> bandEdits;
-    if (bandView) {
-        bandView->CommitEditor();
-        bandEdits = BandsToSave(BandRowsFromGrid(*bandGrid_, bandView->RowCount()));
-    }
-    const auto beforeWrite = [&](const UnitChangeResult& r) {
+    const auto tellCells = [this](const UnitChangeResult& r) {
         for (const UnitChangeWarning& w : r.warnings)
             Message(w.message, int(MsgType::Warning));
     };
-    const auto confirmReplace = [&](const std::string& file) {
-        return MessageDlgPos("\"" + file + "\"\n" + j.Text(kMsgReplaceUnreadBandFile), MsgType::Confirmation,
-                             mbYes | mbNo, kMessageX, kMessageY) == mrYes;
-    };
-    const std::string bandFile = DataFileForWriting("Config/bands.bvh");
-    const std::vector<BandType>* edits = bandEdits ? &*bandEdits : nullptr;
-    const LengthUnitOutcome o = document_ ? document_->ChangeUnit(unit, bandFile, edits, beforeWrite, confirmReplace)
-                                          : ChangeLengthUnit(j, unit, bandFile, edits, beforeWrite, confirmReplace);
+    const LengthUnitOutcome o =
+        document_.ChangeUnit(unit, DataFileForWriting("Config/bands.bvh"), tellCells,
+                             [this](const std::string& file) { return MayReplaceBandFile(file); });
     if (!o.changed)
         return;
     if (!o.saved) {
-        if (!o.declined)
-            ShowErrorBox(o.error);
-        if (bandView)
-            bandView->Refresh();
-        RefreshTableViews();
-        const QSignalBlocker block(RadioGroup2Buttons);
-        if (QAbstractButton* b = RadioGroup2Buttons->button(old))
-            b->setChecked(true);
+        ShowUnitKept(o, old);
         return;
     }
-    if (bandGrid_) {
-        // As after the band dialog's own save.
-        emit BandFileRewritten(o.written);
-        TellBandsChanged();
-    } else {
-        try {
-            TellBandsChanged();
-        } catch (const std::exception& e) {
-            ShowErrorBox(e.what());
-        }
-    }
-
-    const UnitChangeResult& r = o.conversion;
-    SetBoxText(testera, r.texts.testera);
-    SetBoxText(minviska, r.texts.minviska);
-    SetBoxText(minviska2, r.texts.minviska2);
-    SetBoxText(defwidth, r.texts.defwidth);
-    SetBoxText(defheight, r.texts.defheight);
+    TellBandsChanged();
+    ShowLengthTexts(o.conversion.texts);
     RefreshTableViews();
-
-    j.settings.JedMere = unit;
     emit LengthUnitChanged(old, unit);
+}
+
+bool TFSettings::MayReplaceBandFile(const std::string& file)
+{
+    return MessageDlgPos("\"" + file + "\"\n" + job().Text(kMsgReplaceUnreadBandFile), MsgType::Confirmation,
+                         mbYes | mbNo, kMessageX, kMessageY) == mrYes;
+}
+
+void TFSettings::ShowUnitKept(const LengthUnitOutcome& outcome, int old)
+{
+    if (!outcome.declined)
+        ShowErrorBox(outcome.error);
+    RefreshTableViews();
+    const QSignalBlocker block(RadioGroup2Buttons);
+    if (QAbstractButton* b = RadioGroup2Buttons->button(old))
+        b->setChecked(true);
+}
+
+void TFSettings::ShowLengthTexts(const StoredLengthTexts& texts)
+{
+    SetBoxText(testera, texts.testera);
+    SetBoxText(minviska, texts.minviska);
+    SetBoxText(minviska2, texts.minviska2);
+    SetBoxText(defwidth, texts.defwidth);
+    SetBoxText(defheight, texts.defheight);
 }
 
 void TFSettings::areastyle_comboChange(int index)
 {
-    if (index < auSquareMillimetre || index > auSquareYard)
-        return;
-    Job& j = job();
-    // The part area a project brought along follows the unit as well; a
-    // shown result writes it anew.
-    ConvertStatistics(j, j.settings.JedMere, j.settings.JedMere, j.settings.AreaStyle, index);
-    j.settings.AreaStyle = index;
-    emit AreaUnitChanged();
+    if (model_.SetAreaUnit(index))
+        emit AreaUnitChanged();
 }
 
 void TFSettings::ComboBox1Change(const std::string& languageName)
@@ -688,12 +625,6 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
     }
 }
 
-void TFSettings::SetBandTable(TextGrid* grid, TStringGrid* view)
-{
-    bandGrid_ = grid;
-    bandView_ = view;
-}
-
 void TFSettings::TellBandsChanged()
 {
     std::exception_ptr failure;
@@ -714,6 +645,6 @@ void TFSettings::kantiranjeClick()
 {
     if (filling_)
         return;
-    job().settings.Kantiranje = kantiranje->isChecked();
+    model_.SetBanding(kantiranje->isChecked());
     emit BandingChanged();
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/job.h"
+#include "mainwin/model/lengthunit.h"
+#include "mainwin/model/settingsmodel.h"
 
 class ProjectDocument;
 class QButtonGroup;
@@ -20,23 +22,17 @@ class QScrollBar;
 class QSlider;
 class QTabWidget;
 class TPaintBox;
-class TStringGrid;
 
-// The settings dialog. Every control writes its setting into the job at
-// once; there is no cancel. It opens 100 px right of and below its parent.
+// The settings dialog. Every control hands its setting to the settings
+// model at once and shows the outcome; there is no cancel. A change of the
+// length unit is the document's command. It opens 100 px right of and below
+// its parent.
 class TFSettings : public QDialog {
     Q_OBJECT
 public:
-    explicit TFSettings(Job& job, QWidget* parent = nullptr);
+    explicit TFSettings(ProjectDocument& document, QWidget* parent = nullptr);
     // Sets the captions from the texts of the language shown.
     void Retranslate(const LanguageTexts& texts);
-
-    // The band dialog's table and its view, which a change of the length
-    // unit writes to the band file; none: the bands of the job are written.
-    void SetBandTable(TextGrid* grid, TStringGrid* view);
-    // The project document whose unit the dialog changes; none: the dialog
-    // changes its own job.
-    void SetDocument(ProjectDocument* document) { document_ = document; }
 
     // Where every message of the dialog puts its top-left corner.
     static constexpr int kMessageX = 635;
@@ -114,7 +110,8 @@ signals:
     void BandsChanged(std::exception_ptr* failure);
     // The tables' text was converted or put back.
     void TablesChanged();
-    // After the job took the new unit and the tables and bands follow it.
+    // After the job took the new unit and the tables and bands follow it
+    // (the band dialog shows the band file as the change wrote it).
     void LengthUnitChanged(int oldUnit, int newUnit);
     void AreaUnitChanged();
     void FontChanged(const QFont& font);
@@ -126,9 +123,6 @@ signals:
     void BandingChanged();
     // The other dialogs take the texts of the language just chosen.
     void LanguageTextsChanged(const LanguageTexts& texts);
-    // A change of unit wrote these bands to the band file: the band
-    // dialog's table reads it back, keeping their exact lengths.
-    void BandFileRewritten(const std::vector<BandType>& written);
 
 private:
     Job& job() const { return job_; }
@@ -136,12 +130,18 @@ private:
     void TellBandsChanged();
     void TellLanguageChanged(const std::string& languageName);
     void Message(int textIndex, int type);
+    // The message of a refused setting, if any.
+    void Tell(const SettingOutcome& outcome);
     void ShowLengthSettings(int unit);
+    void ShowLengthTexts(const StoredLengthTexts& texts);
+    // Whether a unit change may write over a band file the table did not come from.
+    bool MayReplaceBandFile(const std::string& file);
+    // A unit change that did not hold: its reason, and the unit shown as before.
+    void ShowUnitKept(const LengthUnitOutcome& outcome, int old);
 
+    ProjectDocument& document_;
     Job& job_;
-    TextGrid* bandGrid_ = nullptr;
-    TStringGrid* bandView_ = nullptr;
-    ProjectDocument* document_ = nullptr;
+    SettingsModel model_;
     std::string textBeforeEdit_;
     bool filling_ = false;
     bool checking_ = false;

@@ -71,7 +71,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     // of this window's job.
     UseLanguageTable(&job.LanguageTable);
 
-    // 1. The window and its controls.
+    // The window and its controls.
     setObjectName("MainForm");
     setWindowTitle("Brenvik");
     PageControl1 = new QTabWidget(this);
@@ -95,14 +95,14 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
     BuildArchivePage();  // archive page (archivepage.cpp)
 
-    // 2. Number text always uses "." (core/convert.h); nothing to switch.
+    // Number text always uses "." (core/convert.h); nothing to switch.
 
-    // 3. The manual and diagram pages appear when a run gives them something to show.
+    // The manual and diagram pages appear when a run gives them something to show.
     SetPageVisible(*this, pag2, false);
     SetPageVisible(*this, pag3, false);
     PageControl1->setCurrentWidget(pag1);
 
-    // 4.-5. The settings, the language first: a bad language file ends the start here.
+    // The settings, the language first: a bad language file ends the start here.
     SettingsStore& store = settingsStore();
     job.LanguageName = ReadLanguageHandOff(store, job.settings);
     // A language whose file is gone must not stop every start: the shipped
@@ -132,7 +132,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     }
     ShowLanguageTexts(job.LanguageName);
 
-    // 6. Every other setting, with the side effects that follow some of them.
+    // Every other setting, with the side effects that follow some of them.
     SettingsFolderDefaults folders;
     folders.soundPath = ShippedSoundFile();
     folders.projectPath = ProjectsFolder();
@@ -159,17 +159,17 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     if (!missingLanguageFile.empty())
         MessageDlg(job.Text(languageMessage) + " " + missingLanguageFile, MsgType::Warning, mbOK);
 
-    // 7. Empty tables.
+    // Empty tables.
     job.SheetRowCount = 0;
     job.PartRowCount = 0;
     job.PartQtyTotal = 0;
     job.SheetQtyTotal = 0;
 
-    // 8. Caption (the file commands add the project file later).
+    // Caption (the file commands add the project file later).
     ShowDocumentTitle();
 
-    // 9. No result yet. The manual page resets its own state and reads its
-    //    target fill from Edit15 when it is built.
+    // No result yet. The manual page resets its own state and reads its
+    // target fill from Edit15 when it is built.
     job.PlacedParts.clear();
     job.Offcuts.clear();
     job.SheetInstances.clear();
@@ -177,35 +177,34 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     job.SelectedOffcut = kNoOffcut;
     job.HoveredOffcut = kNoOffcut;
 
-    // 10. The stock buttons wait for an accepted complete result.
+    // The stock buttons wait for an accepted complete result.
     for (const char* button : {"BitBtn15", "TableMinus"})
         if (auto* w = FindControl<QWidget>(this, button))
             w->setEnabled(false);
 
-    // 11.
     job.GrainToggleState = 1;
 
-    // 12. A project named on the command line opens here, before the band table.
-    //     A relative name means the folder the program started in; kept as
-    //     given it would point elsewhere from the recent list next time.
+    // A project named on the command line opens here, before the band table.
+    // A relative name means the folder the program started in; kept as
+    // given it would point elsewhere from the recent list next time.
     if (!commandLineProject.empty())
         OpenProject(false, 1,
                     QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(commandLineProject)))
                         .toStdString());
 
-    // 13. The band table; an unreadable band file ends the start.
+    // The band table; an unreadable band file ends the start.
     LoadBands();
 
-    // 14. The default sheet size in the sheet entry boxes.
+    // The default sheet size in the sheet entry boxes.
     ShowDefaultSheetSize();
     // The statistics captions show their units before the first result too.
     UpdateStatisticsCaptions();
 
-    // 15. The recent-file menu.
+    // The recent-file menu.
     UpdateRecentMenu();
 
-    // 16. Part entry panel and the archive grid; the archive lists the
-    //     project folder until the user picks another.
+    // Part entry panel and the archive grid; the archive lists the
+    // project folder until the user picks another.
     LayoutPartPanel();
     SetArchiveFolder(ProjectsFolder(), false);
     LayoutArchiveGrid();

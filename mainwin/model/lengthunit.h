@@ -18,6 +18,18 @@ struct LengthUnitOutcome {
     bool declined = false;          // the band file holds another table and was not to be replaced
 };
 
+// The band dialog as a unit change sees it: the composition root hands the
+// document the one it owns.
+class BandEditor {
+public:
+    virtual ~BandEditor() = default;
+    // The rows that go into the band file, what is being typed included.
+    virtual std::vector<BandType> EditedBands() = 0;
+    // The band file now holds `written`: the editor shows them, keeping
+    // their exact lengths.
+    virtual void ShowWrittenBands(const std::vector<BandType>& written) = 0;
+};
+
 // Asked before a unit change writes the band table over a band file it did
 // not come from (one that could not be read); true writes it.
 using ConfirmBandFileReplace = std::function<bool(const std::string& bandFile)>;

@@ -204,12 +204,18 @@ SaveOutcome ProjectDocument::Save(bool saveAs, bool asXml, const SaveQuestions& 
 }
 
 LengthUnitOutcome ProjectDocument::ChangeUnit(int unit, const std::string& bandFile,
-                                              const std::vector<BandType>* bandEdits,
                                               const std::function<void(const UnitChangeResult&)>& beforeWrite,
                                               const ConfirmBandFileReplace& confirmReplace)
 {
-    LengthUnitOutcome out = ChangeLengthUnit(job_, unit, bandFile, bandEdits, beforeWrite, confirmReplace);
-    if (out.saved)
-        Notify(DocumentChange::Unit);
+    std::optional<std::vector<BandType>> edits;
+    if (bandEditor_ && unit != job_.settings.JedMere)
+        edits = bandEditor_->EditedBands();
+    LengthUnitOutcome out =
+        ChangeLengthUnit(job_, unit, bandFile, edits ? &*edits : nullptr, beforeWrite, confirmReplace);
+    if (!out.saved)
+        return out;
+    if (bandEditor_)
+        bandEditor_->ShowWrittenBands(out.written);
+    Notify(DocumentChange::Unit);
     return out;
 }

@@ -115,11 +115,14 @@ public:
     // asked. The name is taken before writing, so a failed save leaves it
     // current.
     SaveOutcome Save(bool saveAs, bool asXml, const SaveQuestions& ask);
-    // The length unit change as one transaction, the band dialog's edits
-    // committed into the band table with it (ChangeLengthUnit).
-    LengthUnitOutcome ChangeUnit(int unit, const std::string& bandFile, const std::vector<BandType>* bandEdits = nullptr,
+    // The length unit change as one transaction (ChangeLengthUnit): the band
+    // editor's rows, when there is one, go into the band table with it, and
+    // it shows what the band file then holds.
+    LengthUnitOutcome ChangeUnit(int unit, const std::string& bandFile,
                                  const std::function<void(const UnitChangeResult&)>& beforeWrite = {},
                                  const ConfirmBandFileReplace& confirmReplace = {});
+    // The band dialog whose rows a unit change takes; none: the job's bands.
+    void SetBandEditor(BandEditor* editor) { bandEditor_ = editor; }
 
     // Told after each change; one listener (the window's signals).
     void SetListener(std::function<void(DocumentChange)> listener) { listener_ = std::move(listener); }
@@ -141,4 +144,5 @@ private:
     std::vector<ReportLine> report_;
     std::vector<ReportLine> bill_;
     std::function<void(DocumentChange)> listener_;
+    BandEditor* bandEditor_ = nullptr;
 };

@@ -130,29 +130,6 @@ TEST(ConvertStoredLengths, RowCountsBeyondTheTableAreBounded)
     EXPECT_NO_THROW(ConvertStoredLengths(job, luCentimetre, luMillimetre));
 }
 
-TEST(ConvertStoredLengths, BandDialogGridRowsFromTwoOn)
-{
-    Job job = CentimetreJob();
-    TextGrid grid(5, kBandTypes + 1);
-    const char* rows[][5] = {{"Code", "Thick", "Mark", "Extra", "Price"},
-                             {"-", "0.1", "", "0.1", "0"},
-                             {"A", "0.2", "a", "1", "1.5"},
-                             {"B", "x", "b", "0", "2"},
-                             {"C", "7", "c", "7", "7"}};  // beyond the rows shown
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c)
-            grid.cell(c, r) = rows[r][c];
-    const UnitChangeResult r = ConvertStoredLengths(job, luCentimetre, luMillimetre, &grid, 4);
-    EXPECT_EQ(r.warnings, (std::vector<UnitChangeWarning>{{kMsgUnitBandCell, 1, 2}}));
-    EXPECT_EQ(grid.cell(1, 1), "0.1");
-    EXPECT_EQ(grid.cell(1, 2), "2");
-    EXPECT_EQ(grid.cell(3, 2), "10");
-    EXPECT_EQ(grid.cell(1, 3), "x");
-    EXPECT_EQ(grid.cell(1, 4), "7");
-    // The job's own band records are left to the reload from the saved file.
-    EXPECT_EQ(job.BandTable[1].thickness, "0.2");
-}
-
 namespace {
 
 // Typed in millimetres: the sizes that drifted on a trip through inches.

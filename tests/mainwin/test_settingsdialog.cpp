@@ -21,6 +21,7 @@
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/model/bandfile.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/stringgrid.h"
 #include "support/program_fixture.h"
 
@@ -153,6 +154,27 @@ TEST_F(SettingsDialog, UnitChangeAsksBeforeReplacingAnUnreadBandFile)
     EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
     EXPECT_NE(bandFile(), own);
     EXPECT_NE(bandFile().find(f->job.BandTable[1].code + "\r\n"), std::string::npos) << bandFile();
+}
+
+// The main window reads the band file back after a unit change wrote it; a
+// failure there ends the handler in the error box like any other.
+TEST_F(SettingsDialog, ABandReloadThatFailsAfterAUnitChangeIsNotDropped)
+{
+    enterJob();
+    const QMetaObject::Connection reload =
+        QObject::connect(d, &TFSettings::BandsChanged, d, [](std::exception_ptr* failure) {
+            *failure = std::make_exception_ptr(std::runtime_error("band file unreadable"));
+        });
+    try {
+        chooseUnit(luMillimetre);
+        ADD_FAILURE() << "the failure was dropped";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "band file unreadable");
+    }
+    QObject::disconnect(reload);
+    // The change itself holds: the file and the band dialog have the new unit.
+    EXPECT_EQ(f->job.settings.JedMere, luMillimetre);
+    EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), f->job.BandTable[1].thickness);
 }
 
 TEST_F(SettingsDialog, CellThatIsNoLengthKeepsItsTextWithAWarning)
@@ -445,14 +467,15 @@ TEST(SettingsDialogAlone, AnAreaUnitChangeConvertsThePartArea)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Job job;
+        ProjectDocument doc;
+        Job& job = doc.job();
         job.settings.AreaStyle = auSquareMetre;
         if (c.exact)
             job.SetStatistic(Stat::PartArea, FormatArea(161234567, auSquareMetre, false), 161234567);
         else
             job.Statistic(Stat::PartArea) = "1.613";
         job.Statistic(Stat::AverageYield) = "27.8";
-        TFSettings d(job);
+        TFSettings d(doc);
         const int road[] = {auSquareMillimetre, auSquareCentimetre, auSquareMetre, auSquareInch,
                             auSquareFoot,       auSquareYard,       auSquareMetre};
         for (size_t i = 0; i < std::size(road); ++i) {
@@ -470,10 +493,11 @@ TEST(SettingsDialogAlone, AnAreaUnitChangeConvertsThePartArea)
 TEST(SettingsDialogAlone, EditsItsJobAndTellsTheWindow)
 {
     setenv("BRENVIK_DATA_DIR", BRENVIK_SOURCE_DIR, 1);
-    Job job;
+    ProjectDocument doc;
+    Job& job = doc.job();
     job.settings.JedMere = luCentimetre;
     {
-        TFSettings d(job);
+        TFSettings d(doc);
         std::vector<std::string> told;
         QObject::connect(&d, &TFSettings::BandingChanged, [&] { told.push_back("banding"); });
         QObject::connect(&d, &TFSettings::AreaUnitChanged, [&] { told.push_back("area"); });

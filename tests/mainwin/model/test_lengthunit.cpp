@@ -124,6 +124,44 @@ TEST_F(LengthUnitChange, ABandFileThatCannotBeWrittenChangesNothing)
     EXPECT_EQ(job.SheetTable.cell(1, 1), "2750");
 }
 
+// Every length of a part row follows the unit: both sizes and the
+// thickness of each of the four band edges.
+TEST_F(LengthUnitChange, EveryLengthColumnOfThePartTableFollows)
+{
+    struct Cell { int col; const char* cm; const char* mm; };
+    const Cell cells[] = {{1, "60", "600"},  {2, "40", "400"},  {pcBandThick1, "0.2", "2"},
+                          {11, "0.1", "1"},  {12, "0.05", "0.5"}, {13, "0.3", "3"}};
+    for (const Cell& c : cells)
+        job.PartTable.cell(c.col, 1) = c.cm;
+    const LengthUnitOutcome o = ChangeLengthUnit(job, luMillimetre, bandFile);
+    ASSERT_TRUE(o.saved) << o.error;
+    for (const Cell& c : cells)
+        EXPECT_EQ(job.PartTable.cell(c.col, 1), c.mm) << "column " << c.col;
+}
+
+// The cut and banding lengths among the statistics follow the unit; a
+// change whose band file cannot be written gives them back as they were,
+// exact figures included, so the next change starts from the same figures.
+TEST_F(LengthUnitChange, AFailedChangeGivesBackTheStatistics)
+{
+    job.SetStatistic(Stat::CutLength, FormatLength(123456, luCentimetre, 2), 123456);
+    job.Statistic(Stat::BandLength) = "250.5";  // a text from an older file
+    const StatTexts texts = job.Statistics;
+
+    SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
+    const LengthUnitOutcome failed = ChangeLengthUnit(job, luInchFraction, bandFile);
+    SetFileWriteFaultHook(nullptr);
+    ASSERT_FALSE(failed.saved);
+    EXPECT_EQ(job.Statistics, texts);
+    EXPECT_EQ(job.StatisticExact(Stat::CutLength), 123456);
+    EXPECT_FALSE(job.StatisticExact(Stat::BandLength).has_value());
+
+    const LengthUnitOutcome o = ChangeLengthUnit(job, luMillimetre, bandFile);
+    ASSERT_TRUE(o.saved) << o.error;
+    EXPECT_EQ(job.Statistic(Stat::CutLength), FormatLength(123456, luMillimetre, 2));
+    EXPECT_EQ(job.Statistic(Stat::BandLength), "2505");
+}
+
 TEST_F(LengthUnitChange, ACellThatIsNoLengthKeepsItsTextAndIsToldBeforeTheWrite)
 {
     job.SheetTable.cell(2, 1) = "abc";  // only a damaged file can leave this

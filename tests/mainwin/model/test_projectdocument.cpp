@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,69 @@ TEST_F(Document, AUnitChangeIsToldWhenItHolds)
     EXPECT_TRUE(doc.ChangeUnit(luMillimetre, bandFile).saved);
     EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Unit});
     EXPECT_EQ(job.SheetTable.cell(1, 1), "2750");
+}
+
+// The band dialog over its grid, as the composition root hands it over.
+struct GridBandEditor : BandEditor {
+    std::vector<BandType> EditedBands() override { return BandsToSave(BandRowsFromGrid(grid, rows)); }
+    void ShowWrittenBands(const std::vector<BandType>& written) override
+    {
+        shown = written;
+        rows = BandRowsToGrid(written, grid);
+    }
+    TextGrid grid{5, kBandTypes + 1};
+    int rows = 0;
+    std::optional<std::vector<BandType>> shown;
+};
+
+// The dialog's rows from grid row 2 on follow the unit (row 1 is the fixed
+// band 0), and rows past those shown are not taken.
+TEST(ConvertStoredLengths, BandDialogGridRowsFromTwoOn)
+{
+    TempFolder temp{"bandrows_"};
+    ProjectDocument doc;
+    Job& job = doc.job();
+    job.settings.JedMere = luCentimetre;
+    GridBandEditor editor;
+    const char* rows[][5] = {{"Code", "Thick", "Mark", "Extra", "Price"},
+                             {"-", "0.1", "", "0.1", "0"},
+                             {"A", "0.2", "a", "1", "1.5"},
+                             {"B", "x", "b", "0", "2"},
+                             {"C", "7", "c", "7", "7"}};  // beyond the rows shown
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            editor.grid.cell(c, r) = rows[r][c];
+    editor.rows = 4;
+    doc.SetBandEditor(&editor);
+    std::vector<UnitChangeWarning> told;
+    std::vector<BandType> converted;
+    const LengthUnitOutcome o =
+        doc.ChangeUnit(luMillimetre, (temp.path() / "bands.bvh").string(), [&](const UnitChangeResult& r) {
+            told = r.warnings;
+            converted.assign(job.BandTable.begin(), job.BandTable.begin() + job.BandCount);
+        });
+    EXPECT_EQ(told, (std::vector<UnitChangeWarning>{{kMsgUnitBandCell, 1, 2}}));
+    ASSERT_EQ(converted.size(), 3u);
+    EXPECT_EQ(converted[0].thickness, "0.1");
+    EXPECT_EQ(converted[1].thickness, "2");
+    EXPECT_EQ(converted[1].extraLength, "10");
+    EXPECT_EQ(converted[2].thickness, "x");
+    // The file would not read a band that is no length back: nothing changes,
+    // and the dialog keeps its rows.
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(job.settings.JedMere, luCentimetre);
+    EXPECT_FALSE(editor.shown);
+    EXPECT_EQ(editor.grid.cell(1, 2), "0.2");
+    EXPECT_EQ(editor.grid.cell(1, 4), "7");
+
+    // Once the rows read as lengths, the file gets them and the dialog shows it.
+    editor.grid.cell(1, 3) = "0.05";
+    const LengthUnitOutcome fixed = doc.ChangeUnit(luMillimetre, (temp.path() / "bands.bvh").string());
+    ASSERT_TRUE(fixed.saved) << fixed.error;
+    ASSERT_TRUE(editor.shown);
+    EXPECT_EQ(BandFileText(*editor.shown), BandFileText(fixed.written));
+    EXPECT_EQ(editor.rows, 4);
+    EXPECT_EQ(editor.grid.cell(1, 3), "0.5");
 }
 
 }  // namespace
