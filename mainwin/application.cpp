@@ -38,24 +38,6 @@ std::string& commandLineProject()
     return path;
 }
 
-// A receiver that fails hands its exception back to the dialog that asked
-// (exceptions do not cross Qt's signals).
-template <class F>
-void Catching(std::exception_ptr* failure, F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-        *failure = std::current_exception();
-    }
-}
-
-// The main window reads the band file again after a dialog wrote it.
-auto LoadBandsInto(TMainForm& main)
-{
-    return [&main](std::exception_ptr* failure) { Catching(failure, [&main] { main.LoadBands(); }); };
-}
-
 // The settings dialog tells the main window what to show anew, and the
 // band dialog what a change of unit wrote to the band file.
 void ConnectSettings(TFSettings& d, TMainForm& main, TBands& bands)
@@ -63,7 +45,7 @@ void ConnectSettings(TFSettings& d, TMainForm& main, TBands& bands)
     d.SetBandTable(&bands.BandGrid, bands.StringGrid1);
     QObject::connect(&d, &TFSettings::BandFileRewritten, &bands, &TBands::ReloadKeepingExacts);
     QObject::connect(&d, &TFSettings::DefaultSheetSizeChanged, &main, &TMainForm::ShowDefaultSheetSize);
-    QObject::connect(&d, &TFSettings::BandsChanged, &main, LoadBandsInto(main));
+    d.SetBandReload([&main] { main.LoadBands(); });
     QObject::connect(&d, &TFSettings::TablesChanged, &main, [&main] {
         for (TStringGrid* g : {main.StringGrid1, main.StringGrid2})
             if (g)
@@ -72,10 +54,7 @@ void ConnectSettings(TFSettings& d, TMainForm& main, TBands& bands)
     QObject::connect(&d, &TFSettings::LengthUnitChanged, &main, &TMainForm::ShowLengthUnit);
     QObject::connect(&d, &TFSettings::AreaUnitChanged, &main, &TMainForm::ShowResultInUnits);
     QObject::connect(&d, &TFSettings::FontChanged, &main, &TMainForm::ShowViewFont);
-    QObject::connect(&d, &TFSettings::LanguageChanged, &main,
-                     [&main](const std::string& languageName, std::exception_ptr* failure) {
-                         Catching(failure, [&] { main.ShowLanguage(languageName); });
-                     });
+    d.SetLanguageShown([&main](const std::string& languageName) { main.ShowLanguage(languageName); });
     QObject::connect(&d, &TFSettings::ReportLanguageChanged, &main, [&main] {
         if (ReportHasResult(main))
             main.ShowResultAgain(true);

@@ -696,18 +696,14 @@ void TFSettings::SetBandTable(TextGrid* grid, TStringGrid* view)
 
 void TFSettings::TellBandsChanged()
 {
-    std::exception_ptr failure;
-    emit BandsChanged(&failure);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (reloadBands_)
+        reloadBands_();
 }
 
 void TFSettings::TellLanguageChanged(const std::string& languageName)
 {
-    std::exception_ptr failure;
-    emit LanguageChanged(languageName, &failure);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (showLanguage_)
+        showLanguage_(languageName);
 }
 
 void TFSettings::kantiranjeClick()
