@@ -38,29 +38,11 @@ std::string& commandLineProject()
     return path;
 }
 
-// A receiver that fails hands its exception back to the dialog that asked
-// (exceptions do not cross Qt's signals).
-template <class F>
-void Catching(std::exception_ptr* failure, F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-        *failure = std::current_exception();
-    }
-}
-
-// The main window reads the band file again after a dialog wrote it.
-auto LoadBandsInto(TMainForm& main)
-{
-    return [&main](std::exception_ptr* failure) { Catching(failure, [&main] { main.LoadBands(); }); };
-}
-
 // The settings dialog tells the main window what to show anew.
 void ConnectSettings(TFSettings& d, TMainForm& main)
 {
     QObject::connect(&d, &TFSettings::DefaultSheetSizeChanged, &main, &TMainForm::ShowDefaultSheetSize);
-    QObject::connect(&d, &TFSettings::BandsChanged, &main, LoadBandsInto(main));
+    d.SetBandReload([&main] { main.LoadBands(); });
     QObject::connect(&d, &TFSettings::TablesChanged, &main, [&main] {
         for (TStringGrid* g : {main.StringGrid1, main.StringGrid2})
             if (g)
@@ -69,10 +51,7 @@ void ConnectSettings(TFSettings& d, TMainForm& main)
     QObject::connect(&d, &TFSettings::LengthUnitChanged, &main, &TMainForm::ShowLengthUnit);
     QObject::connect(&d, &TFSettings::AreaUnitChanged, &main, &TMainForm::ShowResultInUnits);
     QObject::connect(&d, &TFSettings::FontChanged, &main, &TMainForm::ShowViewFont);
-    QObject::connect(&d, &TFSettings::LanguageChanged, &main,
-                     [&main](const std::string& languageName, std::exception_ptr* failure) {
-                         Catching(failure, [&] { main.ShowLanguage(languageName); });
-                     });
+    d.SetLanguageShown([&main](const std::string& languageName) { main.ShowLanguage(languageName); });
     QObject::connect(&d, &TFSettings::ReportLanguageChanged, &main, [&main] {
         if (ReportHasResult(main))
             main.ShowResultAgain(true);
@@ -114,16 +93,15 @@ void ConnectMainWindow(const ProgramForms& f)
     QObject::connect(&main, &TMainForm::BandDialogAsked, f.bands, &QDialog::exec);
     QObject::connect(&main, &TMainForm::LabelPrintAsked, f.labelPrint, &QDialog::exec);
     TExportDXF* dxf = f.exportDxf;
-    QObject::connect(&main, &TMainForm::DxfExportAsked, dxf,
-                     [dxf](bool* accepted) { *accepted = dxf->exec() == QDialog::Accepted; });
+    main.SetDxfExport([dxf] { return dxf->exec() == QDialog::Accepted; });
     QObject::connect(&main, &TMainForm::FileDialogsForgotten, dxf, &TExportDXF::ForgetSaveDialog);
-    QObject::connect(f.bands, &TBands::BandsSaved, &main, LoadBandsInto(main));
+    f.bands->SetBandReload([&main] { main.LoadBands(); });
 }
 
 void ConnectImport(TImportExcel& d, TMainForm& main)
 {
-    QObject::connect(&d, &TImportExcel::ClearTableAsked, &main, [&main](ImportTarget table, bool* cleared) {
-        *cleared = table == ImportTarget::Parts ? main.BitBtn4Click() : main.BitBtn3Click();
+    d.SetTableClearer([&main](ImportTarget table) {
+        return table == ImportTarget::Parts ? main.BitBtn4Click() : main.BitBtn3Click();
     });
     QObject::connect(&d, &TImportExcel::TablesImported, &main, [&main] {
         main.RefreshTables();
@@ -137,20 +115,17 @@ void ConnectLabels(const ProgramForms& f, TMainForm& main)
 {
     TfrmLabelPrint* print = f.labelPrint;
     print->SetLabelDialogs(f.labelStyle, f.labelItemSetup);
-    QObject::connect(print, &TfrmLabelPrint::PrintAllowedAsked, &main,
-                     [&main](bool* allowed) { *allowed = main.Print1 && main.Print1->isEnabled(); });
-    QObject::connect(f.labelStyle, &TcstLabel::ChosenStyleAsked, print, [print](int* index) {
-        *index = print->cmbLabelStyle ? print->cmbLabelStyle->currentIndex() : -1;
-    });
+    print->SetPrintAllowed([&main] { return main.Print1 && main.Print1->isEnabled(); });
+    f.labelStyle->SetChosenStyle(
+        [print] { return print->cmbLabelStyle ? print->cmbLabelStyle->currentIndex() : -1; });
     TLabelNew* named = f.labelNew;
-    QObject::connect(f.labelStyle, &TcstLabel::NewStyleNameAsked, named,
-                     [named](const QPoint& at, std::optional<std::string>* name) {
-                         named->move(at);
-                         if (named->exec() == QDialog::Accepted)
-                             *name = named->txtNewLabelName->text().toStdString();
-                     });
-    QObject::connect(f.labelItemSetup, &TfrmLabelItemSetup::SetupKindAsked, print,
-                     [print](int* kind) { *kind = print->SetupKind; });
+    f.labelStyle->SetStyleNameAsker([named](const QPoint& at) -> std::optional<std::string> {
+        named->move(at);
+        if (named->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return named->txtNewLabelName->text().toStdString();
+    });
+    f.labelItemSetup->SetSetupKind([print] { return print->SetupKind; });
 }
 
 }  // namespace

@@ -171,10 +171,8 @@ bool TBands::btnBandSaveClick()
         return false;
     }
     ReloadKeepingExacts(bands);
-    std::exception_ptr failure;
-    emit BandsSaved(&failure);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (reloadBands_)
+        reloadBands_();
     return true;
 }
 

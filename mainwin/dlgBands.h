@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <exception>
-#include <vector>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/job.h"
 #include "mainwin/model/lengthunit.h"
@@ -34,9 +35,9 @@ public:
 
     // Reads the band file into the grid; throws when it cannot be read.
     void LoadGridFromFile();
-    // Writes the grid to the band file, reloads the grid and tells
-    // BandsSaved. Returns false (after the error box) when the file could
-    // not be written.
+    // Writes the grid to the band file, reloads the grid and the program's
+    // band table. Returns false (after the error box) when the file could
+    // not be written; throws when the program cannot read it back.
     bool btnBandSaveClick();
     // The band file was rewritten elsewhere with `written`: the grid reads it
     // back and keeps their exact lengths, as after its own save.
@@ -52,11 +53,9 @@ public:
     // Text of the cell being edited, put back when its check fails.
     std::string TextBeforeEdit;
 
-signals:
-    // The band file was written: the program reloads the job's band table.
-    // A receiver that fails puts its exception in `failure` (exceptions do
-    // not cross a signal); the save ends with it as with its own.
-    void BandsSaved(std::exception_ptr* failure);
+    // Reads the job's band table again from the file just written; throws
+    // when it cannot (the save ends with that failure).
+    void SetBandReload(std::function<void()> reload) { reloadBands_ = std::move(reload); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,4 +64,5 @@ protected:
 private:
     int LengthUnitNow() const { return job_.settings.JedMere; }
     const Job& job_;
+    std::function<void()> reloadBands_;
 };

@@ -357,9 +357,7 @@ LabelLengthBox* TcstLabel::Length(int button) const
 
 void TcstLabel::FormActivate()
 {
-    int chosen = -1;
-    emit ChosenStyleAsked(&chosen);
-    LoadLabelStyle(chosen);
+    LoadLabelStyle(chosenStyle_ ? chosenStyle_() : -1);
 }
 
 void TcstLabel::LoadLabelStyle(int index)
@@ -578,8 +576,7 @@ void TcstLabel::cmbLabelStyleChange(int index)
 
 void TcstLabel::BitBtn1Click()
 {
-    std::optional<std::string> name;
-    emit NewStyleNameAsked(QCursor::pos(), &name);
+    const std::optional<std::string> name = askStyleName_ ? askStyleName_(QCursor::pos()) : std::nullopt;
     if (name)
         AddLabelStyle(*name);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "mainwin/loadlanguage.h"
 #include "printing/labelprint.h"
@@ -162,12 +163,11 @@ public:
     // part content; brought up to date first.
     const LabelPreview& Preview();
 
-signals:
-    // The style chosen in the label printing dialog (-1: none); a receiver
-    // sets `index`.
-    void ChosenStyleAsked(int* index);
-    // The name of a new style, asked near `at`; left empty when none was given.
-    void NewStyleNameAsked(const QPoint& at, std::optional<std::string>* name);
+    // Tells the style chosen in the label printing dialog (-1: none).
+    void SetChosenStyle(std::function<int()> chosen) { chosenStyle_ = std::move(chosen); }
+    // Asks the name of a new style near `at`; nullopt when none was given.
+    using StyleNameAsker = std::function<std::optional<std::string>(const QPoint& at)>;
+    void SetStyleNameAsker(StyleNameAsker ask) { askStyleName_ = std::move(ask); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -178,6 +178,8 @@ private:
     // events of the moment are handled.
     void PreviewChanged();
 
+    std::function<int()> chosenStyle_;
+    StyleNameAsker askStyleName_;
     const Job* previewJob_ = nullptr;
     LabelRunInput previewInput_;  // the part content, read with each style shown
     LabelPreview preview_;

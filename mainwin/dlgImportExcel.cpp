@@ -643,9 +643,7 @@ void TImportExcel::ImportClick(int h)
             return;
         }
         // Only an emptied table is replaced: No and Cancel import nothing.
-        bool cleared = false;
-        emit ClearTableAsked(target, &cleared);
-        if (!cleared)
+        if (!clearTable_ || !clearTable_(target))
             return;
     }
     int shortened = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/job.h"
 #include "exchange/importexcel.h"
@@ -95,11 +96,13 @@ public:
     // Reads a workbook file (Workbook::Open unless a test puts a failure in).
     std::function<std::shared_ptr<workbook::Workbook>(const std::string& path)> OpenWorkbook;
 
+    // The program's side of an import: emptying a table before rows replace
+    // it, asking first (true when it was emptied; No and Cancel import
+    // nothing).
+    void SetTableClearer(std::function<bool(ImportTarget table)> clear) { clearTable_ = std::move(clear); }
+
 signals:
-    // The program's side of an import: asking before a table is replaced
-    // (`cleared` set true when it was emptied; No and Cancel import
-    // nothing), and showing the tables once rows came in.
-    void ClearTableAsked(ImportTarget table, bool* cleared);
+    // The tables are shown again once rows came in.
     void TablesImported();
 
 protected:
@@ -128,6 +131,7 @@ private:
     TStringGrid* grid(int h) const { return h ? StringGrid2 : StringGrid1; }
 
     Job& job_;
+    std::function<bool(ImportTarget table)> clearTable_;
     WorksheetModel* sheetModel_ = nullptr;
     bool closed_ = true;
     bool storeOpened_ = false;

@@ -118,9 +118,7 @@ void TfrmLabelItemSetup::showEvent(QShowEvent* event)
 
 int TfrmLabelItemSetup::SetupKindNow()
 {
-    int kind = 0;
-    emit SetupKindAsked(&kind);
-    return kind;
+    return setupKind_ ? setupKind_() : 0;
 }
 
 void TfrmLabelItemSetup::FormActivate()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "core/job.h"
 #include "printing/model/labelfile.h"
@@ -50,12 +52,11 @@ public:
     void btnOKClick();
     void btnCancelClick();
 
-signals:
-    // The kind whose content is set up (1 parts, 2 used sheets, 3 offcuts):
-    // a receiver sets `kind`.
-    void SetupKindAsked(int* kind);
+    // Tells the kind whose content is set up (1 parts, 2 used sheets, 3 offcuts).
+    void SetSetupKind(std::function<int()> kind) { setupKind_ = std::move(kind); }
 
 private:
+    std::function<int()> setupKind_;
     int SetupKindNow();
 
 protected:

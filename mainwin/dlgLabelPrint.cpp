@@ -112,9 +112,7 @@ int TfrmLabelPrint::Exec(QDialog& dialog)
 
 void TfrmLabelPrint::FormActivate()
 {
-    bool allowed = false;
-    emit PrintAllowedAsked(&allowed);
-    btnPrint->setEnabled(allowed);
+    btnPrint->setEnabled(printAllowed_ && printAllowed_());
     LoadLabelSettings();
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <ctime>
 #include <functional>
+#include <utility>
 
 #include "core/job.h"
 
@@ -56,6 +57,8 @@ public:
     std::function<int(QDialog& dialog)> ExecDialog;
     // The dialogs it opens: the label-style designer and the content setup.
     void SetLabelDialogs(QDialog* labelStyle, QDialog* itemSetup);
+    // Tells whether there is a result to print (the program's print command is on).
+    void SetPrintAllowed(std::function<bool()> allowed) { printAllowed_ = std::move(allowed); }
 
     void LoadLabelSettings();
     // False (reported) when the file could not be written.
@@ -76,11 +79,6 @@ public:
     void btnUsedTableSettingsClick();
     void btnOffcutSettingsClick();
 
-signals:
-    // Whether there is a result to print (the program's print command is
-    // on): a receiver sets `allowed`.
-    void PrintAllowedAsked(bool* allowed);
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -88,6 +86,7 @@ private:
     const Job& job_;
     QDialog* labelStyle_ = nullptr;
     QDialog* itemSetup_ = nullptr;
+    std::function<bool()> printAllowed_;
     bool loading_ = false;
     int Exec(QDialog& dialog);
     void ShowSetup(int kind, int captionText);

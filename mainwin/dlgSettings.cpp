@@ -627,18 +627,14 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
 
 void TFSettings::TellBandsChanged()
 {
-    std::exception_ptr failure;
-    emit BandsChanged(&failure);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (reloadBands_)
+        reloadBands_();
 }
 
 void TFSettings::TellLanguageChanged(const std::string& languageName)
 {
-    std::exception_ptr failure;
-    emit LanguageChanged(languageName, &failure);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (showLanguage_)
+        showLanguage_(languageName);
 }
 
 void TFSettings::kantiranjeClick()

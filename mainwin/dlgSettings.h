@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <exception>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/job.h"
@@ -101,13 +102,16 @@ public:
     void ComboBox1Change(const std::string& languageName);
     void kantiranjeClick();
 
+    // What the main window does when the band file was written: reads it
+    // back (throws when it cannot); and when a language was chosen: shows
+    // its own texts in it (throws when its file cannot be read). The dialog
+    // goes on with such a failure as with its own.
+    void SetBandReload(std::function<void()> reload) { reloadBands_ = std::move(reload); }
+    void SetLanguageShown(std::function<void(const std::string&)> show) { showLanguage_ = std::move(show); }
+
 signals:
-    // What the main window shows anew when a setting changed. Exceptions do
-    // not cross a signal: a receiver that fails puts its exception in
-    // `failure`, and the dialog goes on with it as with its own.
+    // What the main window shows anew when a setting changed.
     void DefaultSheetSizeChanged();
-    // The band file was written; fails when it cannot be read back.
-    void BandsChanged(std::exception_ptr* failure);
     // The tables' text was converted or put back.
     void TablesChanged();
     // After the job took the new unit and the tables and bands follow it
@@ -115,10 +119,7 @@ signals:
     void LengthUnitChanged(int oldUnit, int newUnit);
     void AreaUnitChanged();
     void FontChanged(const QFont& font);
-    // The main window's own texts in the language just chosen (fails when
-    // its file cannot be read); then, once every form has it, the report in
-    // that language.
-    void LanguageChanged(const std::string& languageName, std::exception_ptr* failure);
+    // Once every form has the language just chosen: the report in it.
     void ReportLanguageChanged();
     void BandingChanged();
     // The other dialogs take the texts of the language just chosen.
@@ -142,6 +143,8 @@ private:
     ProjectDocument& document_;
     Job& job_;
     SettingsModel model_;
+    std::function<void()> reloadBands_;
+    std::function<void(const std::string&)> showLanguage_;
     std::string textBeforeEdit_;
     bool filling_ = false;
     bool checking_ = false;

@@ -949,6 +949,8 @@ void TMainForm::SetBandTable(const TextGrid* grid, const TStringGrid* view)
     bandView_ = view;
 }
 
+void TMainForm::SetDxfExport(std::function<bool()> exportDxf) { exportDxf_ = std::move(exportDxf); }
+
 void TMainForm::LoadBands()
 {
     // The file keeps texts only; the exact lengths behind them stay here.

@@ -82,10 +82,12 @@ public:
 
     // What the window uses of the dialogs the program made for it: the
     // progress window of a run, the print dialog's panel, the band dialog's
-    // table (its exact lengths outlast a reload of the band file).
+    // table (its exact lengths outlast a reload of the band file), and the
+    // DXF export, which answers true when the export was made.
     void SetProgressWindow(TwndProgress* window);
     void SetPrintOptions(TPrnEx* panel);
     void SetBandTable(const TextGrid* grid, const TStringGrid* view);
+    void SetDxfExport(std::function<bool()> exportDxf);
 
     // Start-up and shutdown.
     void FormCreate();
@@ -430,8 +432,6 @@ signals:
     void PropertiesAsked();
     void BandDialogAsked();
     void LabelPrintAsked();
-    // The DXF export; a receiver sets `accepted` when it was made.
-    void DxfExportAsked(bool* accepted);
     // The file dialogs are built again in the language now shown: so are
     // the dialogs' own.
     void FileDialogsForgotten();
@@ -441,6 +441,7 @@ private:
     QPointer<TPrnEx> printOptions_;
     const TextGrid* bandGrid_ = nullptr;
     QPointer<const TStringGrid> bandView_;
+    std::function<bool()> exportDxf_;
     bool cellEditRefused_ = false;
 
     // Reads the language's file into the job's texts and, when sound, sets

@@ -218,9 +218,7 @@ void TMainForm::toDXFClick()
     if (!CommitCellEdits())
         return;
     // The export groups the layouts again: the diagram view follows the new table.
-    bool accepted = false;
-    emit DxfExportAsked(&accepted);
-    if (accepted)
+    if (exportDxf_ && exportDxf_())
         ScrollBar2Change();
 }
 

@@ -921,6 +921,30 @@ TEST_F(LabelPrinting, DialogStoresItsChoicesAndRefusesEmptyLayouts)
     EXPECT_EQ(dialogs, 1);
 }
 
+// The label dialogs go by the program: the designer opens on the style
+// chosen in the print dialog (even when the choice could not be stored),
+// whose print button is on exactly while the program's print command is.
+TEST_F(LabelPrinting, DesignerAndPrintButtonFollowTheProgram)
+{
+    TfrmLabelPrint* print = TestForms().labelPrint;
+    print->FormActivate();
+    ASSERT_EQ(print->cmbLabelStyle->currentIndex(), 0);
+    print->cmbLabelStyle->setCurrentIndex(2);
+    SetFileWriteFaultHook([](std::string_view) { return false; });
+    print->btnCustomizeLabelClick();
+    SetFileWriteFaultHook(nullptr);
+    EXPECT_FALSE(messages.empty()) << "the label file could not be written";
+    EXPECT_EQ(d->cmbLabelStyle->currentIndex(), 2);
+    EXPECT_EQ(d->ShownStyleIndex, 2);
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "print command on" : "print command off");
+        f->SetPrintEnabled(on);
+        print->FormActivate();
+        EXPECT_EQ(print->btnPrint->isEnabled(), on);
+    }
+}
+
 TEST_F(LabelPrinting, AQuantityThatIsNotAWholeNumberIsReported)
 {
     f->job.PartTable.cell(pcQuantity, 2) = "1.5";

@@ -1,5 +1,6 @@
 #include <QPlainTextEdit>
 #include <functional>
+#include <stdexcept>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,17 +162,13 @@ TEST_F(SettingsDialog, UnitChangeAsksBeforeReplacingAnUnreadBandFile)
 TEST_F(SettingsDialog, ABandReloadThatFailsAfterAUnitChangeIsNotDropped)
 {
     enterJob();
-    const QMetaObject::Connection reload =
-        QObject::connect(d, &TFSettings::BandsChanged, d, [](std::exception_ptr* failure) {
-            *failure = std::make_exception_ptr(std::runtime_error("band file unreadable"));
-        });
+    d->SetBandReload([] { throw std::runtime_error("band file unreadable"); });
     try {
         chooseUnit(luMillimetre);
         ADD_FAILURE() << "the failure was dropped";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "band file unreadable");
     }
-    QObject::disconnect(reload);
     // The change itself holds: the file and the band dialog have the new unit.
     EXPECT_EQ(f->job.settings.JedMere, luMillimetre);
     EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), f->job.BandTable[1].thickness);
@@ -318,6 +315,54 @@ TEST_F(SettingsDialog, LanguageChangeReloadsEveryForm)
     EXPECT_EQ(f->job.LanguageName, "Srpski");
     EXPECT_EQ(menuTitle(), srpskiMenu);
     EXPECT_FALSE(srpskiMenu.empty());
+}
+
+// When the main window cannot follow a change (its band table or its texts
+// cannot be read back), the failure reaches the dialog that made the change
+// and ends it in the error box, instead of being dropped on the way.
+TEST_F(SettingsDialog, MainWindowFailureAfterAChangeIsNotDropped)
+{
+    const auto fail = [] { throw std::runtime_error("cannot be read back"); };
+    // As the application ends a handler that fails.
+    const auto handled = [](const std::function<void()>& handler) {
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            ShowErrorBox(e.what());
+        }
+    };
+    TBands* bands = TestForms().bands;
+    const QString inputTab = f->PageControl1->tabText(0);
+    bool bandsSaved = false;
+    struct Case { const char* name; std::function<void()> change; };
+    const Case cases[] = {
+        {"length unit changed", [&] {
+             d->SetBandReload(fail);
+             d->RadioGroup2Click(luMillimetre);
+         }},
+        {"band table saved", [&] {
+             bands->SetBandReload(fail);
+             bandsSaved = bands->btnBandSaveClick();
+         }},
+        {"language chosen", [&] {
+             d->SetLanguageShown([&](const std::string&) { fail(); });
+             d->ComboBox1Change("Srpski");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        handled(c.change);
+        EXPECT_EQ(messages.size(), 1u);
+        if (messages.empty())
+            continue;
+        EXPECT_EQ(messages[0].type, MsgType::Error);
+        EXPECT_EQ(messages[0].text, "cannot be read back");
+    }
+    // The band dialog stays open; the language stays as it was.
+    EXPECT_FALSE(bandsSaved);
+    EXPECT_EQ(f->job.LanguageName, "English");
+    EXPECT_EQ(f->PageControl1->tabText(0), inputTab);
 }
 
 // Qt's own texts (box buttons, file and print dialogs) and the report and
