@@ -107,10 +107,10 @@ TEST_F(AutomaticRunWindow, TheProgressWindowCannotBeDismissed)
 }
 
 #ifdef __linux__
-// The window's thread is served first: the work, and every thread it starts
-// (as the trials' workers), run at a lower priority than the window's thread,
-// which keeps its own.
-TEST_F(AutomaticRunWindow, TheWorkRunsBelowTheWindowsPriority)
+// The run's own thread keeps the window's priority and scheduling class:
+// other programs on the machine then never make a run slower than one
+// thread at the window's priority would be (the idle class starved it).
+TEST_F(AutomaticRunWindow, TheRunsThreadKeepsTheWindowsPriority)
 {
     auto niceness = [] {
         errno = 0;
@@ -119,30 +119,20 @@ TEST_F(AutomaticRunWindow, TheWorkRunsBelowTheWindowsPriority)
     };
     const int window = niceness();
     ASSERT_NE(window, -100);
-    if (window >= 19)
-        GTEST_SKIP() << "the test already runs at the lowest priority";
     const int windowClass = sched_getscheduler(0);
-    int work = -100, started = -100, workClass = -1, startedClass = -1;
+    int work = -100, workClass = -1;
     std::atomic<int> position{0};
     TestForms().progress->show();
     TestForms().progress->RunWhileShown(
         [&] {
             work = niceness();
             workClass = sched_getscheduler(0);
-            std::thread([&] {
-                started = niceness();
-                startedClass = sched_getscheduler(0);
-            }).join();
         },
         position);
     TestForms().progress->hide();
     EXPECT_EQ(niceness(), window);
     EXPECT_EQ(sched_getscheduler(0), windowClass);
-    EXPECT_GT(work, window);
-    EXPECT_EQ(started, work);
-    // The idle class, where the kernel has it: then the window's thread
-    // takes a core from the workers the moment it wakes.
-    EXPECT_EQ(workClass, SCHED_IDLE);
-    EXPECT_EQ(startedClass, SCHED_IDLE);
+    EXPECT_EQ(work, window);
+    EXPECT_EQ(workClass, windowClass);
 }
 #endif
