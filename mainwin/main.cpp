@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/processmemory.h"
 #include "mainwin/application.h"
 
 namespace {
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+    KeepFreedMemoryForReuse();
     TApplication app(argc, argv);
     return RunProgram();
 }
