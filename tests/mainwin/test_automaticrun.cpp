@@ -1,4 +1,8 @@
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTimer>
@@ -8,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 #include <thread>
+#include <tuple>
 
 #ifdef __linux__
 #include <sched.h>
@@ -89,6 +94,46 @@ TEST_F(AutomaticRunWindow, TheEventLoopRunsThroughALargeRun)
     std::cout << "Longest wait of the event loop during the run: " << gapMs << " ms over " << ticks << " ticks ("
               << AutomaticThreadCount() << " threads)" << std::endl;
     RecordProperty("LongestEventLoopWaitMs", std::to_string(gapMs));
+}
+
+// The report, bill, statistics and grouping are made on the run's thread
+// and only taken in by the window: the boxes, the statistics and the layout
+// table are those the window's own acceptance makes of the same result, and
+// the documents the boxes had are freed as they are replaced.
+TEST_F(AutomaticRunWindow, TheResultMadeBesideTheWindowIsTheWindowsOwn)
+{
+    Job& job = f->job;
+    job.settings.JedMere = luMillimetre;
+    job.settings.Testera = 40;
+    const BenchJobFault fault = ReadBenchJobTables(std::string(BRENVIK_FIXTURES) + "/benchjobs/workshop-600", job);
+    ASSERT_TRUE(fault.why.empty()) << fault.path << ": " << fault.why;
+    f->RefreshTables();
+
+    auto shown = [](QPlainTextEdit* box) {
+        std::vector<std::tuple<std::string, qreal, int>> lines;
+        for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+            lines.emplace_back(b.text().toStdString(), b.charFormat().fontPointSize(), b.charFormat().fontWeight());
+        return lines;
+    };
+    f->Button4Click();
+    ASSERT_FALSE(job.PlacedParts.empty());
+    const auto report = shown(f->RichEdit1), bill = shown(f->RichEdit2);
+    const std::vector<LayoutGroup> layouts = job.LayoutTable;
+    const std::vector<int32_t> usage = job.SheetRowUsage;
+    const StatTexts statistics = job.Statistics;
+
+    f->ShowOptimizationResult();
+    EXPECT_EQ(shown(f->RichEdit1), report);
+    EXPECT_EQ(shown(f->RichEdit2), bill);
+    EXPECT_TRUE(SameBytes(job.LayoutTable, layouts));
+    EXPECT_EQ(job.SheetRowUsage, usage);
+    EXPECT_EQ(job.Statistics, statistics);
+    EXPECT_GT(report.size(), 10u);
+
+    const QPointer<QTextDocument> made1 = f->RichEdit1->document(), made2 = f->RichEdit2->document();
+    f->Button4Click();
+    EXPECT_TRUE(made1.isNull());
+    EXPECT_TRUE(made2.isNull());
 }
 
 // While the trials run, the progress window is what keeps the job still:
