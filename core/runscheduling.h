@@ -12,8 +12,10 @@ struct RunScheduling {
     // Start no more helpers than there are cores that the rest of the
     // machine leaves idle, as the kernel counts its runnable threads.
     bool fitToLoad = true;
-    // Cores left to the window's thread on top of those the others use.
-    int spareCores = 0;
+    // Cores left to the window's thread on top of those the others use: one,
+    // so that it wakes on an idle core instead of waiting for a worker's
+    // slice to end.
+    int spareCores = 1;
 };
 
 // The program's choice; benchmarks change it to compare.
