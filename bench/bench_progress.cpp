@@ -1,10 +1,11 @@
 // The progress window's event loop while an automatic run works, with 0, 4,
 // 8 or 16 busy programs beside it, for each way of scheduling the run's
 // threads: the run's time against one thread at the window's priority beside
-// the same programs, the gaps between ticks of a 1 ms timer during a second
-// of runs against a second of the idle program, and the kernel's own count
-// of the window thread's waits for a core (its schedstat). Then the longest
-// stall of the main window while it takes a result in.
+// the same programs, the gaps between ticks of a 1 ms timer during the runs
+// against the idle program for as long, and the kernel's own count of the
+// window thread's waits for a core (its schedstat), all taken in turns for a
+// few seconds. Then the longest stall of the main window while it takes a
+// result in.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
