@@ -9,11 +9,13 @@
 
 #include <algorithm>
 
+#include "bench/busyprograms.h"
 #include "bench/limitjobs.h"
 #include "bench/rowskipping.h"
 #include "core/autoopt.h"
 #include "core/autorun.h"
 #include "core/prepare.h"
+#include "core/runscheduling.h"
 #include "core/report.h"
 
 namespace {
@@ -99,13 +101,15 @@ namespace {
 // The job-size table behind the engine's choice of threads: workshop pieces
 // (about ten to a part row), 300 trials, the whole run from the prepared
 // tables to the copied result. state.range(1): the threads forced on the
-// trials, or 0 for as many as the run chooses of the hardware's.
+// trials, or 0 for as many as the run chooses of the hardware's (fewer on a
+// busy machine); state.range(2): busy programs beside the run.
 void RunBySize(benchmark::State& state)
 {
     const int64_t pieces = state.range(0);
     const int rows = int(std::clamp<int64_t>(pieces / 10, 1, kMaxTableDataRows));
     const Job original = MakeJobAtTheLimit(Shape::Workshop, pieces, rows);
     const int forced = int(state.range(1));
+    const BusyPrograms busy(int(state.range(2)));
     int used = 0;
     for (auto _ : state) {
         Job job = original;
@@ -115,8 +119,8 @@ void RunBySize(benchmark::State& state)
             return;
         }
         AutomaticRun run(job);
-        used = forced ? forced : run.ThreadsToUse(AutomaticThreadCount());
-        run.Run({}, used, forced != 0);
+        used = forced ? forced : ThreadsForLoad(run.ThreadsToUse(AutomaticThreadCount()));
+        run.Run({}, used, true);
         run.ApplyTo(job);
         benchmark::DoNotOptimize(job.PlacedParts.data());
     }
@@ -128,7 +132,7 @@ void RunBySize(benchmark::State& state)
 static void BM_AutomaticRunBySize(benchmark::State& state) { RunBySize(state); }
 BENCHMARK(BM_AutomaticRunBySize)
     ->Unit(benchmark::kMillisecond)
-    ->ArgNames({"pieces", "threads"})
-    ->ArgsProduct({{20, 100, 200, 500, 5000, 15000}, {1, 2, 4, 8, 0}})
+    ->ArgNames({"pieces", "threads", "busy"})
+    ->ArgsProduct({{20, 100, 200, 500, 5000, 15000}, {1, 2, 4, 8, 0}, {0, 8}})
     ->UseRealTime()
     ->MeasureProcessCPUTime();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/runscheduling.h"
 #include "core/trialchooser.h"
 #include "core/workerpool.h"
 
@@ -938,7 +939,7 @@ uint64_t AutoOptimizer::RunAllTrials(uint64_t state, int threads, const std::fun
         }
         void Stop() { chooser.Cancel(); }   // the others stop at their next sheet
     } schedule{*this, chooser, spaces};
-    RunOnWorkers(threads, schedule);
+    RunOnWorkers(threads, schedule, &LowerHelperThread);
 
     summaries_ = std::move(chooser.Summaries());
     wasted_ = chooser.Wasted();

@@ -7,30 +7,7 @@
 #include "core/autoopt.h"
 #include "core/convert.h"
 #include "core/prepare.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-namespace {
-
-// A run allocates and frees buffers of megabytes. With glibc's moving
-// thresholds the freed ones went back to the system and the next run took
-// every page in again: after a few runs a 100-piece job took three times as
-// long. Fixed thresholds keep up to 64 MiB of freed memory for the next run.
-void KeepRunBuffersForReuse()
-{
-#if defined(__GLIBC__)
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-        return true;
-    }();
-    (void)kept;
-#endif
-}
-
-}  // namespace
+#include "core/runscheduling.h"
 
 int AutomaticTrialCount(int autoparam)
 {
@@ -56,7 +33,6 @@ AutomaticRun::AutomaticRun(const Job& job)
     : trials_(AutomaticTrialCount(job.settings.autoparam)), state_(RandomState()),
       optimizer_(std::make_unique<AutoOptimizer>())
 {
-    KeepRunBuffersForReuse();
     optimizer_->LoadJob(job, trials_);
 }
 
@@ -70,7 +46,10 @@ int AutomaticRun::ThreadsToUse(int threads) const
 void AutomaticRun::Run(const std::function<void(int barPosition)>& afterTrial, int threads, bool exactly)
 {
     const int perStep = trials_ / 100;
-    state_ = optimizer_->RunAllTrials(state_, exactly ? threads : ThreadsToUse(threads), [&](int k) {
+    // Fewer threads on a busy machine: each one past the cores left idle
+    // only takes time from the others and from the window.
+    const int used = exactly ? threads : ThreadsForLoad(ThreadsToUse(threads));
+    state_ = optimizer_->RunAllTrials(state_, used, [&](int k) {
         if (afterTrial)
             afterTrial(k / perStep);
     });

@@ -27,8 +27,9 @@ public:
 
     // afterTrial gets the progress bar position after each trial, in trial
     // order, one call at a time, on any of the threads. The trials run on as
-    // many of `threads` as pay for this job (ThreadsToUse), or on all of
-    // them when `exactly` (tests and benchmarks).
+    // many of `threads` as pay for this job (ThreadsToUse) and as the load
+    // of the machine leaves cores for (ThreadsForLoad), or on all of them
+    // when `exactly` (tests and benchmarks).
     void Run(const std::function<void(int barPosition)>& afterTrial, int threads = AutomaticThreadCount(),
              bool exactly = false);
     int ThreadsToUse(int threads) const;

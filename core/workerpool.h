@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -22,8 +23,9 @@
 // The first exception of any of these stops the others from taking more
 // tasks; it is thrown again here once every thread has returned. When fewer
 // threads can be started than asked for, those there are do the work.
+// onStart runs first on each thread the pool starts (not the calling one).
 template <class Schedule>
-void RunOnWorkers(int threads, Schedule& schedule)
+void RunOnWorkers(int threads, Schedule& schedule, const std::function<void()>& onStart = {})
 {
     std::mutex mutex;
     std::condition_variable wake;
@@ -68,7 +70,11 @@ void RunOnWorkers(int threads, Schedule& schedule)
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) {
         try {
-            pool.emplace_back(work, i);
+            pool.emplace_back([&work, &onStart, i] {
+                if (onStart)
+                    onStart();
+                work(i);
+            });
         } catch (const std::system_error&) {
             break;   // the threads there are do all the tasks
         }

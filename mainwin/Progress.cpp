@@ -15,15 +15,13 @@
 #include <cerrno>
 #endif
 
-int TwndProgress::WorkNiceness = 19;
+int TwndProgress::WorkNiceness = 0;
 
 namespace {
 
 // Lowers the calling thread's priority by `steps`; on Linux the niceness
 // and the scheduling class belong to the thread, and threads started from it
-// inherit them. At the lowest step the thread also goes into the idle class:
-// the kernel then hands the core to the window's thread the moment it wakes,
-// where a niceness alone still lets a worker finish its slice first.
+// inherit them. At the lowest step the thread also goes into the idle class.
 void RunThisThreadLower(int steps)
 {
 #ifdef __linux__

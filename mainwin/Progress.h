@@ -19,14 +19,12 @@ public:
     // work has ended, throwing what it threw. The window must be shown.
     void RunWhileShown(const std::function<void()>& work, const std::atomic<int>& position);
 
-    // How much lower than the window's thread the work's threads run (nice
-    // steps; the threads it starts inherit it), so that a busy machine still
-    // serves the window first. 19, the lowest, also puts them in the idle
-    // scheduling class. One step lower left the window waiting 100 ms and
-    // more behind its own workers on a loaded machine, and the lowest
-    // niceness alone still some 5 ms about once a run; the program's other
-    // work, in its own scheduling group, is not slowed by it. Benchmarks set
-    // 0 to compare.
+    // How much lower than the window's thread the work's thread runs (nice
+    // steps; the threads it starts inherit them; 19 also means the idle
+    // scheduling class). 0: the run's own thread keeps the window's
+    // priority, so that other programs never make a run slower than one
+    // thread would be; its helpers go as AutomaticRunScheduling says.
+    // Benchmarks set others to compare.
     static int WorkNiceness;
 
     // Neither Escape nor the frame closes the window: the run hides it.

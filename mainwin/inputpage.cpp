@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -28,6 +29,7 @@
 #include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <map>
@@ -1221,11 +1223,32 @@ void TMainForm::Button4Click()
     HideBandEditor(ComboBox1, StringGrid2);  // its cell may have moved with the sorting
     RefreshTables();
     // The trials run on other threads from a copy of the prepared input; the
-    // result comes into the job here, on the window's thread.
+    // result comes into the job here, on the window's thread. Its report,
+    // grouping and statistics are made on the run's thread too, in a copy
+    // of the job that takes the result: the window only takes them in.
     AutomaticRun run(job);
     std::atomic<int> position{0};
-    auto trials = [&run, &position] {
+    Job built = job;
+    ReportOutput out;
+    int64_t placedTotal = 0;
+    std::exception_ptr failure;
+    // The two boxes' documents too: the window only puts them in.
+    const QFont reportFont = RichEdit1->font(), billFont = RichEdit2->font();
+    QThread* const windowThread = thread();
+    ReportDocuments documents;
+    auto trials = [&] {
         run.Run([&position](int p) { position.store(p, std::memory_order_relaxed); });
+        run.ApplyTo(built);
+        try {
+            report::stat builder(built, out);
+            builder.InitReport();
+            builder.BuildReport();
+            placedTotal = builder.PlacedTotal();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        documents.report = MakeReportDocument(out.report, reportFont, windowThread);
+        documents.bill = MakeReportDocument(out.bill, billFont, windowThread);
     };
     if (progress_) {
         progress_->setWindowTitle(Q(job.Text(17)));
@@ -1249,7 +1272,7 @@ void TMainForm::Button4Click()
     // The view takes up the new result even when it falls short, so no
     // join selection or hover of the old result carries over.
     ShowFirstLayout();
-    ShowOptimizationResult();
+    ShowOptimizationResult(std::move(built), out, std::move(documents), placedTotal, failure);
 }
 
 void TMainForm::ShowOptimizationResult()
@@ -1261,19 +1284,42 @@ void TMainForm::ShowOptimizationResult()
     try {
         builder.BuildReport();
     } catch (...) {
-        // What was written before the failure stays visible.
-        document.SetReport(out);
+        ShowBuiltResult(out, {}, 0, std::current_exception());
+        return;
+    }
+    ShowBuiltResult(out, {}, builder.PlacedTotal(), {});
+}
+
+void TMainForm::ShowOptimizationResult(Job&& built, const ReportOutput& out, ReportDocuments documents,
+                                       int64_t placedTotal, std::exception_ptr failure)
+{
+    ClearHoverReadout();
+    // What building the report changed in its job.
+    job.LayoutTable = std::move(built.LayoutTable);
+    job.SheetRowUsage = std::move(built.SheetRowUsage);
+    job.Statistics = std::move(built.Statistics);
+    ShowBuiltResult(out, std::move(documents), placedTotal, failure);
+}
+
+void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,
+                                std::exception_ptr failure)
+{
+    document.SetReport(out);
+    if (documents.report && documents.bill) {
+        const QScopedValueRollback<bool> filling(fillingReports, true);
+        ShowReportDocument(RichEdit1, std::move(documents.report));
+        ShowReportDocument(RichEdit2, std::move(documents.bill));
+    } else {
         ShowReportLines(RichEdit1, document.Report());
         ShowReportLines(RichEdit2, document.Bill());
-        throw;
     }
-    document.SetReport(out);
-    ShowReportLines(RichEdit1, document.Report());
-    ShowReportLines(RichEdit2, document.Bill());
+    // What was written before a failure stays visible.
+    if (failure)
+        std::rethrow_exception(failure);
     UpdateStatisticsCaptions();
     ShowStatistics();
 
-    if (builder.PlacedTotal() < job.PartQtySum) {
+    if (placedTotal < job.PartQtySum) {
         MessageDlg(job.Text(20), MsgType::Information, mbOK);
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/processmemory.h"
 #include "mainwin/application.h"
 
 namespace {
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
                      display);
         return 1;
     }
+    KeepFreedMemoryForReuse();
     TApplication app(argc, argv);
     return RunProgram();
 }

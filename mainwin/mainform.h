@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "core/diagram.h"
 #include "core/job.h"
 #include "core/manualpage.h"
+#include "core/report.h"
 
 class QTabWidget;
 class QWidget;
@@ -19,6 +21,7 @@ class QLineEdit;
 class QComboBox;
 class QPlainTextEdit;
 class QTextEdit;
+class QTextDocument;
 class QPushButton;
 class SettingsStore;
 class TPaintBox;
@@ -229,6 +232,19 @@ public:
     void Button4Click();
     // Report, bill and statistics from the result; pages and commands when complete.
     void ShowOptimizationResult();
+    // The same with the report, bill, statistics and grouping already made
+    // (in a copy of the job holding the same result), so that the window
+    // only takes them in; `failure` is what the building threw.
+    // The report and bill boxes' documents, when made beforehand.
+    struct ReportDocuments {
+        std::unique_ptr<QTextDocument> report, bill;
+    };
+    void ShowOptimizationResult(Job&& built, const ReportOutput& out, ReportDocuments documents,
+                                int64_t placedTotal, std::exception_ptr failure);
+    // The shared end of both: shows the report and bill, then rethrows
+    // `failure` or goes on to the statistics, pages and commands.
+    void ShowBuiltResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,
+                         std::exception_ptr failure);
     // Preparation's refusal: an error box 200 px left of and 100 px above the window centre.
     void ShowPreparationRefusal(int textIndex);
     // Ask before clearing the sheet or part table; true when it was cleared.

@@ -1,6 +1,9 @@
 #include "mainwin/reportbox.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QThread>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -17,22 +20,23 @@ QPlainTextEdit* MakeReportBox(QWidget* parent, const char* name)
     return box;
 }
 
-void FillReportBox(QPlainTextEdit* box, const std::vector<ReportLine>& lines)
+namespace {
+
+// The text in one piece (no undo history, one layout pass), then the
+// headings' formats; the other lines keep the document's own font.
+void FillDocument(QTextDocument* document, const std::vector<ReportLine>& lines, const QFont& base)
 {
-    // The text in one piece (no undo history, one layout pass), then the
-    // headings' formats; the other lines keep the box's own font.
     QString text;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i)
             text += QChar('\n');
         text += Q(lines[i].text);
     }
-    box->setPlainText(text);
-    const QFont base = box->font();
+    document->setPlainText(text);
     const qreal size = base.pointSizeF() > 0 ? base.pointSizeF() : 8;
-    QTextCursor cursor(box->document());
+    QTextCursor cursor(document);
     cursor.beginEditBlock();
-    QTextBlock block = box->document()->begin();
+    QTextBlock block = document->begin();
     for (const auto& line : lines) {
         if (!block.isValid())
             break;
@@ -48,6 +52,34 @@ void FillReportBox(QPlainTextEdit* box, const std::vector<ReportLine>& lines)
         block = block.next();
     }
     cursor.endEditBlock();
+}
+
+} // namespace
+
+void FillReportBox(QPlainTextEdit* box, const std::vector<ReportLine>& lines)
+{
+    FillDocument(box->document(), lines, box->font());
+    box->moveCursor(QTextCursor::Start);
+}
+
+std::unique_ptr<QTextDocument> MakeReportDocument(const std::vector<ReportLine>& lines, const QFont& font,
+                                                  QThread* boxThread)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDefaultFont(font);
+    FillDocument(document.get(), lines, font);
+    document->moveToThread(boxThread);
+    return document;
+}
+
+void ShowReportDocument(QPlainTextEdit* box, std::unique_ptr<QTextDocument> document)
+{
+    // The box deletes the documents it owns (those its text control holds
+    // as children) when it gets another; this one becomes one of them.
+    QTextDocument* taken = document.release();
+    taken->setParent(box->document()->parent());
+    box->setDocument(taken);
     box->moveCursor(QTextCursor::Start);
 }
 

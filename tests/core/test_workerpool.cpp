@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/workerpool.h"
@@ -103,6 +106,28 @@ TEST(WorkerPool, RunsEveryTaskOnceAndAsksTheScheduleOneCallAtATime)
             EXPECT_EQ(s.overlappingLockedCalls, 0);
             EXPECT_EQ(s.stops, 0);
         }
+    }
+}
+
+// The start step (where the run lowers its helpers) runs first on each
+// thread the pool starts, never on the calling thread.
+TEST(WorkerPool, TheStartStepRunsOnEveryStartedThreadOnly)
+{
+    for (const int threads : {1, 2, 5}) {
+        SCOPED_TRACE(threads);
+        CountingSchedule s(100, threads);
+        std::mutex mutex;
+        std::set<std::thread::id> started;
+        int calls = 0;
+        RunOnWorkers(threads, s, [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++calls;
+            started.insert(std::this_thread::get_id());
+        });
+        EXPECT_TRUE(s.Finished());
+        EXPECT_EQ(calls, threads - 1);
+        EXPECT_EQ(started.size(), size_t(threads - 1));
+        EXPECT_EQ(started.count(std::this_thread::get_id()), 0u);
     }
 }
 

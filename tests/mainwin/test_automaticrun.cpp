@@ -1,4 +1,8 @@
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTimer>
@@ -8,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 #include <thread>
+#include <tuple>
 
 #ifdef __linux__
 #include <sched.h>
@@ -91,6 +96,46 @@ TEST_F(AutomaticRunWindow, TheEventLoopRunsThroughALargeRun)
     RecordProperty("LongestEventLoopWaitMs", std::to_string(gapMs));
 }
 
+// The report, bill, statistics and grouping are made on the run's thread
+// and only taken in by the window: the boxes, the statistics and the layout
+// table are those the window's own acceptance makes of the same result, and
+// the documents the boxes had are freed as they are replaced.
+TEST_F(AutomaticRunWindow, TheResultMadeBesideTheWindowIsTheWindowsOwn)
+{
+    Job& job = f->job;
+    job.settings.JedMere = luMillimetre;
+    job.settings.Testera = 40;
+    const BenchJobFault fault = ReadBenchJobTables(std::string(BRENVIK_FIXTURES) + "/benchjobs/workshop-600", job);
+    ASSERT_TRUE(fault.why.empty()) << fault.path << ": " << fault.why;
+    f->RefreshTables();
+
+    auto shown = [](QPlainTextEdit* box) {
+        std::vector<std::tuple<std::string, qreal, int>> lines;
+        for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+            lines.emplace_back(b.text().toStdString(), b.charFormat().fontPointSize(), b.charFormat().fontWeight());
+        return lines;
+    };
+    f->Button4Click();
+    ASSERT_FALSE(job.PlacedParts.empty());
+    const auto report = shown(f->RichEdit1), bill = shown(f->RichEdit2);
+    const std::vector<LayoutGroup> layouts = job.LayoutTable;
+    const std::vector<int32_t> usage = job.SheetRowUsage;
+    const StatTexts statistics = job.Statistics;
+
+    f->ShowOptimizationResult();
+    EXPECT_EQ(shown(f->RichEdit1), report);
+    EXPECT_EQ(shown(f->RichEdit2), bill);
+    EXPECT_TRUE(SameBytes(job.LayoutTable, layouts));
+    EXPECT_EQ(job.SheetRowUsage, usage);
+    EXPECT_EQ(job.Statistics, statistics);
+    EXPECT_GT(report.size(), 10u);
+
+    const QPointer<QTextDocument> made1 = f->RichEdit1->document(), made2 = f->RichEdit2->document();
+    f->Button4Click();
+    EXPECT_TRUE(made1.isNull());
+    EXPECT_TRUE(made2.isNull());
+}
+
 // While the trials run, the progress window is what keeps the job still:
 // neither Escape nor closing it lets the user back to the tables.
 TEST_F(AutomaticRunWindow, TheProgressWindowCannotBeDismissed)
@@ -107,10 +152,10 @@ TEST_F(AutomaticRunWindow, TheProgressWindowCannotBeDismissed)
 }
 
 #ifdef __linux__
-// The window's thread is served first: the work, and every thread it starts
-// (as the trials' workers), run at a lower priority than the window's thread,
-// which keeps its own.
-TEST_F(AutomaticRunWindow, TheWorkRunsBelowTheWindowsPriority)
+// The run's own thread keeps the window's priority and scheduling class:
+// other programs on the machine then never make a run slower than one
+// thread at the window's priority would be (the idle class starved it).
+TEST_F(AutomaticRunWindow, TheRunsThreadKeepsTheWindowsPriority)
 {
     auto niceness = [] {
         errno = 0;
@@ -119,30 +164,20 @@ TEST_F(AutomaticRunWindow, TheWorkRunsBelowTheWindowsPriority)
     };
     const int window = niceness();
     ASSERT_NE(window, -100);
-    if (window >= 19)
-        GTEST_SKIP() << "the test already runs at the lowest priority";
     const int windowClass = sched_getscheduler(0);
-    int work = -100, started = -100, workClass = -1, startedClass = -1;
+    int work = -100, workClass = -1;
     std::atomic<int> position{0};
     TestForms().progress->show();
     TestForms().progress->RunWhileShown(
         [&] {
             work = niceness();
             workClass = sched_getscheduler(0);
-            std::thread([&] {
-                started = niceness();
-                startedClass = sched_getscheduler(0);
-            }).join();
         },
         position);
     TestForms().progress->hide();
     EXPECT_EQ(niceness(), window);
     EXPECT_EQ(sched_getscheduler(0), windowClass);
-    EXPECT_GT(work, window);
-    EXPECT_EQ(started, work);
-    // The idle class, where the kernel has it: then the window's thread
-    // takes a core from the workers the moment it wakes.
-    EXPECT_EQ(workClass, SCHED_IDLE);
-    EXPECT_EQ(startedClass, SCHED_IDLE);
+    EXPECT_EQ(work, window);
+    EXPECT_EQ(workClass, windowClass);
 }
 #endif
