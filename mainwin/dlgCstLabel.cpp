@@ -415,14 +415,7 @@ void TcstLabel::LoadLabelStyle(int index)
     }
     if (!stopped) {
         const QSignalBlocker block(cmbLabelStyle);
-        if (r.list.reached) {
-            cmbLabelStyle->clear();
-            for (const std::string& name : r.list.names)
-                cmbLabelStyle->addItem(Q(name));
-            cmbLabelStyle->setCurrentIndex(-1);
-        }
-        if (r.list.capped)
-            MessageDlg(LanguageText(CurrentLanguageTable(), kTextTooManyLabelStyles), MsgType::Warning, mbOK);
+        ShowLabelStyleList(cmbLabelStyle, r.list);
         if (r.selected)
             cmbLabelStyle->setCurrentIndex(*r.selected);
     }
@@ -430,6 +423,18 @@ void TcstLabel::LoadLabelStyle(int index)
     previewInput_.parts = true;
     ReadRunContent(DataFileForReading(kLabelFileName), previewInput_);
     PreviewChanged();
+}
+
+void ShowLabelStyleList(QComboBox* box, const LabelStyleList& list)
+{
+    if (list.reached) {
+        box->clear();
+        for (const std::string& name : list.names)
+            box->addItem(Q(name));
+        box->setCurrentIndex(-1);
+    }
+    if (list.capped)
+        MessageDlg(LanguageText(CurrentLanguageTable(), kTextTooManyLabelStyles), MsgType::Warning, mbOK);
 }
 
 TcstLabel::StoreResult TcstLabel::SaveLabelStyle(int index)

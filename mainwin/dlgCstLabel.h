@@ -60,6 +60,10 @@ protected:
 void PaintLabelPreview(QPainter& p, int width, int height, const LabelSheetStyle& v,
                        const LabelPreview* content = nullptr);
 
+// Shows the style names a label file's list gave in `box`, none chosen, when
+// the list was reached; warns when the list was cut short.
+void ShowLabelStyleList(QComboBox* box, const LabelStyleList& list);
+
 // The default printer's resolution and the offsets of its printable area.
 struct PrinterGeometry {
     int ppiX = 0, ppiY = 0;

@@ -150,14 +150,7 @@ void TfrmLabelPrint::LoadLabelSettings()
     for (int k = 0; k < 3; ++k)
         if (r.output[size_t(k)])
             checks[k]->setChecked(*r.output[size_t(k)]);
-    if (r.list.reached) {
-        cmbLabelStyle->clear();
-        for (const std::string& name : r.list.names)
-            cmbLabelStyle->addItem(Q(name));
-        cmbLabelStyle->setCurrentIndex(-1);
-    }
-    if (r.list.capped)
-        MessageDlg(LanguageText(CurrentLanguageTable(), kTextTooManyLabelStyles), MsgType::Warning, mbOK);
+    ShowLabelStyleList(cmbLabelStyle, r.list);
     if (r.active)
         cmbLabelStyle->setCurrentIndex(*r.active < cmbLabelStyle->count() ? *r.active : -1);
     loading_ = false;
