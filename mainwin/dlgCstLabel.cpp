@@ -217,7 +217,7 @@ void PaintLabelPreview(QPainter& p, int width, int height, const LabelSheetStyle
 
 // --- the dialog --------------------------------------------------------------------------
 
-TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
+TcstLabel::TcstLabel(QWidget* parent) : TCaptionedDialog(kCaptionsLabelStyle, parent)
 {
     setObjectName("cstLabel");
     setFixedSize(570, 485);
@@ -335,17 +335,6 @@ TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
 
     spnLayoutRows->setValue(1);
     spnLayoutColumns->setValue(1);
-}
-
-void TcstLabel::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsLabelStyle, this);
-}
-
-void TcstLabel::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
 }
 
 LabelLengthBox* TcstLabel::Length(int button) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QDoubleSpinBox>
 #include <functional>
 #include <optional>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "mainwin/loadlanguage.h"
+#include "mainwin/captioneddialog.h"
 #include "printing/labelprint.h"
 #include "printing/model/labelfile.h"
 
@@ -74,12 +74,10 @@ struct PrinterGeometry {
 PrinterGeometry MinimumMarginsOf(const QPrinter& printer);
 
 // The label-style designer.
-class TcstLabel : public QDialog {
+class TcstLabel : public TCaptionedDialog {
     Q_OBJECT
 public:
     explicit TcstLabel(QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     QGroupBox* grpLabelStyle = nullptr;
     QComboBox* cmbLabelStyle = nullptr;
@@ -174,7 +172,7 @@ public:
     void SetStyleNameAsker(StyleNameAsker ask) { askStyleName_ = std::move(ask); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override { FormActivate(); }
 
 private:
     LabelLengthBox* Length(int button) const;

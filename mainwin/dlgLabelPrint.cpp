@@ -36,7 +36,8 @@ QToolButton* SpeedButton(const char* name, QWidget* parent, const char* text)
 
 }  // namespace
 
-TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent), job_(job)
+TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent)
+    : TCaptionedDialog(kCaptionsLabelPrint, parent), job_(job)
 {
     setObjectName("frmLabelPrint");
     setFixedSize(430, 272);
@@ -92,17 +93,6 @@ TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent
         connect(c, &QCheckBox::toggled, this, [this] { UpdateCutLines(); });
     connect(cmbLabelStyle, &QComboBox::currentIndexChanged, this, [this] { UpdateCutLines(); });
 
-}
-
-void TfrmLabelPrint::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsLabelPrint, this);
-}
-
-void TfrmLabelPrint::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
 }
 
 int TfrmLabelPrint::Exec(QDialog& dialog)
