@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "mainwin/loadlanguage.h"
 #include "mainwin/captioneddialog.h"
+#include "mainwin/loadlanguage.h"
 #include "printing/labelprint.h"
 #include "printing/model/labelfile.h"
 

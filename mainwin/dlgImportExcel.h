@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "core/job.h"
-#include "mainwin/captioneddialog.h"
 #include "exchange/importexcel.h"
 #include "exchange/workbook/workbook.h"
+#include "mainwin/captioneddialog.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "core/job.h"
 #include "mainwin/captioneddialog.h"
 
