@@ -48,7 +48,7 @@ QPixmap programPicture(int w, int h)
 
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+TAboutBox::TAboutBox(QWidget* parent) : TCaptionedDialog(kCaptionsAbout, parent)
 {
     setObjectName("AboutBox");
     setFixedSize(385, 318);
@@ -72,13 +72,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutBox::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsAbout, this);
-}
-
-void TAboutBox::showEvent(QShowEvent* event)
+void TAboutBox::Showing()
 {
     setWindowTitle(QString::fromStdString(LanguageText(CurrentLanguageTable(), 94)));
-    QDialog::showEvent(event);
 }

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QDialog>
-
 #include "core/job.h"
+#include "mainwin/captioneddialog.h"
 
 class QLabel;
 class QPushButton;
 
 // The about box: the program's picture, name and version.
-class TAboutBox : public QDialog {
+class TAboutBox : public TCaptionedDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;
@@ -21,5 +18,5 @@ public:
 
 protected:
     // The caption follows the current language each time the box is shown.
-    void showEvent(QShowEvent* event) override;
+    void Showing() override;
 };

@@ -22,7 +22,7 @@ namespace {
 const char* const kBandFile = "Config/bands.bvh";
 }  // namespace
 
-TBands::TBands(const Job& job, QWidget* parent) : QDialog(parent), job_(job)
+TBands::TBands(const Job& job, QWidget* parent) : TCaptionedDialog(kCaptionsBands, parent), job_(job)
 {
     setObjectName("Bands");
     setFixedSize(560, 330);
@@ -88,11 +88,6 @@ TBands::TBands(const Job& job, QWidget* parent) : QDialog(parent), job_(job)
     LoadGridFromFile();
 }
 
-void TBands::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsBands, this);
-}
-
 void TBands::keyPressEvent(QKeyEvent* event)
 {
     // Enter in a cell's editor ends that edit; the dialog stays open.
@@ -101,15 +96,6 @@ void TBands::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TBands::showEvent(QShowEvent* event)
-{
-    if (QWidget* main = parentWidget()) {
-        const QPoint centre = main->geometry().center();
-        move(centre.x() - width() / 2, centre.y() - height() / 2);
-    }
-    QDialog::showEvent(event);
 }
 
 void TBands::LoadGridFromFile()

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/job.h"
+#include "mainwin/captioneddialog.h"
 #include "mainwin/model/lengthunit.h"
 
 class QAction;
@@ -16,13 +16,11 @@ class TStringGrid;
 
 // The edge-band table dialog: one row per band type, row 1 being band 0.
 // A change of unit takes its rows, what is typed there included.
-class TBands : public QDialog, public BandEditor {
+class TBands : public TCaptionedDialog, public BandEditor {
     Q_OBJECT
 public:
     // Lengths are shown and checked in the job's length unit.
     explicit TBands(const Job& job, QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     // The grid's text: row 0 titles, rows 1.. the band types (code,
     // thickness, mark, extra length, price). Room for every band type.
@@ -58,7 +56,7 @@ public:
     void SetBandReload(std::function<void()> reload) { reloadBands_ = std::move(reload); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Showing() override { CentreOnParent(); }
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -217,7 +217,7 @@ void PaintLabelPreview(QPainter& p, int width, int height, const LabelSheetStyle
 
 // --- the dialog --------------------------------------------------------------------------
 
-TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
+TcstLabel::TcstLabel(QWidget* parent) : TCaptionedDialog(kCaptionsLabelStyle, parent)
 {
     setObjectName("cstLabel");
     setFixedSize(570, 485);
@@ -337,17 +337,6 @@ TcstLabel::TcstLabel(QWidget* parent) : QDialog(parent)
     spnLayoutColumns->setValue(1);
 }
 
-void TcstLabel::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsLabelStyle, this);
-}
-
-void TcstLabel::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 LabelLengthBox* TcstLabel::Length(int button) const
 {
     LabelLengthBox* const boxes[] = {txtSizeWidth, txtSizeLength, txtMarginLeft, txtMarginRight,
@@ -415,14 +404,7 @@ void TcstLabel::LoadLabelStyle(int index)
     }
     if (!stopped) {
         const QSignalBlocker block(cmbLabelStyle);
-        if (r.list.reached) {
-            cmbLabelStyle->clear();
-            for (const std::string& name : r.list.names)
-                cmbLabelStyle->addItem(Q(name));
-            cmbLabelStyle->setCurrentIndex(-1);
-        }
-        if (r.list.capped)
-            MessageDlg(LanguageText(CurrentLanguageTable(), kTextTooManyLabelStyles), MsgType::Warning, mbOK);
+        ShowLabelStyleList(cmbLabelStyle, r.list);
         if (r.selected)
             cmbLabelStyle->setCurrentIndex(*r.selected);
     }
@@ -430,6 +412,18 @@ void TcstLabel::LoadLabelStyle(int index)
     previewInput_.parts = true;
     ReadRunContent(DataFileForReading(kLabelFileName), previewInput_);
     PreviewChanged();
+}
+
+void ShowLabelStyleList(QComboBox* box, const LabelStyleList& list)
+{
+    if (list.reached) {
+        box->clear();
+        for (const std::string& name : list.names)
+            box->addItem(Q(name));
+        box->setCurrentIndex(-1);
+    }
+    if (list.capped)
+        MessageDlg(LanguageText(CurrentLanguageTable(), kTextTooManyLabelStyles), MsgType::Warning, mbOK);
 }
 
 TcstLabel::StoreResult TcstLabel::SaveLabelStyle(int index)

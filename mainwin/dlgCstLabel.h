@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <QDoubleSpinBox>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "mainwin/captioneddialog.h"
 #include "mainwin/loadlanguage.h"
 #include "printing/labelprint.h"
 #include "printing/model/labelfile.h"
@@ -60,6 +60,10 @@ protected:
 void PaintLabelPreview(QPainter& p, int width, int height, const LabelSheetStyle& v,
                        const LabelPreview* content = nullptr);
 
+// Shows the style names a label file's list gave in `box`, none chosen, when
+// the list was reached; warns when the list was cut short.
+void ShowLabelStyleList(QComboBox* box, const LabelStyleList& list);
+
 // The default printer's resolution and the offsets of its printable area.
 struct PrinterGeometry {
     int ppiX = 0, ppiY = 0;
@@ -70,12 +74,10 @@ struct PrinterGeometry {
 PrinterGeometry MinimumMarginsOf(const QPrinter& printer);
 
 // The label-style designer.
-class TcstLabel : public QDialog {
+class TcstLabel : public TCaptionedDialog {
     Q_OBJECT
 public:
     explicit TcstLabel(QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     QGroupBox* grpLabelStyle = nullptr;
     QComboBox* cmbLabelStyle = nullptr;
@@ -170,7 +172,7 @@ public:
     void SetStyleNameAsker(StyleNameAsker ask) { askStyleName_ = std::move(ask); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override { FormActivate(); }
 
 private:
     LabelLengthBox* Length(int button) const;

@@ -62,7 +62,7 @@ QIcon Swatch(const QColor& colour)
 }
 }  // namespace
 
-TExportDXF::TExportDXF(Job& job, QWidget* parent) : QDialog(parent), job_(job)
+TExportDXF::TExportDXF(Job& job, QWidget* parent) : TCaptionedDialog(kCaptionsExportDxf, parent), job_(job)
 {
     setObjectName("ExportDXF");
     setFixedSize(420, kShortHeight);
@@ -123,21 +123,6 @@ void TExportDXF::ForgetSaveDialog()
 {
     delete SaveDialog1;
     SaveDialog1 = nullptr;
-}
-
-void TExportDXF::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsExportDxf, this);
-}
-
-void TExportDXF::showEvent(QShowEvent* event)
-{
-    if (QWidget* main = parentWidget()) {
-        const QPoint centre = main->geometry().center();
-        move(centre.x() - width() / 2, centre.y() - height() / 2);
-    }
-    FormActivate();
-    QDialog::showEvent(event);
 }
 
 bool TExportDXF::eventFilter(QObject* watched, QEvent* event)

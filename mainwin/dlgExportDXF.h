@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <array>
 #include <functional>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "core/job.h"
+#include "mainwin/captioneddialog.h"
 
 class Job;
 class QCheckBox;
@@ -21,13 +21,11 @@ struct DxfChoices;
 // The DXF export dialog: the version, the six drawing items with their
 // layers and output switches, and (customised) the six layers' names and
 // colours. Every showing starts from the settings file.
-class TExportDXF : public QDialog {
+class TExportDXF : public TCaptionedDialog {
     Q_OBJECT
 public:
     // Exports the job's result.
     explicit TExportDXF(Job& job, QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     static constexpr int kShortHeight = 336;
     static constexpr int kTallHeight = 568;
@@ -71,7 +69,11 @@ public:
     DxfChoices Choices() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Showing() override
+    {
+        CentreOnParent();
+        FormActivate();
+    }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -105,7 +105,7 @@ private:
     int cols_ = 0;
 };
 
-TImportExcel::TImportExcel(Job& job, QWidget* parent) : QDialog(parent), job_(job)
+TImportExcel::TImportExcel(Job& job, QWidget* parent) : TCaptionedDialog(kCaptionsImport, parent), job_(job)
 {
     setObjectName("ImportExcel");
     setWindowTitle("Import from a spreadsheet");
@@ -330,11 +330,6 @@ TImportExcel::~TImportExcel()
     FormDestroy();
 }
 
-void TImportExcel::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsImport, this);
-}
-
 const std::string& TImportExcel::Text(int index) const
 {
     return job_.Text(index);
@@ -378,9 +373,8 @@ std::string TImportExcel::ReadFailureText(const std::exception_ptr& failure, con
     }
 }
 
-void TImportExcel::showEvent(QShowEvent* event)
+void TImportExcel::Shown()
 {
-    QDialog::showEvent(event);
     if (!closed_)
         return;
     closed_ = false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QStringList>
 #include <array>
 #include <exception>
@@ -12,6 +11,7 @@
 #include "core/job.h"
 #include "exchange/importexcel.h"
 #include "exchange/workbook/workbook.h"
+#include "mainwin/captioneddialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,14 +24,12 @@ class WorksheetModel;
 // half parts. Below them a read-only view of the active workbook's
 // worksheet, in which the user selects the cells to preview by dragging a
 // rectangle or by typing a range.
-class TImportExcel : public QDialog {
+class TImportExcel : public TCaptionedDialog {
     Q_OBJECT
 public:
     // Imports into the job's tables, with the job's import settings.
     explicit TImportExcel(Job& job, QWidget* parent = nullptr);
     ~TImportExcel() override;
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     // One half: its link, its workbook and worksheet, and its preview grid.
     struct Half {
@@ -106,7 +104,7 @@ signals:
     void TablesImported();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
     void done(int result) override;
 
 private:

@@ -46,7 +46,7 @@ protected:
 
 }  // namespace
 
-TfrmLabelItemSetup::TfrmLabelItemSetup(QWidget* parent) : QDialog(parent)
+TfrmLabelItemSetup::TfrmLabelItemSetup(QWidget* parent) : TCaptionedDialog(kCaptionsLabelItems, parent)
 {
     setObjectName("frmLabelItemSetup");
     setFixedSize(470, 420);
@@ -103,17 +103,6 @@ TfrmLabelItemSetup::TfrmLabelItemSetup(QWidget* parent) : QDialog(parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
-}
-
-void TfrmLabelItemSetup::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsLabelItems, this);
-}
-
-void TfrmLabelItemSetup::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
 }
 
 int TfrmLabelItemSetup::SetupKindNow()

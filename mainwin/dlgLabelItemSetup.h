@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <functional>
 #include <utility>
 
 #include "core/job.h"
+#include "mainwin/captioneddialog.h"
 #include "printing/model/labelfile.h"
 
 class QCheckBox;
@@ -15,12 +15,10 @@ class QPushButton;
 class QSpinBox;
 
 // The label content setup: what the labels of one kind print.
-class TfrmLabelItemSetup : public QDialog {
+class TfrmLabelItemSetup : public TCaptionedDialog {
     Q_OBJECT
 public:
     explicit TfrmLabelItemSetup(QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     // One row per printed line, Size to Date.
     struct FieldRow {
@@ -60,5 +58,5 @@ private:
     int SetupKindNow();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override { FormActivate(); }
 };

@@ -5,7 +5,7 @@
 #include "mainwin/widgets.h"
 
 
-TLabelNew::TLabelNew(QWidget* parent) : QDialog(parent)
+TLabelNew::TLabelNew(QWidget* parent) : TCaptionedDialog(kCaptionsLabelNew, parent)
 {
     setObjectName("LabelNew");
     setFixedSize(231, 89);
@@ -21,11 +21,6 @@ TLabelNew::TLabelNew(QWidget* parent) : QDialog(parent)
     btnCancel->setGeometry(123, 58, 100, 26);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-}
-
-void TLabelNew::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsLabelNew, this);
 }
 
 void TLabelNew::btnOKClick()

@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QDialog>
-
 #include "core/job.h"
+#include "mainwin/captioneddialog.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The name of a new label style.
-class TLabelNew : public QDialog {
+class TLabelNew : public TCaptionedDialog {
     Q_OBJECT
 public:
     explicit TLabelNew(QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     QLabel* lblNewLabelName = nullptr;
     QLineEdit* txtNewLabelName = nullptr;  // keeps the last name entered

@@ -36,7 +36,8 @@ QToolButton* SpeedButton(const char* name, QWidget* parent, const char* text)
 
 }  // namespace
 
-TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent), job_(job)
+TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent)
+    : TCaptionedDialog(kCaptionsLabelPrint, parent), job_(job)
 {
     setObjectName("frmLabelPrint");
     setFixedSize(430, 272);
@@ -94,17 +95,6 @@ TfrmLabelPrint::TfrmLabelPrint(const Job& job, QWidget* parent) : QDialog(parent
 
 }
 
-void TfrmLabelPrint::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsLabelPrint, this);
-}
-
-void TfrmLabelPrint::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 int TfrmLabelPrint::Exec(QDialog& dialog)
 {
     return ExecDialog ? ExecDialog(dialog) : dialog.exec();
@@ -150,14 +140,7 @@ void TfrmLabelPrint::LoadLabelSettings()
     for (int k = 0; k < 3; ++k)
         if (r.output[size_t(k)])
             checks[k]->setChecked(*r.output[size_t(k)]);
-    if (r.list.reached) {
-        cmbLabelStyle->clear();
-        for (const std::string& name : r.list.names)
-            cmbLabelStyle->addItem(Q(name));
-        cmbLabelStyle->setCurrentIndex(-1);
-    }
-    if (r.list.capped)
-        MessageDlg(LanguageText(CurrentLanguageTable(), kTextTooManyLabelStyles), MsgType::Warning, mbOK);
+    ShowLabelStyleList(cmbLabelStyle, r.list);
     if (r.active)
         cmbLabelStyle->setCurrentIndex(*r.active < cmbLabelStyle->count() ? *r.active : -1);
     loading_ = false;

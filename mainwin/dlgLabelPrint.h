@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <ctime>
 #include <functional>
 #include <utility>
 
 #include "core/job.h"
+#include "mainwin/captioneddialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,13 +20,11 @@ inline constexpr int kTextLinesWillBeCut = 575;
 inline constexpr int kTextOnLabels = 576;
 
 // Label printing: which kinds to print on which label style.
-class TfrmLabelPrint : public QDialog {
+class TfrmLabelPrint : public TCaptionedDialog {
     Q_OBJECT
 public:
     // Prints labels of the job's result.
     explicit TfrmLabelPrint(const Job& job, QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     QLabel* lblOutput = nullptr;
     QLabel* lblPart = nullptr;
@@ -80,7 +78,7 @@ public:
     void btnOffcutSettingsClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override { FormActivate(); }
 
 private:
     const Job& job_;

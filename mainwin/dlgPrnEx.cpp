@@ -43,7 +43,7 @@ QPixmap PanelPicture()
 }  // namespace
 
 TPrnEx::TPrnEx(Settings& settings, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), settings_(settings)
+    : TCaptionedDialog(kCaptionsPrintOptions, parent, Qt::FramelessWindowHint), settings_(settings)
 {
     setObjectName("PrnEx");
     homeParent = parent;
@@ -96,11 +96,6 @@ TPrnEx::TPrnEx(Settings& settings, QWidget* parent)
     connect(chk_print_cover, &QCheckBox::clicked, this, [this] { chk_print_coverClick(); });
     connect(chk_print_report, &QCheckBox::clicked, this, [this] { chk_print_reportClick(); });
 
-}
-
-void TPrnEx::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsPrintOptions, this);
 }
 
 int TPrnEx::LayoutsPerPage() const

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDialog>
 #include <QPointer>
 #include <QPrintDialog>
 
 #include "core/job.h"
+#include "mainwin/captioneddialog.h"
 
 struct Settings;
 class QButtonGroup;
@@ -15,13 +15,11 @@ class QWidget;
 
 // The print options panel, shown inside the print dialog. It lives for the
 // whole run, so its choices carry over from one print to the next.
-class TPrnEx : public QDialog {
+class TPrnEx : public TCaptionedDialog {
     Q_OBJECT
 public:
     // The cover and report choices are the settings' PrintCover and PrintReport.
     explicit TPrnEx(Settings& settings, QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     QLabel* Image1 = nullptr;
     QWidget* Panel2 = nullptr;

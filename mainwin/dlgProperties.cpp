@@ -101,7 +101,8 @@ private:
 
 }  // namespace
 
-TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), details_(details)
+TPrProp::TPrProp(JobDetails& details, QWidget* parent)
+    : TCaptionedDialog(kCaptionsProperties, parent), details_(details)
 {
     setObjectName("PrProp");
     PageControl1 = new QTabWidget(this);
@@ -168,17 +169,6 @@ TPrProp::TPrProp(JobDetails& details, QWidget* parent) : QDialog(parent), detail
     connect(Button1, &QPushButton::clicked, this, &TPrProp::Button1Click);
     connect(cl_address, &QPlainTextEdit::textChanged, this, &TPrProp::cl_addressChange);
 
-}
-
-void TPrProp::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsProperties, this);
-}
-
-void TPrProp::showEvent(QShowEvent* event)
-{
-    FormActivate();
-    QDialog::showEvent(event);
 }
 
 void TPrProp::FormActivate()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
-
 #include "core/job.h"
+#include "mainwin/captioneddialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,12 +11,10 @@ class QTabWidget;
 
 // Project properties: edits the job details. O.K. stores them; closing the
 // dialog any other way stores nothing.
-class TPrProp : public QDialog {
+class TPrProp : public TCaptionedDialog {
     Q_OBJECT
 public:
     explicit TPrProp(JobDetails& details, QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* Summary = nullptr;
@@ -44,7 +41,7 @@ public:
     void cl_addressChange();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Showing() override { FormActivate(); }
 
 private:
     JobDetails& details_;

@@ -91,7 +91,8 @@ void SetBoxText(QLineEdit* box, const std::string& text)
 }  // namespace
 
 TFSettings::TFSettings(ProjectDocument& document, QWidget* parent)
-    : QDialog(parent), document_(document), job_(document.job()), model_(document.job())
+    : TCaptionedDialog(kCaptionsSettings, parent), document_(document), job_(document.job()),
+      model_(document.job())
 {
     setObjectName("FSettings");
     resize(560, 440);
@@ -339,17 +340,6 @@ TFSettings::TFSettings(ProjectDocument& document, QWidget* parent)
             p.drawLine(l.x1, l.y1, l.x2, l.y2);
     };
 
-}
-
-void TFSettings::Retranslate(const LanguageTexts& texts)
-{
-    ApplyCaptions(texts, kCaptionsSettings, this);
-}
-
-void TFSettings::showEvent(QShowEvent* event)
-{
-    FormActivate();
-    QDialog::showEvent(event);
 }
 
 bool TFSettings::eventFilter(QObject* watched, QEvent* event)

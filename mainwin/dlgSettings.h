@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/job.h"
+#include "mainwin/captioneddialog.h"
 #include "mainwin/model/lengthunit.h"
 #include "mainwin/model/settingsmodel.h"
 
@@ -28,12 +28,10 @@ class TPaintBox;
 // model at once and shows the outcome; there is no cancel. A change of the
 // length unit is the document's command. It opens 100 px right of and below
 // its parent.
-class TFSettings : public QDialog {
+class TFSettings : public TCaptionedDialog {
     Q_OBJECT
 public:
     explicit TFSettings(ProjectDocument& document, QWidget* parent = nullptr);
-    // Sets the captions from the texts of the language shown.
-    void Retranslate(const LanguageTexts& texts);
 
     // Where every message of the dialog puts its top-left corner.
     static constexpr int kMessageX = 635;
@@ -150,6 +148,6 @@ private:
     bool checking_ = false;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Showing() override { FormActivate(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
