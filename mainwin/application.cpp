@@ -166,7 +166,7 @@ ProgramForms CreateForms()
         // The project document outlives the window that shows it.
         f.document = std::make_unique<ProjectDocument>(ProgramFolder() + "Config/template.bvr");
         f.documentSignals = std::make_unique<ProjectDocumentSignals>(*f.document);
-        f.main = new TMainForm(*f.document, CommandLineProject());
+        f.main = new TMainForm(*f.document, *f.documentSignals, CommandLineProject());
         TMainForm& main = *f.main;
         main.FormCreate();
         Job& job = main.job;

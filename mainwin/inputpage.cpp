@@ -1304,14 +1304,16 @@ void TMainForm::ShowOptimizationResult(Job&& built, const ReportOutput& out, Rep
 void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,
                                 std::exception_ptr failure)
 {
-    document.SetReport(out);
     if (documents.report && documents.bill) {
+        // The boxes take the documents made beforehand, not the lines again.
         const QScopedValueRollback<bool> filling(fillingReports, true);
+        document.SetReport(out);
         ShowReportDocument(RichEdit1, std::move(documents.report));
         ShowReportDocument(RichEdit2, std::move(documents.bill));
+        reportShown_ = document.ReportVersion();
+        billShown_ = document.BillVersion();
     } else {
-        ShowReportLines(RichEdit1, document.Report());
-        ShowReportLines(RichEdit2, document.Bill());
+        document.SetReport(out);
     }
     // What was written before a failure stays visible.
     if (failure)
@@ -1362,13 +1364,11 @@ void TMainForm::TableMinusClick()
 void TMainForm::BitBtn9Click()
 {
     document.ClearReport();
-    ShowReportLines(RichEdit1, document.Report());
 }
 
 void TMainForm::BitBtn19Click()
 {
     document.ClearBill();
-    ShowReportLines(RichEdit2, document.Bill());
 }
 
 void TMainForm::StampajClick()

@@ -18,7 +18,7 @@ enum class DocumentChange {
     JobReplaced,  // a new project, or rows read from a file
     FileState,    // the current file, its title or whether it is a project file
     Unit,         // the length unit and every length with it
-    Report,       // the report or bill lines
+    Report,       // the report or bill lines (see ReportVersion, BillVersion)
 };
 
 // A message a command leaves for the window: a language text with a detail
@@ -92,6 +92,10 @@ public:
     const std::vector<ReportLine>& Bill() const { return bill_; }
     // Whether the report holds more than one line (a result was reported).
     bool HasReport() const { return report_.size() > 1; }
+    // Grow with every change of the report (bill) lines: a view refills only
+    // the box whose lines changed since it showed them.
+    unsigned ReportVersion() const { return reportVersion_; }
+    unsigned BillVersion() const { return billVersion_; }
     void SetReport(const ReportOutput& out);
     void ClearReport();
     void ClearBill();
@@ -143,6 +147,8 @@ private:
     std::optional<std::string> coverTitleBeforeNew_;
     std::vector<ReportLine> report_;
     std::vector<ReportLine> bill_;
+    unsigned reportVersion_ = 0;
+    unsigned billVersion_ = 0;
     std::function<void(DocumentChange)> listener_;
     BandEditor* bandEditor_ = nullptr;
 };

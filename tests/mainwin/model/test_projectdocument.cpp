@@ -128,6 +128,89 @@ TEST_F(Document, NewAndOpenSetTheFileStateAndTheReport)
     EXPECT_TRUE(told.empty());
 }
 
+// Each command tells exactly what it changed, and nothing when it changed
+// nothing; the versions say which of the report and bill lines changed.
+TEST_F(Document, EachCommandTellsWhatItChanged)
+{
+    using C = DocumentChange;
+    put("oak.bvr", kOakProject);
+    put("broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n");
+    enterJob();
+    chosen = path("plan.xml");
+    ASSERT_TRUE(save(true, true).saved);  // an XML project to add
+    const std::vector<ReportLine> lines = {{"Report", true, 2}, {"line"}};
+    auto failingWrite = [](std::string_view step) { return step != "rename"; };
+    struct Case {
+        const char* name;
+        bool rows;  // the job has rows before the command
+        std::function<void(ProjectDocument&)> run;
+        std::vector<DocumentChange> told;
+        unsigned reportStep, billStep;
+    };
+    const Case cases[] = {
+        {"new", true, [](ProjectDocument& d) { d.New(); }, {C::JobReplaced, C::FileState, C::Report}, 1, 1},
+        {"open", true, [&](ProjectDocument& d) { d.Open(path("oak.bvr"), false); },
+         {C::JobReplaced, C::FileState, C::Report}, 1, 1},
+        {"add", true, [&](ProjectDocument& d) { d.Open(path("oak.bvr"), true); }, {C::JobReplaced}, 0, 0},
+        {"add xml", true, [&](ProjectDocument& d) { d.Open(path("plan.xml"), true); }, {C::JobReplaced, C::Report}, 1,
+         0},
+        {"open broken", true, [&](ProjectDocument& d) { d.Open(path("broken.bvr"), false); }, {}, 0, 0},
+        {"save", true,
+         [&](ProjectDocument& d) {
+             chosen = path("kitchen.bvr");
+             EXPECT_TRUE(d.Save(false, false, ask).saved);
+         },
+         {C::FileState, C::FileState}, 0, 0},
+        {"save as", true,
+         [&](ProjectDocument& d) {
+             chosen = path("kitchen2.bvr");
+             EXPECT_TRUE(d.Save(true, false, ask).saved);
+         },
+         {C::FileState, C::FileState}, 0, 0},
+        // The name is taken before writing: a failed save still tells it.
+        {"failed save", true,
+         [&](ProjectDocument& d) {
+             chosen = path("kitchen3.bvr");
+             SetFileWriteFaultHook(failingWrite);
+             EXPECT_FALSE(d.Save(false, false, ask).saved);
+             SetFileWriteFaultHook({});
+         },
+         {C::FileState}, 0, 0},
+        {"save cancelled", true,
+         [&](ProjectDocument& d) {
+             chosen.clear();
+             d.Save(true, false, ask);
+         },
+         {}, 0, 0},
+        {"xml export", true,
+         [&](ProjectDocument& d) {
+             chosen = path("copy.xml");
+             EXPECT_TRUE(d.Save(true, true, ask).saved);
+         },
+         {}, 0, 0},
+        {"save without rows", false, [&](ProjectDocument& d) { d.Save(false, false, ask); }, {}, 0, 0},
+        {"report", true, [&](ProjectDocument& d) { d.SetReport(ReportOutput{lines, lines}); }, {C::Report}, 1, 1},
+        {"clear report", true, [](ProjectDocument& d) { d.ClearReport(); }, {C::Report}, 1, 0},
+        {"clear bill", true, [](ProjectDocument& d) { d.ClearBill(); }, {C::Report}, 0, 1},
+        {"edit report", true, [&](ProjectDocument& d) { d.EditReport(lines); }, {C::Report}, 1, 0},
+        {"edit bill", true, [&](ProjectDocument& d) { d.EditBill(lines); }, {C::Report}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectDocument d{std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr"};
+        if (c.rows) {
+            ASSERT_EQ(AppendSheetRow(d.job(), {"", "100", "50", "1"}), 0);
+        }
+        std::vector<DocumentChange> seen;
+        d.SetListener([&seen](DocumentChange change) { seen.push_back(change); });
+        const unsigned report = d.ReportVersion(), bill = d.BillVersion();
+        c.run(d);
+        EXPECT_EQ(seen, c.told);
+        EXPECT_EQ(d.ReportVersion() - report, c.reportStep);
+        EXPECT_EQ(d.BillVersion() - bill, c.billStep);
+    }
+}
+
 // Adding a file brings its rows into the project being worked on; the next
 // save writes that project, never the file the rows came from.
 TEST_F(Document, AddingAFileKeepsTheCurrentProjectAndItsName)
