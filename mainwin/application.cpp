@@ -103,11 +103,8 @@ void ConnectImport(TImportExcel& d, TMainForm& main)
     d.SetTableClearer([&main](ImportTarget table) {
         return table == ImportTarget::Parts ? main.BitBtn4Click() : main.BitBtn3Click();
     });
-    QObject::connect(&d, &TImportExcel::TablesImported, &main, [&main] {
-        main.RefreshTables();
-        // The tables no longer match the result shown.
-        main.HideResultPage();
-    });
+    // The tables no longer match the result shown.
+    QObject::connect(&d, &TImportExcel::TablesImported, &main, &TMainForm::HideResultPage);
 }
 
 // The label dialogs reach one another through the program.
@@ -180,7 +177,7 @@ ProgramForms CreateForms()
         f.settings = captioned(new TFSettings(*f.document, &main));
         f.about = new TAboutBox(&main);
         f.bands = captioned(new TBands(job, &main));
-        f.importExcel = captioned(new TImportExcel(job, &main));
+        f.importExcel = captioned(new TImportExcel(*f.document, &main));
         f.properties = captioned(new TPrProp(job.Details, &main));
         f.printOptions = captioned(new TPrnEx(job.settings, &main));
         f.progress = new TwndProgress(&main);

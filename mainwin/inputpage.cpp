@@ -1339,9 +1339,7 @@ void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documen
 
 void TMainForm::BitBtn15Click()
 {
-    const StockResult r = AddUsableOffcutsToStock(job);
-    StringGrid1->Refresh();
-    Label15->setText(Q(r.sheetTableCaption));
+    const StockResult r = document.AddOffcutsToStock();
     BitBtn15->setEnabled(false);
     if (r.message)
         MessageDlg(job.Text(r.message), MsgType::Information, mbOK);
@@ -1349,15 +1347,7 @@ void TMainForm::BitBtn15Click()
 
 void TMainForm::TableMinusClick()
 {
-    StockResult r;
-    try {
-        r = SubtractUsedSheets(job);
-    } catch (...) {
-        RefreshTables();  // the subtractions made so far stay
-        throw;
-    }
-    StringGrid1->Refresh();
-    Label15->setText(Q(r.sheetTableCaption));
+    document.SubtractUsedSheets();
     TableMinus->setEnabled(false);
 }
 

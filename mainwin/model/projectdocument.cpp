@@ -232,3 +232,32 @@ LengthUnitOutcome ProjectDocument::ChangeUnit(int unit, const std::string& bandF
     Notify(DocumentChange::Unit);
     return out;
 }
+
+int ProjectDocument::ImportRows(ImportTarget target, const TextGrid& preview, int n, int start, int* shortened,
+                                IncomingChanges* changes)
+{
+    const int refused = ImportPreviewRows(job_, target, preview, n, start, shortened, changes);
+    if (!refused)
+        Notify(DocumentChange::Tables);
+    return refused;
+}
+
+StockResult ProjectDocument::AddOffcutsToStock()
+{
+    StockResult r = AddUsableOffcutsToStock(job_);
+    Notify(DocumentChange::Tables);
+    return r;
+}
+
+StockResult ProjectDocument::SubtractUsedSheets()
+{
+    StockResult r;
+    try {
+        r = ::SubtractUsedSheets(job_);
+    } catch (...) {
+        Notify(DocumentChange::Tables);
+        throw;
+    }
+    Notify(DocumentChange::Tables);
+    return r;
+}

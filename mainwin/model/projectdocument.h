@@ -10,6 +10,8 @@
 
 #include "core/job.h"
 #include "core/report.h"
+#include "core/stock.h"
+#include "exchange/importexcel.h"
 #include "mainwin/model/lengthunit.h"
 #include "mainwin/model/projectcommands.h"
 
@@ -19,6 +21,7 @@ enum class DocumentChange {
     FileState,    // the current file, its title or whether it is a project file
     Unit,         // the length unit and every length with it
     Report,       // the report or bill lines (see ReportVersion, BillVersion)
+    Tables,       // rows of the sheet or part table changed outside their cells
 };
 
 // A message a command leaves for the window: a language text with a detail
@@ -125,6 +128,15 @@ public:
     LengthUnitOutcome ChangeUnit(int unit, const std::string& bandFile,
                                  const std::function<void(const UnitChangeResult&)>& beforeWrite = {},
                                  const ConfirmBandFileReplace& confirmReplace = {});
+    // Rows of the spreadsheet import into a table, after row `start`
+    // (ImportPreviewRows): 0, or the language text of the refusal.
+    int ImportRows(ImportTarget target, const TextGrid& preview, int n, int start, int* shortened = nullptr,
+                   IncomingChanges* changes = nullptr);
+    // Stock booking of the result: its usable offcuts into the sheet table,
+    // its used sheets out of it. Subtractions made before a failure stay,
+    // and are told.
+    StockResult AddOffcutsToStock();
+    StockResult SubtractUsedSheets();
     // The band dialog whose rows a unit change takes; none: the job's bands.
     void SetBandEditor(BandEditor* editor) { bandEditor_ = editor; }
 

@@ -211,6 +211,64 @@ TEST_F(Document, EachCommandTellsWhatItChanged)
     }
 }
 
+// Rows that come into the tables from outside their cells (an import, the
+// stock booking) are work to save, and the document tells of them; an
+// import refused changes nothing and is not told.
+TEST_F(Document, TableEditsAreToldAndLeaveWorkToSave)
+{
+    enterJob();
+    chosen = path("kitchen.bvr");
+    ASSERT_TRUE(save().saved);
+    auto startOver = [this] {
+        job.MarkSaved();
+        told.clear();
+    };
+    TextGrid preview(kPreviewCols, kPreviewRows);
+    const char* row[] = {"280", "207", "5", "Oak"};
+    for (int c = 0; c < 4; ++c)
+        preview.cell(c + 1, 1) = row[c];
+
+    startOver();
+    EXPECT_EQ(doc.ImportRows(ImportTarget::Sheets, preview, 1, kMaxTableDataRows), kMsgTableRowsExceeded);
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(doc.Changed());
+    EXPECT_EQ(doc.ImportRows(ImportTarget::Sheets, preview, 1, job.SheetRowCount), 0);
+    EXPECT_EQ(job.SheetRowCount, 2);
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Tables});
+    EXPECT_TRUE(doc.HasUnsavedWork());
+
+    // A result on the first sheet row: one sheet, one part, one offcut.
+    const LengthTenths length = ParseLength(job.settings.JedMere, job.SheetTable.cell(1, 1));
+    const LengthTenths width = ParseLength(job.settings.JedMere, job.SheetTable.cell(2, 1));
+    job.settings.Testera = 0;
+    job.settings.Visak = 0;
+    job.settings.Visak2 = 0;
+    job.SheetInstances.push_back({length, width, 1, 1, 1});
+    job.PlacedParts.push_back({1, 0, 0, length / 2, width, 0, 1});
+    job.Offcuts.push_back({1, length / 2, 0, length, width});
+    startOver();
+    doc.AddOffcutsToStock();
+    EXPECT_EQ(job.SheetRowCount, 3);
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Tables});
+    EXPECT_TRUE(doc.Changed());
+    startOver();
+    doc.SubtractUsedSheets();
+    EXPECT_EQ(job.SheetRowCount, 2);
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Tables});
+    EXPECT_TRUE(doc.Changed());
+
+    // A quantity that is no whole number stops the subtraction; what it
+    // changed so far is told all the same.
+    const LengthTenths oakLength = ParseLength(job.settings.JedMere, job.SheetTable.cell(1, 1));
+    const LengthTenths oakWidth = ParseLength(job.settings.JedMere, job.SheetTable.cell(2, 1));
+    job.SheetInstances.push_back({oakLength, oakWidth, 1, 2, 1});
+    job.PlacedParts.push_back({2, 0, 0, oakLength / 2, oakWidth, 0, 1});
+    job.SheetTable.cell(3, 1) = "1.5";
+    startOver();
+    EXPECT_ANY_THROW(doc.SubtractUsedSheets());
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Tables});
+}
+
 // Adding a file brings its rows into the project being worked on; the next
 // save writes that project, never the file the rows came from.
 TEST_F(Document, AddingAFileKeepsTheCurrentProjectAndItsName)
