@@ -102,6 +102,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     connect(&changes, &ProjectDocumentSignals::fileStateChanged, this, &TMainForm::ShowDocumentTitle);
     connect(&changes, &ProjectDocumentSignals::reportChanged, this, &TMainForm::ShowDocumentReport);
     connect(&changes, &ProjectDocumentSignals::tablesChanged, this, &TMainForm::RefreshTables);
+    connect(&changes, &ProjectDocumentSignals::unitChanged, this, &TMainForm::RefreshTables);
 
     // Number text always uses "." (core/convert.h); nothing to switch.
 
