@@ -51,9 +51,9 @@ BENCHMARK(BM_ShowReport_Workshop5000)->Unit(benchmark::kMillisecond);
 // line of a file of that many lines (a 16 MiB file holds about 262,000).
 void BM_RestoreOldReportTexts(benchmark::State& state)
 {
-    std::vector<std::string> lines;
+    std::vector<ReportLine> lines;
     for (int i = 0; i < state.range(0); ++i)
-        lines.push_back("  " + std::to_string(i) + "   600.0 x 400.0    2   Oak 18 mm   edge 2 / 1");
+        lines.push_back(ReportLine{"  " + std::to_string(i) + "   600.0 x 400.0    2   Oak 18 mm   edge 2 / 1"});
     QWidget window;
     auto* box = MakeReportBox(&window, "RichEdit1");
     box->resize(600, 400);
@@ -61,7 +61,7 @@ void BM_RestoreOldReportTexts(benchmark::State& state)
     window.show();
     for (auto _ : state) {
         box->clear();
-        AppendPlainLines(box, lines);
+        FillReportBox(box, lines);
         box->repaint();
         QApplication::processEvents();
         benchmark::DoNotOptimize(box->document()->blockCount());

@@ -103,11 +103,8 @@ void ConnectImport(TImportExcel& d, TMainForm& main)
     d.SetTableClearer([&main](ImportTarget table) {
         return table == ImportTarget::Parts ? main.BitBtn4Click() : main.BitBtn3Click();
     });
-    QObject::connect(&d, &TImportExcel::TablesImported, &main, [&main] {
-        main.RefreshTables();
-        // The tables no longer match the result shown.
-        main.HideResultPage();
-    });
+    // The tables no longer match the result shown.
+    QObject::connect(&d, &TImportExcel::TablesImported, &main, &TMainForm::HideResultPage);
 }
 
 // The label dialogs reach one another through the program.
@@ -166,7 +163,7 @@ ProgramForms CreateForms()
         // The project document outlives the window that shows it.
         f.document = std::make_unique<ProjectDocument>(ProgramFolder() + "Config/template.bvr");
         f.documentSignals = std::make_unique<ProjectDocumentSignals>(*f.document);
-        f.main = new TMainForm(*f.document, CommandLineProject());
+        f.main = new TMainForm(*f.document, *f.documentSignals, CommandLineProject());
         TMainForm& main = *f.main;
         main.FormCreate();
         Job& job = main.job;
@@ -180,7 +177,7 @@ ProgramForms CreateForms()
         f.settings = captioned(new TFSettings(*f.document, &main));
         f.about = new TAboutBox(&main);
         f.bands = captioned(new TBands(job, &main));
-        f.importExcel = captioned(new TImportExcel(job, &main));
+        f.importExcel = captioned(new TImportExcel(*f.document, &main));
         f.properties = captioned(new TPrProp(job.Details, &main));
         f.printOptions = captioned(new TPrnEx(job.settings, &main));
         f.progress = new TwndProgress(&main);

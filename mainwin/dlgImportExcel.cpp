@@ -24,6 +24,7 @@
 #include "core/units.h"
 #include "mainwin/filedialogs.h"
 #include "mainwin/loadlanguage.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
 #include "mainwin/stringgrid.h"
@@ -105,7 +106,8 @@ private:
     int cols_ = 0;
 };
 
-TImportExcel::TImportExcel(Job& job, QWidget* parent) : TCaptionedDialog(kCaptionsImport, parent), job_(job)
+TImportExcel::TImportExcel(ProjectDocument& document, QWidget* parent)
+    : TCaptionedDialog(kCaptionsImport, parent), document_(document), job_(document.job())
 {
     setObjectName("ImportExcel");
     setWindowTitle("Import from a spreadsheet");
@@ -617,7 +619,7 @@ void TImportExcel::ImportClick(int h)
     if (g->EditorOpen())
         g->CommitEditor();
     const int n = g->RowCount() - 1;
-    Job& job = job_;
+    const Job& job = job_;
     const PreviewCheck check = CheckPreview(preview, n);
     if (check.message) {
         MessageDlg(RefusedCellText(h, check), MsgType::Error, mbOK);
@@ -642,7 +644,7 @@ void TImportExcel::ImportClick(int h)
     }
     int shortened = 0;
     IncomingChanges changes;
-    if (ImportPreviewRows(job, target, preview, n, start, &shortened, &changes) != 0) {
+    if (document_.ImportRows(target, preview, n, start, &shortened, &changes) != 0) {
         MessageDlg(Text(kMsgTableRowsExceeded), MsgType::Error, mbOK);
         return;
     }

@@ -19,6 +19,7 @@ class QPushButton;
 class QTableView;
 class TStringGrid;
 class WorksheetModel;
+class ProjectDocument;
 
 // The spreadsheet import dialog: the left half imports sheets, the right
 // half parts. Below them a read-only view of the active workbook's
@@ -27,8 +28,8 @@ class WorksheetModel;
 class TImportExcel : public TCaptionedDialog {
     Q_OBJECT
 public:
-    // Imports into the job's tables, with the job's import settings.
-    explicit TImportExcel(Job& job, QWidget* parent = nullptr);
+    // Imports into the document's tables, with the job's import settings.
+    explicit TImportExcel(ProjectDocument& document, QWidget* parent = nullptr);
     ~TImportExcel() override;
 
     // One half: its link, its workbook and worksheet, and its preview grid.
@@ -128,7 +129,8 @@ private:
     QPushButton* importBtn(int h) const { return h ? ImportBtn2 : ImportBtn1; }
     TStringGrid* grid(int h) const { return h ? StringGrid2 : StringGrid1; }
 
-    Job& job_;
+    ProjectDocument& document_;
+    const Job& job_;
     std::function<bool(ImportTarget table)> clearTable_;
     WorksheetModel* sheetModel_ = nullptr;
     bool closed_ = true;

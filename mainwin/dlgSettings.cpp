@@ -547,7 +547,6 @@ void TFSettings::RadioGroup2Click(int unit)
     }
     TellBandsChanged();
     ShowLengthTexts(o.conversion.texts);
-    RefreshTableViews();
     emit LengthUnitChanged(old, unit);
 }
 

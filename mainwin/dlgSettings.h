@@ -110,7 +110,7 @@ public:
 signals:
     // What the main window shows anew when a setting changed.
     void DefaultSheetSizeChanged();
-    // The tables' text was converted or put back.
+    // The tables' text was put back after a unit change that did not hold.
     void TablesChanged();
     // After the job took the new unit and the tables and bands follow it
     // (the band dialog shows the band file as the change wrote it).

@@ -169,23 +169,9 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     if (!append) {
         BitBtn15->setEnabled(false);
         TableMinus->setEnabled(false);
-        ShowDocumentTitle();
     }
-    {
-        const QScopedValueRollback<bool> filling(fillingReports, true);
-        if (o.reportCleared)
-            RichEdit1->clear();
-        if (o.billCleared)
-            RichEdit2->clear();
-        if (o.read.oldTexts.reportRead) {
-            AppendPlainLines(RichEdit1, o.read.oldTexts.report);
-            AppendPlainLines(RichEdit2, o.read.oldTexts.bill);
-        }
-    }
-    ShowStatistics();
     if (o.read.statsRead)
         UpdateStatisticsCaptions();
-    RefreshTables();
     if (o.read.notice)
         MessageDlg(o.read.noticeDetail.empty() ? job.Text(o.read.notice) : o.read.noticeDetail, MsgType::Information,
                    mbOK);
@@ -221,7 +207,6 @@ bool TMainForm::SaveProject(bool saveAs, bool asXml)
         return MessageDlg(file + " " + job.Text(kMsgOverwrite), MsgType::Confirmation, mbYes | mbNo) == mrYes;
     };
     const SaveOutcome o = document.Save(saveAs, asXml, ask);
-    ShowDocumentTitle();
     if (o.message) {
         const std::string text = o.detail.empty() ? job.Text(o.message) : job.Text(o.message) + "\n" + o.detail;
         MessageDlg(text, o.kind == NoticeKind::Error ? MsgType::Error : MsgType::Information, mbOK);
@@ -380,21 +365,19 @@ QString TMainForm::RecentCaption(const std::string& name) const
 
 void TMainForm::ShowNewProject()
 {
-    {
-        const QScopedValueRollback<bool> filling(fillingReports, true);
-        RichEdit1->clear();
-        RichEdit2->clear();
-    }
     BitBtn15->setEnabled(false);
     TableMinus->setEnabled(false);
     HideResultPage();
     // Hiding the diagrams would leave the next page, the empty report, in view.
     if (PageVisible(*this, pag1))
         PageControl1->setCurrentWidget(pag1);
-    ShowStatistics();
-    ShowDocumentTitle();
     SetPrintEnabled(false);
+}
+
+void TMainForm::ShowReplacedJob()
+{
     RefreshTables();
+    ShowStatistics();
 }
 
 void TMainForm::ShowDocumentTitle()
@@ -409,6 +392,21 @@ void TMainForm::ShowReportLines(QPlainTextEdit* box, const std::vector<ReportLin
     FillReportBox(box, lines);
 }
 
+void TMainForm::ShowDocumentReport()
+{
+    // An edit the box made itself is shown already.
+    if (fillingReports)
+        return;
+    if (reportShown_ != document.ReportVersion()) {
+        ShowReportLines(RichEdit1, document.Report());
+        reportShown_ = document.ReportVersion();
+    }
+    if (billShown_ != document.BillVersion()) {
+        ShowReportLines(RichEdit2, document.Bill());
+        billShown_ = document.BillVersion();
+    }
+}
+
 void TMainForm::TakeReportEdit(QPlainTextEdit* box)
 {
     if (fillingReports)
@@ -416,8 +414,12 @@ void TMainForm::TakeReportEdit(QPlainTextEdit* box)
     std::vector<ReportLine> lines;
     for (const QString& line : box->toPlainText().split('\n'))
         lines.push_back(ReportLine{S(line)});
-    if (box == RichEdit1)
+    const QScopedValueRollback<bool> taking(fillingReports, true);
+    if (box == RichEdit1) {
         document.EditReport(std::move(lines));
-    else
+        reportShown_ = document.ReportVersion();
+    } else {
         document.EditBill(std::move(lines));
+        billShown_ = document.BillVersion();
+    }
 }

@@ -1304,14 +1304,16 @@ void TMainForm::ShowOptimizationResult(Job&& built, const ReportOutput& out, Rep
 void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,
                                 std::exception_ptr failure)
 {
-    document.SetReport(out);
     if (documents.report && documents.bill) {
+        // The boxes take the documents made beforehand, not the lines again.
         const QScopedValueRollback<bool> filling(fillingReports, true);
+        document.SetReport(out);
         ShowReportDocument(RichEdit1, std::move(documents.report));
         ShowReportDocument(RichEdit2, std::move(documents.bill));
+        reportShown_ = document.ReportVersion();
+        billShown_ = document.BillVersion();
     } else {
-        ShowReportLines(RichEdit1, document.Report());
-        ShowReportLines(RichEdit2, document.Bill());
+        document.SetReport(out);
     }
     // What was written before a failure stays visible.
     if (failure)
@@ -1337,9 +1339,7 @@ void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documen
 
 void TMainForm::BitBtn15Click()
 {
-    const StockResult r = AddUsableOffcutsToStock(job);
-    StringGrid1->Refresh();
-    Label15->setText(Q(r.sheetTableCaption));
+    const StockResult r = document.AddOffcutsToStock();
     BitBtn15->setEnabled(false);
     if (r.message)
         MessageDlg(job.Text(r.message), MsgType::Information, mbOK);
@@ -1347,28 +1347,18 @@ void TMainForm::BitBtn15Click()
 
 void TMainForm::TableMinusClick()
 {
-    StockResult r;
-    try {
-        r = SubtractUsedSheets(job);
-    } catch (...) {
-        RefreshTables();  // the subtractions made so far stay
-        throw;
-    }
-    StringGrid1->Refresh();
-    Label15->setText(Q(r.sheetTableCaption));
+    document.SubtractUsedSheets();
     TableMinus->setEnabled(false);
 }
 
 void TMainForm::BitBtn9Click()
 {
     document.ClearReport();
-    ShowReportLines(RichEdit1, document.Report());
 }
 
 void TMainForm::BitBtn19Click()
 {
     document.ClearBill();
-    ShowReportLines(RichEdit2, document.Bill());
 }
 
 void TMainForm::StampajClick()

@@ -25,6 +25,7 @@
 #include "mainwin/model/language.h"
 #include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
+#include "mainwin/projectdocumentsignals.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/settings.h"
 #include "mainwin/settings_store.h"
@@ -64,7 +65,8 @@ int Clamp(int64_t value, int64_t lo, int64_t hi)
 }
 }  // namespace
 
-TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProject, QWidget* parent)
+TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& changes,
+                     const std::string& commandLineProject, QWidget* parent)
     : QMainWindow(parent), document(shown), job(shown.job())
 {
     // Messages shown from here on, during construction too, read the texts
@@ -94,6 +96,13 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     BuildDiagramPage();  // diagram page (diagrampage.cpp)
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
     BuildArchivePage();  // archive page (archivepage.cpp)
+
+    // The window shows what the document's commands change.
+    connect(&changes, &ProjectDocumentSignals::jobReplaced, this, &TMainForm::ShowReplacedJob);
+    connect(&changes, &ProjectDocumentSignals::fileStateChanged, this, &TMainForm::ShowDocumentTitle);
+    connect(&changes, &ProjectDocumentSignals::reportChanged, this, &TMainForm::ShowDocumentReport);
+    connect(&changes, &ProjectDocumentSignals::tablesChanged, this, &TMainForm::RefreshTables);
+    connect(&changes, &ProjectDocumentSignals::unitChanged, this, &TMainForm::RefreshTables);
 
     // Number text always uses "." (core/convert.h); nothing to switch.
 

@@ -50,6 +50,7 @@ class QProgressBar;
 class ArchiveScan;
 struct ArchiveRow;
 class ProjectDocument;
+class ProjectDocumentSignals;
 struct ReportLine;
 
 // The main window: the user's workspace and the owner of the job.
@@ -59,8 +60,9 @@ public:
     // Shows `document`, which outlives the window. Reads the settings from
     // the application's store (settingsStore()). Throws when the start fails.
     // `commandLineProject`: a project to open at the start (empty: none).
-    explicit TMainForm(ProjectDocument& document, const std::string& commandLineProject = {},
-                       QWidget* parent = nullptr);
+    // `changes` tells the window what the document's commands changed.
+    TMainForm(ProjectDocument& document, const ProjectDocumentSignals& changes,
+              const std::string& commandLineProject = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // -- the document shown --
@@ -71,8 +73,12 @@ public:
     bool fillingReports = false;
     void ShowReportLines(QPlainTextEdit* box, const std::vector<ReportLine>& lines);
     void TakeReportEdit(QPlainTextEdit* box);
+    // The boxes whose lines changed in the document since they showed them.
+    void ShowDocumentReport();
     // "Brenvik - " and the project's title, or the new project's caption.
     void ShowDocumentTitle();
+    // The tables and statistics of a job the document replaced or filled.
+    void ShowReplacedJob();
     // The window after the document became a new project.
     void ShowNewProject();
 
@@ -459,6 +465,9 @@ private:
     QPointer<const TStringGrid> bandView_;
     std::function<bool()> exportDxf_;
     bool cellEditRefused_ = false;
+    // The document's report and bill versions the boxes show.
+    unsigned reportShown_ = 0;
+    unsigned billShown_ = 0;
 
     // Reads the language's file into the job's texts and, when sound, sets
     // the window's captions and Qt's own texts from them.

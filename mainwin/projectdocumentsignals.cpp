@@ -9,6 +9,7 @@ ProjectDocumentSignals::ProjectDocumentSignals(ProjectDocument& document, QObjec
         case DocumentChange::FileState: emit fileStateChanged(); break;
         case DocumentChange::Unit: emit unitChanged(); break;
         case DocumentChange::Report: emit reportChanged(); break;
+        case DocumentChange::Tables: emit tablesChanged(); break;
         }
     });
 }

@@ -18,6 +18,7 @@ signals:
     void fileStateChanged();
     void unitChanged();
     void reportChanged();
+    void tablesChanged();
 
 private:
     ProjectDocument& document_;

@@ -82,16 +82,3 @@ void ShowReportDocument(QPlainTextEdit* box, std::unique_ptr<QTextDocument> docu
     box->setDocument(taken);
     box->moveCursor(QTextCursor::Start);
 }
-
-void AppendPlainLines(QPlainTextEdit* box, const std::vector<std::string>& lines)
-{
-    if (lines.empty())
-        return;
-    QString text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            text += QChar('\n');
-        text += Q(lines[i]);
-    }
-    box->appendPlainText(text);
-}

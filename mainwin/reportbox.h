@@ -29,7 +29,3 @@ std::unique_ptr<QTextDocument> MakeReportDocument(const std::vector<ReportLine>&
                                                   QThread* boxThread);
 // Puts such a document into the box in place of its own.
 void ShowReportDocument(QPlainTextEdit* box, std::unique_ptr<QTextDocument> document);
-
-// Adds lines of text from a file at the end, shown as they stand, in one
-// change of the box (a change per line would copy the whole box each time).
-void AppendPlainLines(QPlainTextEdit* box, const std::vector<std::string>& lines);

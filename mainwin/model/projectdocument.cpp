@@ -30,30 +30,36 @@ void ProjectDocument::SetReport(const ReportOutput& out)
 {
     report_ = out.report;
     bill_ = out.bill;
+    ++reportVersion_;
+    ++billVersion_;
     Notify(DocumentChange::Report);
 }
 
 void ProjectDocument::ClearReport()
 {
     report_.clear();
+    ++reportVersion_;
     Notify(DocumentChange::Report);
 }
 
 void ProjectDocument::ClearBill()
 {
     bill_.clear();
+    ++billVersion_;
     Notify(DocumentChange::Report);
 }
 
 void ProjectDocument::EditReport(std::vector<ReportLine> lines)
 {
     report_ = std::move(lines);
+    ++reportVersion_;
     Notify(DocumentChange::Report);
 }
 
 void ProjectDocument::EditBill(std::vector<ReportLine> lines)
 {
     bill_ = std::move(lines);
+    ++billVersion_;
     Notify(DocumentChange::Report);
 }
 
@@ -73,6 +79,8 @@ NewProjectOutcome ProjectDocument::New()
     ClearPartTable(job_);
     report_.clear();
     bill_.clear();
+    ++reportVersion_;
+    ++billVersion_;
     job_.PlacedParts.clear();
     job_.Offcuts.clear();
     job_.OffcutsBooked = false;
@@ -106,17 +114,21 @@ OpenOutcome ProjectDocument::Open(const std::string& path, bool append)
     // The XML reader clears the report also when adding.
     out.reportCleared = !append || out.read.xmlRead;
     out.billCleared = !append;
+    const OldTextTexts& oldTexts = out.read.oldTexts;
+    const bool reportChanged = out.reportCleared || oldTexts.reportRead;
+    const bool billChanged = out.billCleared || oldTexts.reportRead;
     if (out.reportCleared)
         report_.clear();
     if (out.billCleared)
         bill_.clear();
-    const OldTextTexts& oldTexts = out.read.oldTexts;
     if (oldTexts.reportRead) {
         for (const std::string& line : oldTexts.report)
             AppendReportLine(report_, line);
         for (const std::string& line : oldTexts.bill)
             AppendReportLine(bill_, line);
     }
+    reportVersion_ += reportChanged;
+    billVersion_ += billChanged;
     out.showResult = !append && out.read.kind == ProjectKind::Bvr && job_.SheetRowCount > 0 &&
                      job_.PartRowCount > 0 && job_.PlacedCount() > 0 && !job_.settings.LoadSema;
     // Rows added to the job are work still to save; a project opened is
@@ -126,7 +138,8 @@ OpenOutcome ProjectDocument::Open(const std::string& path, bool append)
     Notify(DocumentChange::JobReplaced);
     if (!append)
         Notify(DocumentChange::FileState);
-    Notify(DocumentChange::Report);
+    if (reportChanged || billChanged)
+        Notify(DocumentChange::Report);
     return out;
 }
 
@@ -218,4 +231,33 @@ LengthUnitOutcome ProjectDocument::ChangeUnit(int unit, const std::string& bandF
         bandEditor_->ShowWrittenBands(out.written);
     Notify(DocumentChange::Unit);
     return out;
+}
+
+int ProjectDocument::ImportRows(ImportTarget target, const TextGrid& preview, int n, int start, int* shortened,
+                                IncomingChanges* changes)
+{
+    const int refused = ImportPreviewRows(job_, target, preview, n, start, shortened, changes);
+    if (!refused)
+        Notify(DocumentChange::Tables);
+    return refused;
+}
+
+StockResult ProjectDocument::AddOffcutsToStock()
+{
+    StockResult r = AddUsableOffcutsToStock(job_);
+    Notify(DocumentChange::Tables);
+    return r;
+}
+
+StockResult ProjectDocument::SubtractUsedSheets()
+{
+    StockResult r;
+    try {
+        r = ::SubtractUsedSheets(job_);
+    } catch (...) {
+        Notify(DocumentChange::Tables);
+        throw;
+    }
+    Notify(DocumentChange::Tables);
+    return r;
 }

@@ -10,6 +10,8 @@
 
 #include "core/job.h"
 #include "core/report.h"
+#include "core/stock.h"
+#include "exchange/importexcel.h"
 #include "mainwin/model/lengthunit.h"
 #include "mainwin/model/projectcommands.h"
 
@@ -18,7 +20,8 @@ enum class DocumentChange {
     JobReplaced,  // a new project, or rows read from a file
     FileState,    // the current file, its title or whether it is a project file
     Unit,         // the length unit and every length with it
-    Report,       // the report or bill lines
+    Report,       // the report or bill lines (see ReportVersion, BillVersion)
+    Tables,       // rows of the sheet or part table changed outside their cells
 };
 
 // A message a command leaves for the window: a language text with a detail
@@ -92,6 +95,10 @@ public:
     const std::vector<ReportLine>& Bill() const { return bill_; }
     // Whether the report holds more than one line (a result was reported).
     bool HasReport() const { return report_.size() > 1; }
+    // Grow with every change of the report (bill) lines: a view refills only
+    // the box whose lines changed since it showed them.
+    unsigned ReportVersion() const { return reportVersion_; }
+    unsigned BillVersion() const { return billVersion_; }
     void SetReport(const ReportOutput& out);
     void ClearReport();
     void ClearBill();
@@ -121,6 +128,15 @@ public:
     LengthUnitOutcome ChangeUnit(int unit, const std::string& bandFile,
                                  const std::function<void(const UnitChangeResult&)>& beforeWrite = {},
                                  const ConfirmBandFileReplace& confirmReplace = {});
+    // Rows of the spreadsheet import into a table, after row `start`
+    // (ImportPreviewRows): 0, or the language text of the refusal.
+    int ImportRows(ImportTarget target, const TextGrid& preview, int n, int start, int* shortened = nullptr,
+                   IncomingChanges* changes = nullptr);
+    // Stock booking of the result: its usable offcuts into the sheet table,
+    // its used sheets out of it. Subtractions made before a failure stay,
+    // and are told.
+    StockResult AddOffcutsToStock();
+    StockResult SubtractUsedSheets();
     // The band dialog whose rows a unit change takes; none: the job's bands.
     void SetBandEditor(BandEditor* editor) { bandEditor_ = editor; }
 
@@ -143,6 +159,8 @@ private:
     std::optional<std::string> coverTitleBeforeNew_;
     std::vector<ReportLine> report_;
     std::vector<ReportLine> bill_;
+    unsigned reportVersion_ = 0;
+    unsigned billVersion_ = 0;
     std::function<void(DocumentChange)> listener_;
     BandEditor* bandEditor_ = nullptr;
 };

@@ -457,6 +457,51 @@ TEST_F(FileCommands, TheReportBoxEditsTheDocumentsReport)
     EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
 }
 
+// The report boxes follow the document's lines after each command that
+// changes them; a box the command leaves alone keeps what the user typed.
+TEST_F(FileCommands, TheReportBoxesFollowTheDocument)
+{
+    auto joined = [](const std::vector<ReportLine>& lines) {
+        QStringList texts;
+        for (const ReportLine& line : lines)
+            texts << QString::fromStdString(line.text);
+        return texts.join('\n');
+    };
+    typeJobAndRun();
+    EXPECT_EQ(f->RichEdit1->toPlainText(), joined(f->document.Report()));
+    EXPECT_EQ(f->RichEdit2->toPlainText(), joined(f->document.Bill()));
+    activate();
+    f->RichEdit2->setFocus();
+    QTest::keyClick(f->RichEdit2, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(f->RichEdit2, "typed");
+    const QString bill = f->RichEdit2->toPlainText();
+    ASSERT_TRUE(bill.endsWith("typed"));
+    // Rows added from XML clear the report only.
+    chosen = path("plan.xml");
+    f->toXMLClick();
+    f->Dodaj1Click();
+    EXPECT_TRUE(messages.empty()) << lastMessage();
+    EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
+    EXPECT_EQ(f->RichEdit2->toPlainText(), bill);
+    f->BitBtn19Click();
+    EXPECT_TRUE(f->RichEdit2->toPlainText().isEmpty());
+    // An old project's texts fill both boxes.
+    put("old.bvr", "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nTABLA1\r\n1\r\nTABLA2\r\n0\r\n"
+                   "tab_1\r\n\r\n100\r\n50\r\n1\r\nOak\r\n\r\n"
+                   "xxStat1\r\n2\r\nfirst\r\nsecond\r\nxxStat2\r\n1\r\ntotal\r\n");
+    f->job.settings.LoadSema = true;
+    f->job.settings.LoadReport = false;
+    chosen = path("old.bvr");
+    answer = mrNo;  // the work is let go
+    f->Ucitaj1Click();
+    EXPECT_EQ(f->RichEdit1->toPlainText(), "first\nsecond");
+    EXPECT_EQ(f->RichEdit2->toPlainText(), "total");
+    answer = mrYes;
+    f->Pocninovo1Click();
+    EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
+    EXPECT_TRUE(f->RichEdit2->toPlainText().isEmpty());
+}
+
 // The document tells what its commands changed.
 TEST_F(FileCommands, TheDocumentsSignalsFollowTheCommands)
 {

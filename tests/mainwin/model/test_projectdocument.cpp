@@ -128,6 +128,147 @@ TEST_F(Document, NewAndOpenSetTheFileStateAndTheReport)
     EXPECT_TRUE(told.empty());
 }
 
+// Each command tells exactly what it changed, and nothing when it changed
+// nothing; the versions say which of the report and bill lines changed.
+TEST_F(Document, EachCommandTellsWhatItChanged)
+{
+    using C = DocumentChange;
+    put("oak.bvr", kOakProject);
+    put("broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n");
+    enterJob();
+    chosen = path("plan.xml");
+    ASSERT_TRUE(save(true, true).saved);  // an XML project to add
+    const std::vector<ReportLine> lines = {{"Report", true, 2}, {"line"}};
+    auto failingWrite = [](std::string_view step) { return step != "rename"; };
+    struct Case {
+        const char* name;
+        bool rows;  // the job has rows before the command
+        std::function<void(ProjectDocument&)> run;
+        std::vector<DocumentChange> told;
+        unsigned reportStep, billStep;
+    };
+    const Case cases[] = {
+        {"new", true, [](ProjectDocument& d) { d.New(); }, {C::JobReplaced, C::FileState, C::Report}, 1, 1},
+        {"open", true, [&](ProjectDocument& d) { d.Open(path("oak.bvr"), false); },
+         {C::JobReplaced, C::FileState, C::Report}, 1, 1},
+        {"add", true, [&](ProjectDocument& d) { d.Open(path("oak.bvr"), true); }, {C::JobReplaced}, 0, 0},
+        {"add xml", true, [&](ProjectDocument& d) { d.Open(path("plan.xml"), true); }, {C::JobReplaced, C::Report}, 1,
+         0},
+        {"open broken", true, [&](ProjectDocument& d) { d.Open(path("broken.bvr"), false); }, {}, 0, 0},
+        {"save", true,
+         [&](ProjectDocument& d) {
+             chosen = path("kitchen.bvr");
+             EXPECT_TRUE(d.Save(false, false, ask).saved);
+         },
+         {C::FileState, C::FileState}, 0, 0},
+        {"save as", true,
+         [&](ProjectDocument& d) {
+             chosen = path("kitchen2.bvr");
+             EXPECT_TRUE(d.Save(true, false, ask).saved);
+         },
+         {C::FileState, C::FileState}, 0, 0},
+        // The name is taken before writing: a failed save still tells it.
+        {"failed save", true,
+         [&](ProjectDocument& d) {
+             chosen = path("kitchen3.bvr");
+             SetFileWriteFaultHook(failingWrite);
+             EXPECT_FALSE(d.Save(false, false, ask).saved);
+             SetFileWriteFaultHook({});
+         },
+         {C::FileState}, 0, 0},
+        {"save cancelled", true,
+         [&](ProjectDocument& d) {
+             chosen.clear();
+             d.Save(true, false, ask);
+         },
+         {}, 0, 0},
+        {"xml export", true,
+         [&](ProjectDocument& d) {
+             chosen = path("copy.xml");
+             EXPECT_TRUE(d.Save(true, true, ask).saved);
+         },
+         {}, 0, 0},
+        {"save without rows", false, [&](ProjectDocument& d) { d.Save(false, false, ask); }, {}, 0, 0},
+        {"report", true, [&](ProjectDocument& d) { d.SetReport(ReportOutput{lines, lines}); }, {C::Report}, 1, 1},
+        {"clear report", true, [](ProjectDocument& d) { d.ClearReport(); }, {C::Report}, 1, 0},
+        {"clear bill", true, [](ProjectDocument& d) { d.ClearBill(); }, {C::Report}, 0, 1},
+        {"edit report", true, [&](ProjectDocument& d) { d.EditReport(lines); }, {C::Report}, 1, 0},
+        {"edit bill", true, [&](ProjectDocument& d) { d.EditBill(lines); }, {C::Report}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectDocument d{std::string(BRENVIK_SOURCE_DIR) + "/Config/template.bvr"};
+        if (c.rows) {
+            ASSERT_EQ(AppendSheetRow(d.job(), {"", "100", "50", "1"}), 0);
+        }
+        std::vector<DocumentChange> seen;
+        d.SetListener([&seen](DocumentChange change) { seen.push_back(change); });
+        const unsigned report = d.ReportVersion(), bill = d.BillVersion();
+        c.run(d);
+        EXPECT_EQ(seen, c.told);
+        EXPECT_EQ(d.ReportVersion() - report, c.reportStep);
+        EXPECT_EQ(d.BillVersion() - bill, c.billStep);
+    }
+}
+
+// Rows that come into the tables from outside their cells (an import, the
+// stock booking) are work to save, and the document tells of them; an
+// import refused changes nothing and is not told.
+TEST_F(Document, TableEditsAreToldAndLeaveWorkToSave)
+{
+    enterJob();
+    chosen = path("kitchen.bvr");
+    ASSERT_TRUE(save().saved);
+    auto startOver = [this] {
+        job.MarkSaved();
+        told.clear();
+    };
+    TextGrid preview(kPreviewCols, kPreviewRows);
+    const char* row[] = {"280", "207", "5", "Oak"};
+    for (int c = 0; c < 4; ++c)
+        preview.cell(c + 1, 1) = row[c];
+
+    startOver();
+    EXPECT_EQ(doc.ImportRows(ImportTarget::Sheets, preview, 1, kMaxTableDataRows), kMsgTableRowsExceeded);
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(doc.Changed());
+    EXPECT_EQ(doc.ImportRows(ImportTarget::Sheets, preview, 1, job.SheetRowCount), 0);
+    EXPECT_EQ(job.SheetRowCount, 2);
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Tables});
+    EXPECT_TRUE(doc.HasUnsavedWork());
+
+    // A result on the first sheet row: one sheet, one part, one offcut.
+    const LengthTenths length = ParseLength(job.settings.JedMere, job.SheetTable.cell(1, 1));
+    const LengthTenths width = ParseLength(job.settings.JedMere, job.SheetTable.cell(2, 1));
+    job.settings.Testera = 0;
+    job.settings.Visak = 0;
+    job.settings.Visak2 = 0;
+    job.SheetInstances.push_back({length, width, 1, 1, 1});
+    job.PlacedParts.push_back({1, 0, 0, length / 2, width, 0, 1});
+    job.Offcuts.push_back({1, length / 2, 0, length, width});
+    startOver();
+    doc.AddOffcutsToStock();
+    EXPECT_EQ(job.SheetRowCount, 3);
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Tables});
+    EXPECT_TRUE(doc.Changed());
+    startOver();
+    doc.SubtractUsedSheets();
+    EXPECT_EQ(job.SheetRowCount, 2);
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Tables});
+    EXPECT_TRUE(doc.Changed());
+
+    // A quantity that is no whole number stops the subtraction; what it
+    // changed so far is told all the same.
+    const LengthTenths oakLength = ParseLength(job.settings.JedMere, job.SheetTable.cell(1, 1));
+    const LengthTenths oakWidth = ParseLength(job.settings.JedMere, job.SheetTable.cell(2, 1));
+    job.SheetInstances.push_back({oakLength, oakWidth, 1, 2, 1});
+    job.PlacedParts.push_back({2, 0, 0, oakLength / 2, oakWidth, 0, 1});
+    job.SheetTable.cell(3, 1) = "1.5";
+    startOver();
+    EXPECT_ANY_THROW(doc.SubtractUsedSheets());
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Tables});
+}
+
 // Adding a file brings its rows into the project being worked on; the next
 // save writes that project, never the file the rows came from.
 TEST_F(Document, AddingAFileKeepsTheCurrentProjectAndItsName)
