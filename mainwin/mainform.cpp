@@ -19,6 +19,7 @@
 #include "core/report.h"
 #include "core/tables.h"
 #include "core/units.h"
+#include "mainwin/archivepage.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -85,7 +86,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     addPage(pag2, "pag2");
     addPage(pag3, "pag3");
     addPage(pag4, "pag4");
-    addPage(Arhiva, "Arhiva");
+    BuildArchivePage();
     setCentralWidget(PageControl1);
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
@@ -93,7 +94,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     BuildManualPage();   // manual page (manualpage_ui.cpp)
     BuildDiagramPage();  // diagram page (diagrampage.cpp)
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
-    BuildArchivePage();  // archive page (archivepage.cpp)
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
 
     // Number text always uses "." (core/convert.h); nothing to switch.
 
@@ -206,8 +207,8 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     // Part entry panel and the archive grid; the archive lists the
     // project folder until the user picks another.
     LayoutPartPanel();
-    SetArchiveFolder(ProjectsFolder(), false);
-    LayoutArchiveGrid();
+    archivePage_->SetFolder(ProjectsFolder(), false);
+    archivePage_->LayoutGrid();
 
     // The printer queue chosen in an earlier run.
     RestoreStoredPrinter(settingsStore());
@@ -220,7 +221,9 @@ TMainForm::~TMainForm()
     if (QWidget* w = focusWidget())
         w->clearFocus();
     // The pages' widgets read the job while they are hidden and destroyed:
-    // remove them before the job goes.
+    // remove them before the job goes. Their tabs change as they go: the
+    // archive page is not told.
+    disconnect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
     delete PageControl1;
     PageControl1 = nullptr;
     if (&CurrentLanguageTable() == &job.LanguageTable)
@@ -353,6 +356,26 @@ void TMainForm::Retranslate(const LanguageTexts& texts)
 {
     const MainCaptionTargets targets{&PrintFontName, &ViewFontName, &job.SheetTable, &job.PartTable};
     ApplyCaptions(texts, kCaptionsMain, this, &targets);
+}
+
+void TMainForm::BuildArchivePage()
+{
+    archivePage_ = new ArchivePage(
+        {.text = [this](int index) { return job.Text(index); },
+         .areaStyle = [this] { return job.settings.AreaStyle; },
+         .printLines = [this](const std::vector<std::string>& lines, const QFont& font,
+                              const std::string& title) { PrintMemoLines(lines, font, title); }},
+        PageControl1);
+    archivePage_->setObjectName("Arhiva");
+    PageControl1->addTab(archivePage_, "Arhiva");
+}
+
+void TMainForm::PageControl1Change()
+{
+    if (PageControl1->currentWidget() == archivePage_)
+        archivePage_->Entered();
+    else
+        archivePage_->Left();
 }
 
 void TMainForm::ShowLanguageTexts(const std::string& languageName)

@@ -43,12 +43,8 @@ class TPrnEx;
 class TPrintDialogEx;
 class QPrintDialog;
 struct SurfaceFont;
-class QTreeView;
 class QFileDialog;
-class QFileSystemModel;
-class QProgressBar;
-class ArchiveScan;
-struct ArchiveRow;
+class ArchivePage;
 class ProjectDocument;
 struct ReportLine;
 
@@ -81,7 +77,6 @@ public:
     QWidget* pag2 = nullptr;    // manual optimisation
     QWidget* pag3 = nullptr;    // cutting diagrams
     QWidget* pag4 = nullptr;    // report and bill
-    QWidget* Arhiva = nullptr;  // archive
 
     // What the window uses of the dialogs the program made for it: the
     // progress window of a run, the print dialog's panel, the band dialog's
@@ -403,39 +398,7 @@ public:
     QString RecentCaption(const std::string& name) const;
 
     // -- archive page --
-    QWidget* panArchiveBrowse = nullptr;
-    QWidget* panArchiveMain = nullptr;
-    QWidget* panArchiveHeader = nullptr;  // holds the column headers
-    QTreeView* DirectoryListBox1 = nullptr;
-    QFileSystemModel* DirectoryModel = nullptr;
-    QLabel* Label69 = nullptr;            // filter
-    QLineEdit* Edit18 = nullptr;
-    QLabel* Label70 = nullptr;            // filter hint
-    QPushButton* BitBtn18 = nullptr;      // print the list
-    QLabel* Label62 = nullptr;            // column headers: name, area, price, total
-    QLabel* Label63 = nullptr;
-    QLabel* Label64 = nullptr;
-    QLabel* Label65 = nullptr;
-    QLabel* Label16 = nullptr;            // "Total:"
-    QLabel* Label17 = nullptr;            // the grand total
-    // The list: rows 1.. of the grid are the listed files (row 0 is unused).
-    TextGrid ArchiveGrid{4, 10000};
-    TStringGrid* StringGrid3 = nullptr;
-    int ArchiveRowCount = 0;              // rows the last scan filled
-    std::string ArchiveFolder;            // the folder listed, ending with "/"
-    QProgressBar* ArchiveProgress = nullptr;  // shown while a folder is scanned
-    ArchiveScan* archiveScan = nullptr;
-    bool ArchiveScanRunning() const;
-    void BuildArchivePage();
-    void LayoutArchiveGrid();
-    // The scan of the folder into the list, on a thread of its own; leaving
-    // the page or another folder cancels it.
-    void BitBtn17Click();
-    void TakeArchiveRows(int first, std::vector<ArchiveRow>& rows, int listed);
-    // A folder chosen in the folder tree (DirectoryListBox1Change): scans it.
-    void SetArchiveFolder(const std::string& folder, bool scan = true);
-    void StringGrid3SetEditText(int col, int row);
-    void BitBtn18Click();
+    ArchivePage* archivePage() const { return archivePage_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -453,6 +416,7 @@ signals:
     void FileDialogsForgotten();
 
 private:
+    ArchivePage* archivePage_ = nullptr;  // its objectName is "Arhiva"
     QPointer<TwndProgress> progress_;
     QPointer<TPrnEx> printOptions_;
     const TextGrid* bandGrid_ = nullptr;
@@ -463,4 +427,10 @@ private:
     // Reads the language's file into the job's texts and, when sound, sets
     // the window's captions and Qt's own texts from them.
     void ShowLanguageTexts(const std::string& languageName);
+    // The archive page, with what it takes from the window.
+    void BuildArchivePage();
+    // Entering the archive page lists its folder; leaving it stops the scan.
+    void PageControl1Change();
+    // A list printed from the hidden text box in `font`.
+    void PrintMemoLines(const std::vector<std::string>& lines, const QFont& font, const std::string& title);
 };

@@ -220,6 +220,17 @@ void TMainForm::AddArhMemoLine(const std::string& text)
     ArhMemo->setTextCursor(c);
 }
 
+void TMainForm::PrintMemoLines(const std::vector<std::string>& lines, const QFont& font, const std::string& title)
+{
+    ArhMemo->clear();
+    QTextCharFormat format;
+    format.setFont(font);
+    ArhMemo->setCurrentCharFormat(format);
+    for (const std::string& line : lines)
+        AddArhMemoLine(line);
+    PrintTextBox(ArhMemo, title);
+}
+
 namespace {
 
 void PrintList(TMainForm& f, bool parts)

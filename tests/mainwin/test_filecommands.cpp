@@ -28,6 +28,7 @@
 #include "core/tables.h"
 #include "core/units.h"
 #include "mainwin/application.h"
+#include "mainwin/archivepage.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/model/projectcommands.h"
 #include "mainwin/model/projectdocument.h"
@@ -955,7 +956,7 @@ TEST_F(FileCommands, SaveDialogStartsInTheProjectsFolderWithTheNameSuggested)
 TEST_F(FileCommands, NewShowsTheEntryPage)
 {
     answer = mrYes;
-    for (QWidget* page : {f->pag3, f->pag4, f->Arhiva}) {
+    for (QWidget* page : {f->pag3, f->pag4, static_cast<QWidget*>(f->archivePage())}) {
         SCOPED_TRACE(page->objectName().toStdString());
         messages.clear();
         typeJobAndRun();
