@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 
 #include "core/convert.h"
 #include "core/report.h"
@@ -20,6 +19,7 @@
 #include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/reportbox.h"
+#include "mainwin/reportpage.h"
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
 
@@ -172,14 +172,14 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
         ShowDocumentTitle();
     }
     {
-        const QScopedValueRollback<bool> filling(fillingReports, true);
+        const auto filling = reportPage_->Filling();
         if (o.reportCleared)
-            RichEdit1->clear();
+            reportBox()->clear();
         if (o.billCleared)
-            RichEdit2->clear();
+            billBox()->clear();
         if (o.read.oldTexts.reportRead) {
-            AppendPlainLines(RichEdit1, o.read.oldTexts.report);
-            AppendPlainLines(RichEdit2, o.read.oldTexts.bill);
+            AppendPlainLines(reportBox(), o.read.oldTexts.report);
+            AppendPlainLines(billBox(), o.read.oldTexts.bill);
         }
     }
     ShowStatistics();
@@ -381,9 +381,9 @@ QString TMainForm::RecentCaption(const std::string& name) const
 void TMainForm::ShowNewProject()
 {
     {
-        const QScopedValueRollback<bool> filling(fillingReports, true);
-        RichEdit1->clear();
-        RichEdit2->clear();
+        const auto filling = reportPage_->Filling();
+        reportBox()->clear();
+        billBox()->clear();
     }
     BitBtn15->setEnabled(false);
     TableMinus->setEnabled(false);
@@ -405,18 +405,16 @@ void TMainForm::ShowDocumentTitle()
 
 void TMainForm::ShowReportLines(QPlainTextEdit* box, const std::vector<ReportLine>& lines)
 {
-    const QScopedValueRollback<bool> filling(fillingReports, true);
+    const auto filling = reportPage_->Filling();
     FillReportBox(box, lines);
 }
 
 void TMainForm::TakeReportEdit(QPlainTextEdit* box)
 {
-    if (fillingReports)
-        return;
     std::vector<ReportLine> lines;
     for (const QString& line : box->toPlainText().split('\n'))
         lines.push_back(ReportLine{S(line)});
-    if (box == RichEdit1)
+    if (box == reportBox())
         document.EditReport(std::move(lines));
     else
         document.EditBill(std::move(lines));

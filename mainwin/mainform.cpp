@@ -27,6 +27,7 @@
 #include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
+#include "mainwin/reportpage.h"
 #include "mainwin/settings.h"
 #include "mainwin/settings_store.h"
 
@@ -85,7 +86,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     addPage(pag1, "pag1");
     addPage(pag2, "pag2");
     addPage(pag3, "pag3");
-    addPage(pag4, "pag4");
+    BuildReportPage();
     BuildArchivePage();
     setCentralWidget(PageControl1);
     setMinimumSize(kMinWidth, kMinHeight);
@@ -304,7 +305,7 @@ void TMainForm::ApplyReportFontSize()
 {
     if (job.settings.StatFontSize <= 0)
         return;
-    for (QPlainTextEdit* box : {RichEdit1, RichEdit2}) {
+    for (QPlainTextEdit* box : {reportBox(), billBox()}) {
         QFont f = box->font();
         f.setPointSize(job.settings.StatFontSize);
         box->setFont(f);
@@ -357,6 +358,22 @@ void TMainForm::Retranslate(const LanguageTexts& texts)
     const MainCaptionTargets targets{&PrintFontName, &ViewFontName, &job.SheetTable, &job.PartTable};
     ApplyCaptions(texts, kCaptionsMain, this, &targets);
 }
+
+void TMainForm::BuildReportPage()
+{
+    reportPage_ = new ReportPage(PageControl1);
+    reportPage_->setObjectName("pag4");
+    PageControl1->addTab(reportPage_, "pag4");
+    connect(reportPage_, &ReportPage::ClearReportClicked, this, &TMainForm::BitBtn9Click);
+    connect(reportPage_, &ReportPage::ClearBillClicked, this, &TMainForm::BitBtn19Click);
+    connect(reportPage_, &ReportPage::PrintReportClicked, this, &TMainForm::StampajClick);
+    connect(reportPage_, &ReportPage::PrintBillClicked, this, &TMainForm::StampajCeneClick);
+    connect(reportPage_, &ReportPage::Edited, this, &TMainForm::TakeReportEdit);
+}
+
+QPlainTextEdit* TMainForm::reportBox() const { return reportPage_->ReportBox(); }
+
+QPlainTextEdit* TMainForm::billBox() const { return reportPage_->BillBox(); }
 
 void TMainForm::BuildArchivePage()
 {

@@ -45,6 +45,7 @@ class QPrintDialog;
 struct SurfaceFont;
 class QFileDialog;
 class ArchivePage;
+class ReportPage;
 class ProjectDocument;
 struct ReportLine;
 
@@ -63,10 +64,8 @@ public:
     ProjectDocument& document;
     Job& job;  // the document's
     // The report boxes show the document's lines; what the user types there
-    // goes back into it, what the window fills in does not.
-    bool fillingReports = false;
+    // goes back into it (TakeReportEdit), what the window fills in does not.
     void ShowReportLines(QPlainTextEdit* box, const std::vector<ReportLine>& lines);
-    void TakeReportEdit(QPlainTextEdit* box);
     // "Brenvik - " and the project's title, or the new project's caption.
     void ShowDocumentTitle();
     // The window after the document became a new project.
@@ -76,7 +75,6 @@ public:
     QWidget* pag1 = nullptr;    // input
     QWidget* pag2 = nullptr;    // manual optimisation
     QWidget* pag3 = nullptr;    // cutting diagrams
-    QWidget* pag4 = nullptr;    // report and bill
 
     // What the window uses of the dialogs the program made for it: the
     // progress window of a run, the print dialog's panel, the band dialog's
@@ -197,15 +195,10 @@ public:
     // ... Label29 (last yield), Label41, Label55). The values mirror
     // job.Statistics.
     QLabel* StatLabels[2 * kStatCount] = {};
-    // Report page.
-    QLabel* Panel4 = nullptr;
-    QLabel* Panel5 = nullptr;
-    QPlainTextEdit* RichEdit1 = nullptr;  // report
-    QPlainTextEdit* RichEdit2 = nullptr;  // price bill
-    QPushButton* BitBtn9 = nullptr;       // clear report
-    QPushButton* Stampaj = nullptr;       // print report
-    QPushButton* BitBtn19 = nullptr;      // clear bill
-    QPushButton* StampajCene = nullptr;   // print bill
+    // Report page: the report and the price bill.
+    ReportPage* reportPage() const { return reportPage_; }
+    QPlainTextEdit* reportBox() const;
+    QPlainTextEdit* billBox() const;
     // Replaces the print dialog (tests): returns true to print on `printer`.
     std::function<bool(QPrinter& printer)> ExecPrintDialog;
     // Sheet and part lists.
@@ -416,6 +409,7 @@ signals:
     void FileDialogsForgotten();
 
 private:
+    ReportPage* reportPage_ = nullptr;    // its objectName is "pag4"
     ArchivePage* archivePage_ = nullptr;  // its objectName is "Arhiva"
     QPointer<TwndProgress> progress_;
     QPointer<TPrnEx> printOptions_;
@@ -427,6 +421,9 @@ private:
     // Reads the language's file into the job's texts and, when sound, sets
     // the window's captions and Qt's own texts from them.
     void ShowLanguageTexts(const std::string& languageName);
+    void BuildReportPage();
+    // What the user typed into a report box goes into the document.
+    void TakeReportEdit(QPlainTextEdit* box);
     // The archive page, with what it takes from the window.
     void BuildArchivePage();
     // Entering the archive page lists its folder; leaving it stops the scan.

@@ -288,8 +288,8 @@ void ApplyManualPages(TMainForm& f, const ManualOutcome& out)
         f.TableMinus->setEnabled(false);
         f.document.ClearReport();
         f.document.ClearBill();
-        f.ShowReportLines(f.RichEdit1, f.document.Report());
-        f.ShowReportLines(f.RichEdit2, f.document.Bill());
+        f.ShowReportLines(f.reportBox(), f.document.Report());
+        f.ShowReportLines(f.billBox(), f.document.Bill());
         f.ShowStatistics();
         SetPageVisible(f, f.pag1, true);
         SetPageVisible(f, f.pag2, false);

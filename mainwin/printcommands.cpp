@@ -159,7 +159,7 @@ void TMainForm::RunPrintDiagrams()
         PrintCoverPage(surface, job, now);
     }
     // A project opened without its report has none: no empty document.
-    const std::vector<PrintLine> report = FormattedLinesOf(RichEdit1->document(), RichEdit1->font());
+    const std::vector<PrintLine> report = FormattedLinesOf(reportBox()->document(), reportBox()->font());
     const bool hasReport =
         std::any_of(report.begin(), report.end(), [](const PrintLine& l) { return !l.text.empty(); });
     if (job.settings.PrintReport && hasReport) {

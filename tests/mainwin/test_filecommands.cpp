@@ -33,6 +33,7 @@
 #include "mainwin/model/projectcommands.h"
 #include "mainwin/model/projectdocument.h"
 #include "mainwin/projectdocumentsignals.h"
+#include "mainwin/reportpage.h"
 #include "mainwin/stringgrid.h"
 #include "support/old_text_project.h"
 #include "support/program_fixture.h"
@@ -223,7 +224,7 @@ TEST_F(FileCommands, AReopenedResultKeepsItsSheetsAndItsBooking)
     f->TableMinusClick();
     ASSERT_EQ(f->job.SheetRowCount, 1);
     f->ShowOptimizationResult();
-    const QString report = f->RichEdit1->toPlainText(), bill = f->RichEdit2->toPlainText();
+    const QString report = f->reportBox()->toPlainText(), bill = f->billBox()->toPlainText();
     EXPECT_TRUE(report.contains("'Ply'")) << report.toStdString();
     EXPECT_TRUE(f->BitBtn15->isEnabled());
     EXPECT_FALSE(f->TableMinus->isEnabled());
@@ -238,8 +239,8 @@ TEST_F(FileCommands, AReopenedResultKeepsItsSheetsAndItsBooking)
     messages.clear();
     f->findChild<QAction*>("recent0")->trigger();
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->RichEdit1->toPlainText(), report);
-    EXPECT_EQ(f->RichEdit2->toPlainText(), bill);
+    EXPECT_EQ(f->reportBox()->toPlainText(), report);
+    EXPECT_EQ(f->billBox()->toPlainText(), bill);
     EXPECT_TRUE(f->BitBtn15->isEnabled());
     EXPECT_FALSE(f->TableMinus->isEnabled());
 
@@ -368,7 +369,7 @@ TEST_F(FileCommands, OldTextProjectOpensWithItsResult)
     // The result is shown and its statistics rebuilt from it.
     EXPECT_TRUE(visible(f->pag3));
     EXPECT_EQ(label("Label34"), "1");
-    EXPECT_FALSE(f->RichEdit1->toPlainText().isEmpty());
+    EXPECT_FALSE(f->reportBox()->toPlainText().isEmpty());
     EXPECT_EQ(f->job.settings.rp[0], path("old.BVR"));
 }
 
@@ -391,7 +392,7 @@ TEST_F(FileCommands, OldReportLinesAreShownAsPlainText)
     chosen = path("markup.bvr");
     f->Ucitaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    for (QPlainTextEdit* box : {f->RichEdit1, f->RichEdit2}) {
+    for (QPlainTextEdit* box : {f->reportBox(), f->billBox()}) {
         const std::string shown = box->toPlainText().toStdString();
         for (const std::string& line : lines)
             EXPECT_NE(shown.find(line), std::string::npos) << shown;
@@ -419,21 +420,21 @@ TEST_F(FileCommands, OldReportTextsFillEachBoxInOneChange)
     f->job.settings.LoadSema = true;
     f->job.settings.LoadReport = false;
     chosen = path("long.bvr");
-    QSignalSpy reportChanges(f->RichEdit1, &QPlainTextEdit::textChanged);
-    QSignalSpy billChanges(f->RichEdit2, &QPlainTextEdit::textChanged);
+    QSignalSpy reportChanges(f->reportBox(), &QPlainTextEdit::textChanged);
+    QSignalSpy billChanges(f->billBox(), &QPlainTextEdit::textChanged);
     f->Ucitaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
     // Emptied first, then filled.
     EXPECT_LE(reportChanges.count(), 2);
     EXPECT_LE(billChanges.count(), 2);
-    const QStringList shown = f->RichEdit1->toPlainText().split('\n');
+    const QStringList shown = f->reportBox()->toPlainText().split('\n');
     ASSERT_EQ(shown.size(), reportLines);
     EXPECT_EQ(shown.front().toStdString(), "report line 0");
     EXPECT_EQ(shown.back().toStdString(), "report line " + std::to_string(reportLines - 1));
-    EXPECT_EQ(f->RichEdit2->toPlainText().toStdString(), "bill one\nbill two");
+    EXPECT_EQ(f->billBox()->toPlainText().toStdString(), "bill one\nbill two");
     // Their print buttons follow what they hold.
-    EXPECT_TRUE(f->Stampaj->isEnabled());
-    EXPECT_TRUE(f->StampajCene->isEnabled());
+    EXPECT_TRUE(f->reportPage()->findChild<QPushButton*>("Stampaj")->isEnabled());
+    EXPECT_TRUE(f->reportPage()->findChild<QPushButton*>("StampajCene")->isEnabled());
 }
 
 // The report box shows the document's report, and what the user does there
@@ -442,20 +443,20 @@ TEST_F(FileCommands, TheReportBoxEditsTheDocumentsReport)
 {
     typeJobAndRun();
     EXPECT_TRUE(f->document.HasReport());
-    EXPECT_EQ(f->RichEdit1->toPlainText().split('\n').size(), qsizetype(f->document.Report().size()));
+    EXPECT_EQ(f->reportBox()->toPlainText().split('\n').size(), qsizetype(f->document.Report().size()));
     activate();
-    f->RichEdit1->setFocus();
-    QTest::keyClick(f->RichEdit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(f->RichEdit1, Qt::Key_Delete);
+    f->reportBox()->setFocus();
+    QTest::keyClick(f->reportBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f->reportBox(), Qt::Key_Delete);
     EXPECT_FALSE(f->document.HasReport());
-    QTest::keyClicks(f->RichEdit1, "note");
-    QTest::keyClick(f->RichEdit1, Qt::Key_Return);
-    QTest::keyClicks(f->RichEdit1, "more");
+    QTest::keyClicks(f->reportBox(), "note");
+    QTest::keyClick(f->reportBox(), Qt::Key_Return);
+    QTest::keyClicks(f->reportBox(), "more");
     ASSERT_TRUE(f->document.HasReport());
     EXPECT_EQ(f->document.Report()[1].text, "more");
     f->BitBtn9Click();
     EXPECT_FALSE(f->document.HasReport());
-    EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
+    EXPECT_TRUE(f->reportBox()->toPlainText().isEmpty());
 }
 
 // The document tells what its commands changed.
@@ -956,7 +957,7 @@ TEST_F(FileCommands, SaveDialogStartsInTheProjectsFolderWithTheNameSuggested)
 TEST_F(FileCommands, NewShowsTheEntryPage)
 {
     answer = mrYes;
-    for (QWidget* page : {f->pag3, f->pag4, static_cast<QWidget*>(f->archivePage())}) {
+    for (QWidget* page : {f->pag3, static_cast<QWidget*>(f->reportPage()), static_cast<QWidget*>(f->archivePage())}) {
         SCOPED_TRACE(page->objectName().toStdString());
         messages.clear();
         typeJobAndRun();
