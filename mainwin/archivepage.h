@@ -45,11 +45,8 @@ public:
     bool ScanRunning() const;
 
 public slots:
-    // A folder chosen in the folder tree (DirectoryListBox1Change): scans it.
+    // Lists `folder` (scan) or only shows it in the folder tree.
     void SetFolder(const std::string& folder, bool scan = true);
-    // The scan of the folder into the list, on a thread of its own; leaving
-    // the page or another folder cancels it.
-    void BitBtn17Click();
     // Prints the list.
     void BitBtn18Click();
     void LayoutGrid();
@@ -62,6 +59,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
+    // The scan of the folder into the list, on a thread of its own; leaving
+    // the page or another folder cancels it.
+    void BitBtn17Click();
+    // A folder chosen in the folder tree: lists it.
     void DirectoryListBox1Change(const QModelIndex& current);
     void ScanDone();
 
