@@ -1,30 +1,24 @@
 // The archive page: a folder tree, a name filter and the list of the
 // folder's projects with their stock value. Nothing here changes the job.
+#include "mainwin/archivepage.h"
+
 #include <QDir>
 #include <QFileSystemModel>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPageLayout>
-#include <QPrinter>
 #include <QProgressBar>
-#include <QTabWidget>
-#include <QTextCharFormat>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "core/clock.h"
 #include "core/convert.h"
 #include "mainwin/archivepage_scan.h"
-#include "mainwin/folders.h"
-#include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
-#include "printing/programprinter.h"
 #include "projectfiles/archive.h"
 
 namespace {
@@ -32,26 +26,42 @@ namespace {
 constexpr int kArchiveRows = 9999;
 constexpr int kMsgUnreadableMark = 395;
 
-class Hook : public QObject {
-public:
-    Hook(QObject* target, std::function<bool(QEvent*)> handler) : QObject(target), handler_(std::move(handler))
-    {
-        target->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override { return handler_(event); }
-
-private:
-    std::function<bool(QEvent*)> handler_;
-};
+// The name column is not selectable.
+bool StringGrid3SelectCell(int col, int) { return col != 0; }
 
 }  // namespace
 
-void TMainForm::BuildArchivePage()
+ArchivePage::ArchivePage(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services))
 {
-    auto* page = new QHBoxLayout(Arhiva);
+    auto* page = new QHBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
+    BuildBrowsePanel();
+    page->addWidget(panArchiveBrowse);
+    BuildListPanel();
+    page->addWidget(panArchiveMain, 1);
 
-    panArchiveBrowse = new QWidget(Arhiva);
+    StringGrid3->OnSelectCell = StringGrid3SelectCell;
+    StringGrid3->OnSetEditText = std::bind_front(&ArchivePage::StringGrid3SetEditText, this);
+    panArchiveMain->installEventFilter(this);
+    Edit18->installEventFilter(this);
+    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ArchivePage::DirectoryListBox1Change);
+    archiveScan = new ArchiveScan(this, std::bind_front(&ArchivePage::TakeRows, this), [this] { ScanDone(); });
+    connect(BitBtn18, &QPushButton::clicked, this, &ArchivePage::BitBtn18Click);
+}
+
+ArchivePage::~ArchivePage()
+{
+    // The scan waits for the file being read; then the list goes before the
+    // rows it shows.
+    delete archiveScan;
+    delete panArchiveMain;
+}
+
+// The folder tree, the filter and the print button.
+void ArchivePage::BuildBrowsePanel()
+{
+    panArchiveBrowse = new QWidget(this);
     panArchiveBrowse->setObjectName("panArchiveBrowse");
     panArchiveBrowse->setFixedWidth(172);
     auto* browse = new QVBoxLayout(panArchiveBrowse);
@@ -79,9 +89,12 @@ void TMainForm::BuildArchivePage()
     browse->addWidget(Label70);
     BitBtn18 = NamedButton("BitBtn18", panArchiveBrowse, "Print");
     browse->addWidget(BitBtn18);
-    page->addWidget(panArchiveBrowse);
+}
 
-    panArchiveMain = new QWidget(Arhiva);
+// The column headers, the list, the scan's progress and the grand total.
+void ArchivePage::BuildListPanel()
+{
+    panArchiveMain = new QWidget(this);
     panArchiveMain->setObjectName("panArchiveMain");
     auto* main = new QVBoxLayout(panArchiveMain);
     main->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +106,7 @@ void TMainForm::BuildArchivePage()
     Label64 = NamedLabel("Label64", panArchiveHeader, "Price");
     Label65 = NamedLabel("Label65", panArchiveHeader, "Total");
     main->addWidget(panArchiveHeader);
-    StringGrid3 = new TStringGrid(&ArchiveGrid, panArchiveMain);
+    StringGrid3 = new TStringGrid(&grid_, panArchiveMain);
     StringGrid3->setObjectName("StringGrid3");
     StringGrid3->SetFixedCols(0);
     StringGrid3->SetRowCount(kArchiveRows + 1);
@@ -114,46 +127,45 @@ void TMainForm::BuildArchivePage()
     totalRow->addWidget(Label16);
     totalRow->addWidget(Label17);
     main->addLayout(totalRow);
-    page->addWidget(panArchiveMain, 1);
-
-    StringGrid3->OnSelectCell = [](int col, int) { return col != 0; };
-    StringGrid3->OnSetEditText = [this](int col, int row) { StringGrid3SetEditText(col, row); };
-    new Hook(panArchiveMain, [this](QEvent* e) {
-        if (e->type() == QEvent::Resize)
-            LayoutArchiveGrid();
-        return false;
-    });
-    new Hook(Edit18, [this](QEvent* e) {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->text() != QString(QChar(20)))
-            return false;
-        BitBtn17Click();
-        return true;
-    });
-    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    SetArchiveFolder(S(DirectoryModel->filePath(current)));
-            });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
-        if (PageControl1->currentWidget() == Arhiva) {
-            // The projects folder may have been made since the start: show it.
-            SetArchiveFolder(ArchiveFolder, false);
-            BitBtn17Click();
-        } else if (archiveScan->Running()) {
-            archiveScan->Cancel();
-            ArchiveProgress->hide();
-        }
-    });
-    archiveScan = new ArchiveScan(
-        this, [this](int first, std::vector<ArchiveRow>& rows, int listed) { TakeArchiveRows(first, rows, listed); },
-        [this] { ArchiveProgress->hide(); });
-    connect(BitBtn18, &QPushButton::clicked, this, [this] { BitBtn18Click(); });
 }
 
-void TMainForm::LayoutArchiveGrid()
+bool ArchivePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == panArchiveMain && event->type() == QEvent::Resize)
+        LayoutGrid();
+    if (watched != Edit18 || event->type() != QEvent::KeyPress)
+        return false;
+    const auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->text() != QString(QChar(20)))
+        return false;
+    BitBtn17Click();
+    return true;
+}
+
+void ArchivePage::DirectoryListBox1Change(const QModelIndex& current)
+{
+    if (current.isValid())
+        SetFolder(S(DirectoryModel->filePath(current)));
+}
+
+void ArchivePage::Entered()
+{
+    // The projects folder may have been made since the start: show it.
+    SetFolder(folder_, false);
+    BitBtn17Click();
+}
+
+void ArchivePage::Left()
+{
+    if (archiveScan->Running()) {
+        archiveScan->Cancel();
+        ArchiveProgress->hide();
+    }
+}
+
+void ArchivePage::ScanDone() { ArchiveProgress->hide(); }
+
+void ArchivePage::LayoutGrid()
 {
     if (!StringGrid3)
         return;
@@ -173,12 +185,12 @@ void TMainForm::LayoutArchiveGrid()
     }
 }
 
-void TMainForm::SetArchiveFolder(const std::string& folder, bool scan)
+void ArchivePage::SetFolder(const std::string& folder, bool scan)
 {
-    ArchiveFolder = folder;
-    if (!ArchiveFolder.empty() && ArchiveFolder.back() != '/')
-        ArchiveFolder += '/';
-    const QModelIndex index = DirectoryModel->index(Q(ArchiveFolder));
+    folder_ = folder;
+    if (!folder_.empty() && folder_.back() != '/')
+        folder_ += '/';
+    const QModelIndex index = DirectoryModel->index(Q(folder_));
     if (index.isValid() && DirectoryListBox1->currentIndex() != index) {
         const QSignalBlocker block(DirectoryListBox1->selectionModel());
         DirectoryListBox1->setCurrentIndex(index);
@@ -188,84 +200,80 @@ void TMainForm::SetArchiveFolder(const std::string& folder, bool scan)
         BitBtn17Click();
 }
 
-void TMainForm::BitBtn17Click()
+void ArchivePage::BitBtn17Click()
 {
-    LayoutArchiveGrid();
+    LayoutGrid();
     // The list fills as the files are read; rows of an earlier list would
     // read as files of this folder.
-    for (int i = 1; i <= ArchiveRowCount; ++i)
-        ArchiveGrid.ClearRow(i);
-    ArchiveRowCount = 0;
+    for (int i = 1; i <= rowCount_; ++i)
+        grid_.ClearRow(i);
+    rowCount_ = 0;
     Label17->setText(Q(ArchiveGrandTotal({})));
     StringGrid3->Refresh();
     ArchiveProgress->setRange(0, 0);
     ArchiveProgress->show();
-    archiveScan->Start(ArchiveFolder, S(Edit18->text()), job.settings.AreaStyle, kArchiveRows);
+    archiveScan->Start(folder_, S(Edit18->text()), services_.areaStyle(), kArchiveRows);
 }
 
-bool TMainForm::ArchiveScanRunning() const
+bool ArchivePage::ScanRunning() const
 {
     return archiveScan->Running();
 }
 
-void TMainForm::TakeArchiveRows(int first, std::vector<ArchiveRow>& rows, int listed)
+void ArchivePage::TakeRows(int first, std::vector<ArchiveRow>& rows, int listed)
 {
     if (listed > 0)
         ArchiveProgress->setRange(0, listed);
     int r = first - 1;
     for (const ArchiveRow& row : rows) {
         ++r;
-        ArchiveGrid.cell(0, r) = row.name;
-        ArchiveGrid.cell(1, r) = row.unreadable ? job.Text(kMsgUnreadableMark) : row.area;
-        ArchiveGrid.cell(2, r) = row.price;
-        ArchiveGrid.cell(3, r) = row.total;
+        grid_.cell(0, r) = row.name;
+        grid_.cell(1, r) = row.unreadable ? services_.text(kMsgUnreadableMark) : row.area;
+        grid_.cell(2, r) = row.price;
+        grid_.cell(3, r) = row.total;
     }
     ArchiveProgress->setValue(r);
     if (rows.empty())
         return;
-    ArchiveRowCount = r;
-    std::vector<std::string> totals;
-    for (int i = 1; i <= ArchiveRowCount; ++i)
-        totals.push_back(ArchiveGrid.cell(3, i));
-    Label17->setText(Q(ArchiveGrandTotal(totals)));
+    rowCount_ = r;
+    ShowGrandTotal();
     StringGrid3->Refresh();
 }
 
-void TMainForm::StringGrid3SetEditText(int col, int row)
+void ArchivePage::StringGrid3SetEditText(int col, int row)
 {
     if (col != 2)
         return;
     try {
-        ArchiveGrid.cell(3, row) = ArchivePriceTotal(ArchiveGrid.cell(1, row), ArchiveGrid.cell(2, row));
-        std::vector<std::string> totals;
-        for (int i = 1; i <= ArchiveRowCount; ++i)
-            totals.push_back(ArchiveGrid.cell(3, i));
-        Label17->setText(Q(ArchiveGrandTotal(totals)));
+        grid_.cell(3, row) = ArchivePriceTotal(grid_.cell(1, row), grid_.cell(2, row));
+        ShowGrandTotal();
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
     }
     StringGrid3->RefreshCell(3, row);
 }
 
-void TMainForm::BitBtn18Click()
+void ArchivePage::BitBtn18Click()
 {
     std::vector<ArchiveRow> rows;
-    for (int i = 1; i <= ArchiveRowCount; ++i)
-        rows.push_back({ArchiveGrid.cell(0, i), ArchiveGrid.cell(1, i), ArchiveGrid.cell(2, i), ArchiveGrid.cell(3, i)});
+    for (int i = 1; i <= rowCount_; ++i)
+        rows.push_back({grid_.cell(0, i), grid_.cell(1, i), grid_.cell(2, i), grid_.cell(3, i)});
     // The folder as the folder list names it: no separator at its end (the root keeps its own).
-    std::string folder = ArchiveFolder;
+    std::string folder = folder_;
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    const std::string heading = job.Text(23) + folder + job.Text(24) + DateToStr(LocalNow());
-    // The list shares the lists' hidden text box and plain-text printing.
-    ArhMemo->clear();
+    const std::string heading = services_.text(23) + folder + services_.text(24) + DateToStr(LocalNow());
+    // The list shares the lists' plain-text printing.
     QFont mono("Courier New");
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(10);
-    QTextCharFormat format;
-    format.setFont(mono);
-    ArhMemo->setCurrentCharFormat(format);
-    for (const std::string& line : ArchivePrintLines(heading, job.Text(25), rows))
-        AddArhMemoLine(line);
-    PrintTextBox(ArhMemo, job.Text(16));
+    services_.printLines(ArchivePrintLines(heading, services_.text(25), rows), mono, services_.text(16));
+}
+
+void ArchivePage::ShowGrandTotal()
+{
+    std::vector<std::string> totals;
+    for (int i = 1; i <= rowCount_; ++i)
+        totals.push_back(grid_.cell(3, i));
+    Label17->setText(Q(ArchiveGrandTotal(totals)));
 }

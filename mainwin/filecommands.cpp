@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 
 #include "core/convert.h"
 #include "core/report.h"
@@ -20,6 +19,7 @@
 #include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/reportbox.h"
+#include "mainwin/reportpage.h"
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
 
@@ -388,34 +388,32 @@ void TMainForm::ShowDocumentTitle()
 
 void TMainForm::ShowReportLines(QPlainTextEdit* box, const std::vector<ReportLine>& lines)
 {
-    const QScopedValueRollback<bool> filling(fillingReports, true);
+    const auto filling = reportPage_->Filling();
     FillReportBox(box, lines);
 }
 
 void TMainForm::ShowDocumentReport()
 {
     // An edit the box made itself is shown already.
-    if (fillingReports)
+    if (reportPage_->IsFilling())
         return;
     if (reportShown_ != document.ReportVersion()) {
-        ShowReportLines(RichEdit1, document.Report());
+        ShowReportLines(reportBox(), document.Report());
         reportShown_ = document.ReportVersion();
     }
     if (billShown_ != document.BillVersion()) {
-        ShowReportLines(RichEdit2, document.Bill());
+        ShowReportLines(billBox(), document.Bill());
         billShown_ = document.BillVersion();
     }
 }
 
 void TMainForm::TakeReportEdit(QPlainTextEdit* box)
 {
-    if (fillingReports)
-        return;
     std::vector<ReportLine> lines;
     for (const QString& line : box->toPlainText().split('\n'))
         lines.push_back(ReportLine{S(line)});
-    const QScopedValueRollback<bool> taking(fillingReports, true);
-    if (box == RichEdit1) {
+    const auto taking = reportPage_->Filling();
+    if (box == reportBox()) {
         document.EditReport(std::move(lines));
         reportShown_ = document.ReportVersion();
     } else {

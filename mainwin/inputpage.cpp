@@ -46,6 +46,7 @@
 #include "core/unitchange.h"
 #include "core/usertext.h"
 #include "mainwin/Progress.h"
+#include "mainwin/buttonicons.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
 #include "mainwin/model/projectdocument.h"
@@ -53,6 +54,7 @@
 #include "mainwin/model/bandfile.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/reportbox.h"
+#include "mainwin/reportpage.h"
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
 
@@ -83,17 +85,6 @@ private:
     std::function<bool(QEvent*)> handler_;
     const QMetaObject* class_;
 };
-
-// Whether a report or bill box has anything but blanks to print.
-// Line by line: the first line with text ends the look, where the whole
-// text would be copied at every change of a long report.
-bool HoldsText(const QPlainTextEdit* box)
-{
-    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
-        if (!b.text().trimmed().isEmpty())
-            return true;
-    return false;
-}
 
 // Enter, or the control character 20 some keyboards send for it.
 bool IsEnterKey(const QKeyEvent* e)
@@ -146,33 +137,6 @@ QPixmap TimesPixmap()
     p.drawLine(QPointF(2.5, 6.5), QPointF(9.5, 13.5));
     p.drawLine(QPointF(9.5, 6.5), QPointF(2.5, 13.5));
     return pm;
-}
-
-QIcon PrinterIcon()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::white);
-    p.drawRect(4, 1, 8, 6);
-    p.setBrush(QColor(120, 120, 120));
-    p.drawRect(1, 6, 14, 6);
-    p.setBrush(Qt::white);
-    p.drawRect(4, 10, 8, 5);
-    return QIcon(pm);
-}
-
-QIcon ClearIcon()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(190, 30, 30), 2.2));
-    p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-    p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-    return QIcon(pm);
 }
 
 // The statistics labels: captions, then values, each in Stat order.
@@ -455,28 +419,6 @@ void TMainForm::BuildInputPages()
     Deleterow2 = PopupMenu2->addAction("Delete row");
     Deleterow2->setObjectName("Deleterow2");
 
-    // Report page: the report on the left, the price bill on the right.
-    auto* reportLayout = new QHBoxLayout(pag4);
-    auto addPanel = [&](QLabel*& title, const char* titleName, const char* titleText, QPlainTextEdit*& box,
-                        const char* boxName, QPushButton*& clear, const char* clearName,
-                        QPushButton*& print, const char* printName, int stretch) {
-        auto* column = new QVBoxLayout;
-        auto* head = new QHBoxLayout;
-        title = NamedLabel(titleName, pag4, titleText);
-        title->setFont(bold);
-        clear = NamedButton(clearName, pag4);
-        clear->setIcon(ClearIcon());
-        print = NamedButton(printName, pag4);
-        print->setIcon(PrinterIcon());
-        head->addWidget(title, 1);
-        head->addWidget(clear);
-        head->addWidget(print);
-        column->addLayout(head);
-        box = MakeReportBox(pag4, boxName);
-        column->addWidget(box, 1);
-        reportLayout->addLayout(column, stretch);
-    };
-    addPanel(Panel4, "Panel4", "Report", RichEdit1, "RichEdit1", BitBtn9, "BitBtn9", Stampaj, "Stampaj", 3);
     // The lists are built in a text box that is never shown.
     ArhMemo = new QTextEdit(this);
     ArhMemo->setObjectName("ArhMemo");
@@ -487,8 +429,6 @@ void TMainForm::BuildInputPages()
         courier.setPixelSize(13);
         ArhMemo->setFont(courier);
     }
-    addPanel(Panel5, "Panel5", "Price", RichEdit2, "RichEdit2", BitBtn19, "BitBtn19", StampajCene,
-             "StampajCene", 2);
 
     // --- events ---
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
@@ -500,16 +440,6 @@ void TMainForm::BuildInputPages()
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
     connect(TableMinus, &QPushButton::clicked, this, [this] { TableMinusClick(); });
-    connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
-    connect(BitBtn19, &QPushButton::clicked, this, [this] { BitBtn19Click(); });
-    connect(Stampaj, &QPushButton::clicked, this, [this] { StampajClick(); });
-    connect(StampajCene, &QPushButton::clicked, this, [this] { StampajCeneClick(); });
-    // A box with nothing in it has nothing to print: a blank page is no report.
-    for (auto [box, print] : {std::pair{RichEdit1, Stampaj}, std::pair{RichEdit2, StampajCene}}) {
-        connect(box, &QPlainTextEdit::textChanged, print, [box, print] { print->setEnabled(HoldsText(box)); });
-        connect(box, &QPlainTextEdit::textChanged, this, [this, box] { TakeReportEdit(box); });
-        print->setEnabled(HoldsText(box));
-    }
     connect(Deleterow1, &QAction::triggered, this, [this] { Deleterow1Click(); });
     connect(Deleterow2, &QAction::triggered, this, [this] { Deleterow2Click(); });
     connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1Change(index); });
@@ -1233,7 +1163,7 @@ void TMainForm::Button4Click()
     int64_t placedTotal = 0;
     std::exception_ptr failure;
     // The two boxes' documents too: the window only puts them in.
-    const QFont reportFont = RichEdit1->font(), billFont = RichEdit2->font();
+    const QFont reportFont = reportBox()->font(), billFont = billBox()->font();
     QThread* const windowThread = thread();
     ReportDocuments documents;
     auto trials = [&] {
@@ -1306,10 +1236,10 @@ void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documen
 {
     if (documents.report && documents.bill) {
         // The boxes take the documents made beforehand, not the lines again.
-        const QScopedValueRollback<bool> filling(fillingReports, true);
+        const auto filling = reportPage_->Filling();
         document.SetReport(out);
-        ShowReportDocument(RichEdit1, std::move(documents.report));
-        ShowReportDocument(RichEdit2, std::move(documents.bill));
+        ShowReportDocument(reportBox(), std::move(documents.report));
+        ShowReportDocument(billBox(), std::move(documents.bill));
         reportShown_ = document.ReportVersion();
         billShown_ = document.BillVersion();
     } else {
@@ -1363,12 +1293,12 @@ void TMainForm::BitBtn19Click()
 
 void TMainForm::StampajClick()
 {
-    if (HoldsText(RichEdit1) && ShowTextPrintDialog())
-        PrintTextBox(RichEdit1, job.Text(16));
+    if (HoldsText(reportBox()) && ShowTextPrintDialog())
+        PrintTextBox(reportBox(), job.Text(16));
 }
 
 void TMainForm::StampajCeneClick()
 {
-    if (HoldsText(RichEdit2) && ShowTextPrintDialog())
-        PrintTextBox(RichEdit2, job.Text(16));
+    if (HoldsText(billBox()) && ShowTextPrintDialog())
+        PrintTextBox(billBox(), job.Text(16));
 }

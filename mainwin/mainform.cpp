@@ -19,6 +19,7 @@
 #include "core/report.h"
 #include "core/tables.h"
 #include "core/units.h"
+#include "mainwin/archivepage.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
@@ -27,6 +28,7 @@
 #include "mainwin/pagehooks.h"
 #include "mainwin/projectdocumentsignals.h"
 #include "mainwin/paintbox.h"
+#include "mainwin/reportpage.h"
 #include "mainwin/settings.h"
 #include "mainwin/settings_store.h"
 
@@ -86,8 +88,8 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     addPage(pag1, "pag1");
     addPage(pag2, "pag2");
     addPage(pag3, "pag3");
-    addPage(pag4, "pag4");
-    addPage(Arhiva, "Arhiva");
+    BuildReportPage();
+    BuildArchivePage();
     setCentralWidget(PageControl1);
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
@@ -95,7 +97,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     BuildManualPage();   // manual page (manualpage_ui.cpp)
     BuildDiagramPage();  // diagram page (diagrampage.cpp)
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
-    BuildArchivePage();  // archive page (archivepage.cpp)
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
 
     // The window shows what the document's commands change.
     connect(&changes, &ProjectDocumentSignals::jobReplaced, this, &TMainForm::ShowReplacedJob);
@@ -215,8 +217,8 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     // Part entry panel and the archive grid; the archive lists the
     // project folder until the user picks another.
     LayoutPartPanel();
-    SetArchiveFolder(ProjectsFolder(), false);
-    LayoutArchiveGrid();
+    archivePage_->SetFolder(ProjectsFolder(), false);
+    archivePage_->LayoutGrid();
 
     // The printer queue chosen in an earlier run.
     RestoreStoredPrinter(settingsStore());
@@ -229,7 +231,9 @@ TMainForm::~TMainForm()
     if (QWidget* w = focusWidget())
         w->clearFocus();
     // The pages' widgets read the job while they are hidden and destroyed:
-    // remove them before the job goes.
+    // remove them before the job goes. Their tabs change as they go: the
+    // archive page is not told.
+    disconnect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
     delete PageControl1;
     PageControl1 = nullptr;
     if (&CurrentLanguageTable() == &job.LanguageTable)
@@ -310,7 +314,7 @@ void TMainForm::ApplyReportFontSize()
 {
     if (job.settings.StatFontSize <= 0)
         return;
-    for (QPlainTextEdit* box : {RichEdit1, RichEdit2}) {
+    for (QPlainTextEdit* box : {reportBox(), billBox()}) {
         QFont f = box->font();
         f.setPointSize(job.settings.StatFontSize);
         box->setFont(f);
@@ -362,6 +366,42 @@ void TMainForm::Retranslate(const LanguageTexts& texts)
 {
     const MainCaptionTargets targets{&PrintFontName, &ViewFontName, &job.SheetTable, &job.PartTable};
     ApplyCaptions(texts, kCaptionsMain, this, &targets);
+}
+
+void TMainForm::BuildReportPage()
+{
+    reportPage_ = new ReportPage(PageControl1);
+    reportPage_->setObjectName("pag4");
+    PageControl1->addTab(reportPage_, "pag4");
+    connect(reportPage_, &ReportPage::ClearReportClicked, this, &TMainForm::BitBtn9Click);
+    connect(reportPage_, &ReportPage::ClearBillClicked, this, &TMainForm::BitBtn19Click);
+    connect(reportPage_, &ReportPage::PrintReportClicked, this, &TMainForm::StampajClick);
+    connect(reportPage_, &ReportPage::PrintBillClicked, this, &TMainForm::StampajCeneClick);
+    connect(reportPage_, &ReportPage::Edited, this, &TMainForm::TakeReportEdit);
+}
+
+QPlainTextEdit* TMainForm::reportBox() const { return reportPage_->ReportBox(); }
+
+QPlainTextEdit* TMainForm::billBox() const { return reportPage_->BillBox(); }
+
+void TMainForm::BuildArchivePage()
+{
+    archivePage_ = new ArchivePage(
+        {.text = [this](int index) { return job.Text(index); },
+         .areaStyle = [this] { return job.settings.AreaStyle; },
+         .printLines = [this](const std::vector<std::string>& lines, const QFont& font,
+                              const std::string& title) { PrintMemoLines(lines, font, title); }},
+        PageControl1);
+    archivePage_->setObjectName("Arhiva");
+    PageControl1->addTab(archivePage_, "Arhiva");
+}
+
+void TMainForm::PageControl1Change()
+{
+    if (PageControl1->currentWidget() == archivePage_)
+        archivePage_->Entered();
+    else
+        archivePage_->Left();
 }
 
 void TMainForm::ShowLanguageTexts(const std::string& languageName)

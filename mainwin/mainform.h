@@ -43,12 +43,9 @@ class TPrnEx;
 class TPrintDialogEx;
 class QPrintDialog;
 struct SurfaceFont;
-class QTreeView;
 class QFileDialog;
-class QFileSystemModel;
-class QProgressBar;
-class ArchiveScan;
-struct ArchiveRow;
+class ArchivePage;
+class ReportPage;
 class ProjectDocument;
 class ProjectDocumentSignals;
 struct ReportLine;
@@ -69,10 +66,8 @@ public:
     ProjectDocument& document;
     Job& job;  // the document's
     // The report boxes show the document's lines; what the user types there
-    // goes back into it, what the window fills in does not.
-    bool fillingReports = false;
+    // goes back into it (TakeReportEdit), what the window fills in does not.
     void ShowReportLines(QPlainTextEdit* box, const std::vector<ReportLine>& lines);
-    void TakeReportEdit(QPlainTextEdit* box);
     // The boxes whose lines changed in the document since they showed them.
     void ShowDocumentReport();
     // "Brenvik - " and the project's title, or the new project's caption.
@@ -86,8 +81,6 @@ public:
     QWidget* pag1 = nullptr;    // input
     QWidget* pag2 = nullptr;    // manual optimisation
     QWidget* pag3 = nullptr;    // cutting diagrams
-    QWidget* pag4 = nullptr;    // report and bill
-    QWidget* Arhiva = nullptr;  // archive
 
     // What the window uses of the dialogs the program made for it: the
     // progress window of a run, the print dialog's panel, the band dialog's
@@ -208,15 +201,10 @@ public:
     // ... Label29 (last yield), Label41, Label55). The values mirror
     // job.Statistics.
     QLabel* StatLabels[2 * kStatCount] = {};
-    // Report page.
-    QLabel* Panel4 = nullptr;
-    QLabel* Panel5 = nullptr;
-    QPlainTextEdit* RichEdit1 = nullptr;  // report
-    QPlainTextEdit* RichEdit2 = nullptr;  // price bill
-    QPushButton* BitBtn9 = nullptr;       // clear report
-    QPushButton* Stampaj = nullptr;       // print report
-    QPushButton* BitBtn19 = nullptr;      // clear bill
-    QPushButton* StampajCene = nullptr;   // print bill
+    // Report page: the report and the price bill.
+    ReportPage* reportPage() const { return reportPage_; }
+    QPlainTextEdit* reportBox() const;
+    QPlainTextEdit* billBox() const;
     // Replaces the print dialog (tests): returns true to print on `printer`.
     std::function<bool(QPrinter& printer)> ExecPrintDialog;
     // Sheet and part lists.
@@ -409,39 +397,7 @@ public:
     QString RecentCaption(const std::string& name) const;
 
     // -- archive page --
-    QWidget* panArchiveBrowse = nullptr;
-    QWidget* panArchiveMain = nullptr;
-    QWidget* panArchiveHeader = nullptr;  // holds the column headers
-    QTreeView* DirectoryListBox1 = nullptr;
-    QFileSystemModel* DirectoryModel = nullptr;
-    QLabel* Label69 = nullptr;            // filter
-    QLineEdit* Edit18 = nullptr;
-    QLabel* Label70 = nullptr;            // filter hint
-    QPushButton* BitBtn18 = nullptr;      // print the list
-    QLabel* Label62 = nullptr;            // column headers: name, area, price, total
-    QLabel* Label63 = nullptr;
-    QLabel* Label64 = nullptr;
-    QLabel* Label65 = nullptr;
-    QLabel* Label16 = nullptr;            // "Total:"
-    QLabel* Label17 = nullptr;            // the grand total
-    // The list: rows 1.. of the grid are the listed files (row 0 is unused).
-    TextGrid ArchiveGrid{4, 10000};
-    TStringGrid* StringGrid3 = nullptr;
-    int ArchiveRowCount = 0;              // rows the last scan filled
-    std::string ArchiveFolder;            // the folder listed, ending with "/"
-    QProgressBar* ArchiveProgress = nullptr;  // shown while a folder is scanned
-    ArchiveScan* archiveScan = nullptr;
-    bool ArchiveScanRunning() const;
-    void BuildArchivePage();
-    void LayoutArchiveGrid();
-    // The scan of the folder into the list, on a thread of its own; leaving
-    // the page or another folder cancels it.
-    void BitBtn17Click();
-    void TakeArchiveRows(int first, std::vector<ArchiveRow>& rows, int listed);
-    // A folder chosen in the folder tree (DirectoryListBox1Change): scans it.
-    void SetArchiveFolder(const std::string& folder, bool scan = true);
-    void StringGrid3SetEditText(int col, int row);
-    void BitBtn18Click();
+    ArchivePage* archivePage() const { return archivePage_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -459,6 +415,8 @@ signals:
     void FileDialogsForgotten();
 
 private:
+    ReportPage* reportPage_ = nullptr;    // its objectName is "pag4"
+    ArchivePage* archivePage_ = nullptr;  // its objectName is "Arhiva"
     QPointer<TwndProgress> progress_;
     QPointer<TPrnEx> printOptions_;
     const TextGrid* bandGrid_ = nullptr;
@@ -472,4 +430,13 @@ private:
     // Reads the language's file into the job's texts and, when sound, sets
     // the window's captions and Qt's own texts from them.
     void ShowLanguageTexts(const std::string& languageName);
+    void BuildReportPage();
+    // What the user typed into a report box goes into the document.
+    void TakeReportEdit(QPlainTextEdit* box);
+    // The archive page, with what it takes from the window.
+    void BuildArchivePage();
+    // Entering the archive page lists its folder; leaving it stops the scan.
+    void PageControl1Change();
+    // A list printed from the hidden text box in `font`.
+    void PrintMemoLines(const std::vector<std::string>& lines, const QFont& font, const std::string& title);
 };

@@ -159,7 +159,7 @@ void TMainForm::RunPrintDiagrams()
         PrintCoverPage(surface, job, now);
     }
     // A project opened without its report has none: no empty document.
-    const std::vector<PrintLine> report = FormattedLinesOf(RichEdit1->document(), RichEdit1->font());
+    const std::vector<PrintLine> report = FormattedLinesOf(reportBox()->document(), reportBox()->font());
     const bool hasReport =
         std::any_of(report.begin(), report.end(), [](const PrintLine& l) { return !l.text.empty(); });
     if (job.settings.PrintReport && hasReport) {
@@ -218,6 +218,17 @@ void TMainForm::AddArhMemoLine(const std::string& text)
     c.movePosition(QTextCursor::End);
     c.insertText(Q(text) + "\n", ArhMemo->currentCharFormat());
     ArhMemo->setTextCursor(c);
+}
+
+void TMainForm::PrintMemoLines(const std::vector<std::string>& lines, const QFont& font, const std::string& title)
+{
+    ArhMemo->clear();
+    QTextCharFormat format;
+    format.setFont(font);
+    ArhMemo->setCurrentCharFormat(format);
+    for (const std::string& line : lines)
+        AddArhMemoLine(line);
+    PrintTextBox(ArhMemo, title);
 }
 
 namespace {

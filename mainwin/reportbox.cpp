@@ -56,6 +56,16 @@ void FillDocument(QTextDocument* document, const std::vector<ReportLine>& lines,
 
 } // namespace
 
+// Line by line: the first line with text ends the look, where the whole
+// text would be copied at every change of a long report.
+bool HoldsText(const QPlainTextEdit* box)
+{
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+        if (!b.text().trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 void FillReportBox(QPlainTextEdit* box, const std::vector<ReportLine>& lines)
 {
     FillDocument(box->document(), lines, box->font());

@@ -18,6 +18,9 @@ class QWidget;
 // at once where a rich-text view would lay out every line first.
 QPlainTextEdit* MakeReportBox(QWidget* parent, const char* name);
 
+// Whether a report or bill box has anything but blanks to print.
+bool HoldsText(const QPlainTextEdit* box);
+
 // Replaces the box's text by the report lines: plain text, with bold and
 // larger headings.
 void FillReportBox(QPlainTextEdit* box, const std::vector<ReportLine>& lines);

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QTextEdit>
 
+#include "mainwin/archivepage.h"
 #include "mainwin/stringgrid.h"
 #include "printing/programprinter.h"
 #include "support/program_fixture.h"
@@ -44,19 +45,26 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    std::string cell(int col, int row) const { return f->ArchiveGrid.cell(col, row); }
+    ::ArchivePage& page() const { return *f->archivePage(); }
+    template <class Widget>
+    Widget* widget(const char* name) const
+    {
+        return page().findChild<Widget*>(name);
+    }
+    std::string cell(int col, int row) const { return page().Rows().cell(col, row); }
     // The scan runs beside the window: the list is complete when it ends.
-    void waitForScan() const { ASSERT_TRUE(QTest::qWaitFor([&] { return !f->ArchiveScanRunning(); }, 20000)); }
-    std::string total() const { return f->Label17->text().toStdString(); }
+    void waitForScan() const { ASSERT_TRUE(QTest::qWaitFor([&] { return !page().ScanRunning(); }, 20000)); }
+    std::string total() const { return widget<QLabel>("Label17")->text().toStdString(); }
+    QProgressBar* progress() const { return widget<QProgressBar>("ArchiveProgress"); }
 
     QTemporaryDir folder;
 };
 
 TEST_F(ArchivePage, ScanListsEveryProjectAndGoesOnPastABadOne)
 {
-    f->SetArchiveFolder(folder.path().toStdString());
+    page().SetFolder(folder.path().toStdString());
     waitForScan();
-    ASSERT_EQ(f->ArchiveRowCount, 4);
+    ASSERT_EQ(page().RowCount(), 4);
     const std::vector<std::vector<std::string>> rows = {
         {"abc1.tlv", "10000 cm\xc2\xb2", "1.5", "15000.00"},
         {"job.Bvr", "30000 cm\xc2\xb2", "2.00", "60000.00"},  // the extension in any case
@@ -70,9 +78,9 @@ TEST_F(ArchivePage, ScanListsEveryProjectAndGoesOnPastABadOne)
     EXPECT_TRUE(messages.empty());
 
     // The filter, confirmed with Enter: the rows it no longer lists are cleared.
-    type(f->Edit18, "abc");
+    type(widget<QLineEdit>("Edit18"), "abc");
     waitForScan();
-    EXPECT_EQ(f->ArchiveRowCount, 1);
+    EXPECT_EQ(page().RowCount(), 1);
     EXPECT_EQ(cell(0, 1), "abc1.tlv");
     EXPECT_EQ(cell(0, 2), "");
     EXPECT_EQ(cell(3, 4), "");
@@ -80,25 +88,25 @@ TEST_F(ArchivePage, ScanListsEveryProjectAndGoesOnPastABadOne)
 
     // A folder without projects empties the list.
     QTemporaryDir empty;
-    f->SetArchiveFolder(empty.path().toStdString());
+    page().SetFolder(empty.path().toStdString());
     waitForScan();
-    EXPECT_EQ(f->ArchiveRowCount, 0);
+    EXPECT_EQ(page().RowCount(), 0);
     EXPECT_EQ(cell(0, 1), "");
     EXPECT_EQ(total(), ".00");
 }
 
 TEST_F(ArchivePage, PriceEditAndEnteringThePage)
 {
-    f->SetArchiveFolder(folder.path().toStdString(), false);
-    f->PageControl1->setCurrentWidget(f->Arhiva);  // entering the page scans
+    page().SetFolder(folder.path().toStdString(), false);
+    f->PageControl1->setCurrentWidget(&page());  // entering the page scans
     waitForScan();
-    ASSERT_EQ(f->ArchiveRowCount, 4);
+    ASSERT_EQ(page().RowCount(), 4);
     // The job is not touched by the archive.
     EXPECT_EQ(f->job.SheetRowCount, 0);
 
     // Column 0 cannot be selected; a price typed into column 2 sets the row's total.
-    EXPECT_FALSE(f->StringGrid3->SelectCell(0, 2));
-    auto* model = f->StringGrid3->model();
+    EXPECT_FALSE(widget<TStringGrid>("StringGrid3")->SelectCell(0, 2));
+    auto* model = widget<TStringGrid>("StringGrid3")->model();
     model->setData(model->index(1, 2), "0.5", Qt::EditRole);  // grid row 2: job.Bvr
     EXPECT_EQ(cell(3, 2), "15000.00");
     EXPECT_EQ(total(), "90,000.00");
@@ -110,7 +118,7 @@ TEST_F(ArchivePage, PriceEditAndEnteringThePage)
 
 TEST_F(ArchivePage, PrintsTheListAsText)
 {
-    f->SetArchiveFolder(folder.path().toStdString());
+    page().SetFolder(folder.path().toStdString());
     waitForScan();
     QTemporaryDir out;
     const QString pdf = out.path() + "/list.pdf";
@@ -118,7 +126,7 @@ TEST_F(ArchivePage, PrintsTheListAsText)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setPageOrientation(QPageLayout::Landscape);
-    f->BitBtn18Click();
+    page().BitBtn18Click();
     printer.setOutputFileName({});
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
     QProcess p;
@@ -144,37 +152,37 @@ TEST_F(ArchivePage, ScanRunsBesideTheWindowAndIsCancelled)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kXmlProject);
     }
-    f->SetArchiveFolder(large.path().toStdString());
-    EXPECT_TRUE(f->ArchiveScanRunning());
-    EXPECT_EQ(f->ArchiveRowCount, 0);
-    EXPECT_FALSE(f->ArchiveProgress->isHidden());
+    page().SetFolder(large.path().toStdString());
+    EXPECT_TRUE(page().ScanRunning());
+    EXPECT_EQ(page().RowCount(), 0);
+    EXPECT_FALSE(progress()->isHidden());
     waitForScan();
-    EXPECT_EQ(f->ArchiveRowCount, 400);
-    EXPECT_EQ(f->ArchiveProgress->maximum(), 400);
-    EXPECT_EQ(f->ArchiveProgress->value(), 400);
-    EXPECT_TRUE(f->ArchiveProgress->isHidden());
+    EXPECT_EQ(page().RowCount(), 400);
+    EXPECT_EQ(progress()->maximum(), 400);
+    EXPECT_EQ(progress()->value(), 400);
+    EXPECT_TRUE(progress()->isHidden());
     EXPECT_EQ(total(), "24,000,000.00");
 
     // Another folder chosen while the first is scanned: only its rows are listed.
-    f->SetArchiveFolder(large.path().toStdString());
-    f->SetArchiveFolder(folder.path().toStdString());
+    page().SetFolder(large.path().toStdString());
+    page().SetFolder(folder.path().toStdString());
     waitForScan();
     QTest::qWait(200);  // rows of the cancelled scan would come by now
-    ASSERT_EQ(f->ArchiveRowCount, 4);
+    ASSERT_EQ(page().RowCount(), 4);
     EXPECT_EQ(cell(0, 1), "abc1.tlv");
     EXPECT_EQ(cell(0, 5), "");
     EXPECT_EQ(total(), "135,000.00");
 
     // Leaving the page cancels the scan that entering it started.
-    f->SetArchiveFolder(large.path().toStdString(), false);
-    f->PageControl1->setCurrentWidget(f->Arhiva);
-    ASSERT_TRUE(f->ArchiveScanRunning());
+    page().SetFolder(large.path().toStdString(), false);
+    f->PageControl1->setCurrentWidget(&page());
+    ASSERT_TRUE(page().ScanRunning());
     f->PageControl1->setCurrentIndex(0);
-    EXPECT_FALSE(f->ArchiveScanRunning());
-    EXPECT_TRUE(f->ArchiveProgress->isHidden());
-    const int listed = f->ArchiveRowCount;
+    EXPECT_FALSE(page().ScanRunning());
+    EXPECT_TRUE(progress()->isHidden());
+    const int listed = page().RowCount();
     QTest::qWait(200);
-    EXPECT_EQ(f->ArchiveRowCount, listed);
+    EXPECT_EQ(page().RowCount(), listed);
 }
 
 // The archive starts in the projects folder of the user's documents, which
@@ -182,18 +190,19 @@ TEST_F(ArchivePage, ScanRunsBesideTheWindowAndIsCancelled)
 TEST_F(ArchivePage, ThePageShowsTheProjectsFolderOnceItIsMade)
 {
     const QString projects = home.Documents() + "/Brenvik";
-    ASSERT_EQ(f->ArchiveFolder, projects.toStdString() + "/");
+    ASSERT_EQ(page().Folder(), projects.toStdString() + "/");
     ASSERT_FALSE(QFileInfo::exists(projects));
     ASSERT_TRUE(QDir().mkpath(projects));
     QFile file(projects + "/kitchen.bvr");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kXmlProject);
     file.close();
-    f->PageControl1->setCurrentWidget(f->Arhiva);
+    f->PageControl1->setCurrentWidget(&page());
     QCoreApplication::processEvents();
-    EXPECT_EQ(f->DirectoryModel->filePath(f->DirectoryListBox1->currentIndex()), projects);
+    const auto* tree = widget<QTreeView>("DirectoryListBox1");
+    EXPECT_EQ(static_cast<const QFileSystemModel*>(tree->model())->filePath(tree->currentIndex()), projects);
     waitForScan();
-    ASSERT_EQ(f->ArchiveRowCount, 1);
+    ASSERT_EQ(page().RowCount(), 1);
     EXPECT_EQ(cell(0, 1), "kitchen.bvr");
 }
 

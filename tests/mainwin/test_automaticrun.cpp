@@ -117,20 +117,20 @@ TEST_F(AutomaticRunWindow, TheResultMadeBesideTheWindowIsTheWindowsOwn)
     };
     f->Button4Click();
     ASSERT_FALSE(job.PlacedParts.empty());
-    const auto report = shown(f->RichEdit1), bill = shown(f->RichEdit2);
+    const auto report = shown(f->reportBox()), bill = shown(f->billBox());
     const std::vector<LayoutGroup> layouts = job.LayoutTable;
     const std::vector<int32_t> usage = job.SheetRowUsage;
     const StatTexts statistics = job.Statistics;
 
     f->ShowOptimizationResult();
-    EXPECT_EQ(shown(f->RichEdit1), report);
-    EXPECT_EQ(shown(f->RichEdit2), bill);
+    EXPECT_EQ(shown(f->reportBox()), report);
+    EXPECT_EQ(shown(f->billBox()), bill);
     EXPECT_TRUE(SameBytes(job.LayoutTable, layouts));
     EXPECT_EQ(job.SheetRowUsage, usage);
     EXPECT_EQ(job.Statistics, statistics);
     EXPECT_GT(report.size(), 10u);
 
-    const QPointer<QTextDocument> made1 = f->RichEdit1->document(), made2 = f->RichEdit2->document();
+    const QPointer<QTextDocument> made1 = f->reportBox()->document(), made2 = f->billBox()->document();
     f->Button4Click();
     EXPECT_TRUE(made1.isNull());
     EXPECT_TRUE(made2.isNull());

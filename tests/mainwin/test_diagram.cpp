@@ -72,7 +72,7 @@ TEST_F(DiagramPage, SheetLabelFollowsALanguageChangeOnTheNextPaint)
 TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
 {
     Job& job = f->job;
-    const std::string reportBefore = f->RichEdit1->toPlainText().toStdString();
+    const std::string reportBefore = f->reportBox()->toPlainText().toStdString();
     const OffcutRect a = job.Offcuts[0], b = job.Offcuts[1];
 
     hover(centre(a));
@@ -97,7 +97,7 @@ TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
     EXPECT_EQ((std::vector<int>{nb.x0, nb.y0, nb.x1, nb.y1}), (std::vector<int>{0, 2004, 4004, 5000}));
     EXPECT_EQ(job.SelectedOffcut, kNoOffcut);
     // Accepted again: the report lists the new offcuts, the page stays.
-    EXPECT_NE(f->RichEdit1->toPlainText().toStdString(), reportBefore);
+    EXPECT_NE(f->reportBox()->toPlainText().toStdString(), reportBefore);
     EXPECT_TRUE(visible(f->pag3));
     EXPECT_TRUE(messages.empty()) << lastMessage();
 }

@@ -28,10 +28,12 @@
 #include "core/tables.h"
 #include "core/units.h"
 #include "mainwin/application.h"
+#include "mainwin/archivepage.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/model/projectcommands.h"
 #include "mainwin/model/projectdocument.h"
 #include "mainwin/projectdocumentsignals.h"
+#include "mainwin/reportpage.h"
 #include "mainwin/stringgrid.h"
 #include "support/old_text_project.h"
 #include "support/program_fixture.h"
@@ -222,7 +224,7 @@ TEST_F(FileCommands, AReopenedResultKeepsItsSheetsAndItsBooking)
     f->TableMinusClick();
     ASSERT_EQ(f->job.SheetRowCount, 1);
     f->ShowOptimizationResult();
-    const QString report = f->RichEdit1->toPlainText(), bill = f->RichEdit2->toPlainText();
+    const QString report = f->reportBox()->toPlainText(), bill = f->billBox()->toPlainText();
     EXPECT_TRUE(report.contains("'Ply'")) << report.toStdString();
     EXPECT_TRUE(f->BitBtn15->isEnabled());
     EXPECT_FALSE(f->TableMinus->isEnabled());
@@ -237,8 +239,8 @@ TEST_F(FileCommands, AReopenedResultKeepsItsSheetsAndItsBooking)
     messages.clear();
     f->findChild<QAction*>("recent0")->trigger();
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->RichEdit1->toPlainText(), report);
-    EXPECT_EQ(f->RichEdit2->toPlainText(), bill);
+    EXPECT_EQ(f->reportBox()->toPlainText(), report);
+    EXPECT_EQ(f->billBox()->toPlainText(), bill);
     EXPECT_TRUE(f->BitBtn15->isEnabled());
     EXPECT_FALSE(f->TableMinus->isEnabled());
 
@@ -367,7 +369,7 @@ TEST_F(FileCommands, OldTextProjectOpensWithItsResult)
     // The result is shown and its statistics rebuilt from it.
     EXPECT_TRUE(visible(f->pag3));
     EXPECT_EQ(label("Label34"), "1");
-    EXPECT_FALSE(f->RichEdit1->toPlainText().isEmpty());
+    EXPECT_FALSE(f->reportBox()->toPlainText().isEmpty());
     EXPECT_EQ(f->job.settings.rp[0], path("old.BVR"));
 }
 
@@ -390,7 +392,7 @@ TEST_F(FileCommands, OldReportLinesAreShownAsPlainText)
     chosen = path("markup.bvr");
     f->Ucitaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    for (QPlainTextEdit* box : {f->RichEdit1, f->RichEdit2}) {
+    for (QPlainTextEdit* box : {f->reportBox(), f->billBox()}) {
         const std::string shown = box->toPlainText().toStdString();
         for (const std::string& line : lines)
             EXPECT_NE(shown.find(line), std::string::npos) << shown;
@@ -418,21 +420,21 @@ TEST_F(FileCommands, OldReportTextsFillEachBoxInOneChange)
     f->job.settings.LoadSema = true;
     f->job.settings.LoadReport = false;
     chosen = path("long.bvr");
-    QSignalSpy reportChanges(f->RichEdit1, &QPlainTextEdit::textChanged);
-    QSignalSpy billChanges(f->RichEdit2, &QPlainTextEdit::textChanged);
+    QSignalSpy reportChanges(f->reportBox(), &QPlainTextEdit::textChanged);
+    QSignalSpy billChanges(f->billBox(), &QPlainTextEdit::textChanged);
     f->Ucitaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
     // Emptied first, then filled.
     EXPECT_LE(reportChanges.count(), 2);
     EXPECT_LE(billChanges.count(), 2);
-    const QStringList shown = f->RichEdit1->toPlainText().split('\n');
+    const QStringList shown = f->reportBox()->toPlainText().split('\n');
     ASSERT_EQ(shown.size(), reportLines);
     EXPECT_EQ(shown.front().toStdString(), "report line 0");
     EXPECT_EQ(shown.back().toStdString(), "report line " + std::to_string(reportLines - 1));
-    EXPECT_EQ(f->RichEdit2->toPlainText().toStdString(), "bill one\nbill two");
+    EXPECT_EQ(f->billBox()->toPlainText().toStdString(), "bill one\nbill two");
     // Their print buttons follow what they hold.
-    EXPECT_TRUE(f->Stampaj->isEnabled());
-    EXPECT_TRUE(f->StampajCene->isEnabled());
+    EXPECT_TRUE(f->reportPage()->findChild<QPushButton*>("Stampaj")->isEnabled());
+    EXPECT_TRUE(f->reportPage()->findChild<QPushButton*>("StampajCene")->isEnabled());
 }
 
 // The report box shows the document's report, and what the user does there
@@ -441,20 +443,20 @@ TEST_F(FileCommands, TheReportBoxEditsTheDocumentsReport)
 {
     typeJobAndRun();
     EXPECT_TRUE(f->document.HasReport());
-    EXPECT_EQ(f->RichEdit1->toPlainText().split('\n').size(), qsizetype(f->document.Report().size()));
+    EXPECT_EQ(f->reportBox()->toPlainText().split('\n').size(), qsizetype(f->document.Report().size()));
     activate();
-    f->RichEdit1->setFocus();
-    QTest::keyClick(f->RichEdit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(f->RichEdit1, Qt::Key_Delete);
+    f->reportBox()->setFocus();
+    QTest::keyClick(f->reportBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f->reportBox(), Qt::Key_Delete);
     EXPECT_FALSE(f->document.HasReport());
-    QTest::keyClicks(f->RichEdit1, "note");
-    QTest::keyClick(f->RichEdit1, Qt::Key_Return);
-    QTest::keyClicks(f->RichEdit1, "more");
+    QTest::keyClicks(f->reportBox(), "note");
+    QTest::keyClick(f->reportBox(), Qt::Key_Return);
+    QTest::keyClicks(f->reportBox(), "more");
     ASSERT_TRUE(f->document.HasReport());
     EXPECT_EQ(f->document.Report()[1].text, "more");
     f->BitBtn9Click();
     EXPECT_FALSE(f->document.HasReport());
-    EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
+    EXPECT_TRUE(f->reportBox()->toPlainText().isEmpty());
 }
 
 // The report boxes follow the document's lines after each command that
@@ -468,23 +470,23 @@ TEST_F(FileCommands, TheReportBoxesFollowTheDocument)
         return texts.join('\n');
     };
     typeJobAndRun();
-    EXPECT_EQ(f->RichEdit1->toPlainText(), joined(f->document.Report()));
-    EXPECT_EQ(f->RichEdit2->toPlainText(), joined(f->document.Bill()));
+    EXPECT_EQ(f->reportBox()->toPlainText(), joined(f->document.Report()));
+    EXPECT_EQ(f->billBox()->toPlainText(), joined(f->document.Bill()));
     activate();
-    f->RichEdit2->setFocus();
-    QTest::keyClick(f->RichEdit2, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(f->RichEdit2, "typed");
-    const QString bill = f->RichEdit2->toPlainText();
+    f->billBox()->setFocus();
+    QTest::keyClick(f->billBox(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(f->billBox(), "typed");
+    const QString bill = f->billBox()->toPlainText();
     ASSERT_TRUE(bill.endsWith("typed"));
     // Rows added from XML clear the report only.
     chosen = path("plan.xml");
     f->toXMLClick();
     f->Dodaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
-    EXPECT_EQ(f->RichEdit2->toPlainText(), bill);
+    EXPECT_TRUE(f->reportBox()->toPlainText().isEmpty());
+    EXPECT_EQ(f->billBox()->toPlainText(), bill);
     f->BitBtn19Click();
-    EXPECT_TRUE(f->RichEdit2->toPlainText().isEmpty());
+    EXPECT_TRUE(f->billBox()->toPlainText().isEmpty());
     // An old project's texts fill both boxes.
     put("old.bvr", "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nTABLA1\r\n1\r\nTABLA2\r\n0\r\n"
                    "tab_1\r\n\r\n100\r\n50\r\n1\r\nOak\r\n\r\n"
@@ -494,12 +496,12 @@ TEST_F(FileCommands, TheReportBoxesFollowTheDocument)
     chosen = path("old.bvr");
     answer = mrNo;  // the work is let go
     f->Ucitaj1Click();
-    EXPECT_EQ(f->RichEdit1->toPlainText(), "first\nsecond");
-    EXPECT_EQ(f->RichEdit2->toPlainText(), "total");
+    EXPECT_EQ(f->reportBox()->toPlainText(), "first\nsecond");
+    EXPECT_EQ(f->billBox()->toPlainText(), "total");
     answer = mrYes;
     f->Pocninovo1Click();
-    EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
-    EXPECT_TRUE(f->RichEdit2->toPlainText().isEmpty());
+    EXPECT_TRUE(f->reportBox()->toPlainText().isEmpty());
+    EXPECT_TRUE(f->billBox()->toPlainText().isEmpty());
 }
 
 // The document tells what its commands changed.
@@ -1000,7 +1002,7 @@ TEST_F(FileCommands, SaveDialogStartsInTheProjectsFolderWithTheNameSuggested)
 TEST_F(FileCommands, NewShowsTheEntryPage)
 {
     answer = mrYes;
-    for (QWidget* page : {f->pag3, f->pag4, f->Arhiva}) {
+    for (QWidget* page : {f->pag3, static_cast<QWidget*>(f->reportPage()), static_cast<QWidget*>(f->archivePage())}) {
         SCOPED_TRACE(page->objectName().toStdString());
         messages.clear();
         typeJobAndRun();

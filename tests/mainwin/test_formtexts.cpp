@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "mainwin/archivepage.h"
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgCstLabel.h"
@@ -50,7 +51,7 @@ TEST_F(ProgramFixture, LaterTextsFollowTheLanguage)
         const Case cases[] = {
             {TestForms().exportDxf->cmbLayer[0]->itemText(0), 440},
             {TestForms().exportDxf->cmbLayer[5]->itemText(6), 446},
-            {f->Label16->text(), 447},
+            {f->archivePage()->findChild<QLabel*>("Label16")->text(), 447},
             {TestForms().labelStyle->findChild<QPushButton*>("Button2")->text(), 365},
             {TestForms().bands->btnBandSave->text(), 247},
             {TestForms().about->findChild<QPushButton*>("OKButton")->text(), 247},

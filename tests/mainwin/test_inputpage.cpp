@@ -25,6 +25,7 @@
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/paintbox.h"
+#include "mainwin/reportpage.h"
 #include "mainwin/stringgrid.h"
 #include "support/program_fixture.h"
 
@@ -311,17 +312,17 @@ TEST_F(InputPage, AutomaticRunShowsReportBillAndStatistics)
     EXPECT_EQ(TestForms().progress->windowTitle().toStdString(), text(17));
     EXPECT_EQ(TestForms().progress->Bar1->value(), 99);
 
-    const std::string report = f->RichEdit1->toPlainText().toStdString();
+    const std::string report = f->reportBox()->toPlainText().toStdString();
     EXPECT_NE(report.find(text(39)), std::string::npos) << report;
     EXPECT_NE(report.find("'AB'"), std::string::npos) << report;
-    EXPECT_NE(f->RichEdit2->toPlainText().toStdString().find(text(48)), std::string::npos);
+    EXPECT_NE(f->billBox()->toPlainText().toStdString().find(text(48)), std::string::npos);
     // The title stands out: bold and larger than the lines of the lists.
-    const QTextBlock title = f->RichEdit1->document()->firstBlock();
+    const QTextBlock title = f->reportBox()->document()->firstBlock();
     const QTextCharFormat titleFormat = title.begin().fragment().charFormat();
     const QTextCharFormat lineFormat = title.next().begin().fragment().charFormat();
     EXPECT_EQ(titleFormat.fontWeight(), QFont::Bold);
     EXPECT_GT(titleFormat.fontPointSize(), lineFormat.fontPointSize());
-    EXPECT_TRUE(QFontInfo(f->RichEdit1->font()).fixedPitch());
+    EXPECT_TRUE(QFontInfo(f->reportBox()->font()).fixedPitch());
 
     EXPECT_EQ(f->findChild<QLabel*>("Label34")->text(), "3");
     EXPECT_EQ(f->findChild<QLabel*>("Label33")->text(), "3");
@@ -351,7 +352,7 @@ TEST_F(InputPage, PartialResultOnlyWarns)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text(20));
     EXPECT_FALSE(messages[0].positioned);
-    EXPECT_FALSE(f->RichEdit1->toPlainText().isEmpty());  // built from the partial result
+    EXPECT_FALSE(f->reportBox()->toPlainText().isEmpty());  // built from the partial result
     EXPECT_EQ(f->findChild<QLabel*>("Label33")->text(), "2");
     EXPECT_FALSE(visible(f->pag3));
     EXPECT_FALSE(f->BitBtn15->isEnabled());
@@ -414,21 +415,21 @@ TEST_F(InputPage, ReportAndBillPrintAndClear)
     EXPECT_FALSE(QFile::exists(pdf));
 
     f->BitBtn19Click();
-    EXPECT_TRUE(f->RichEdit2->toPlainText().isEmpty());
-    EXPECT_FALSE(f->RichEdit1->toPlainText().isEmpty());
+    EXPECT_TRUE(f->billBox()->toPlainText().isEmpty());
+    EXPECT_FALSE(f->reportBox()->toPlainText().isEmpty());
     f->BitBtn9Click();
-    EXPECT_TRUE(f->RichEdit1->toPlainText().isEmpty());
+    EXPECT_TRUE(f->reportBox()->toPlainText().isEmpty());
 }
 
 // A box with nothing in it offers no print: a blank page is not a report.
 TEST_F(InputPage, AnEmptyReportOrBillCannotBePrinted)
 {
-    EXPECT_FALSE(f->Stampaj->isEnabled());
-    EXPECT_FALSE(f->StampajCene->isEnabled());
+    EXPECT_FALSE(f->reportPage()->findChild<QPushButton*>("Stampaj")->isEnabled());
+    EXPECT_FALSE(f->reportPage()->findChild<QPushButton*>("StampajCene")->isEnabled());
     enterJob("30");
     f->Button4Click();
-    EXPECT_TRUE(f->Stampaj->isEnabled());
-    EXPECT_TRUE(f->StampajCene->isEnabled());
+    EXPECT_TRUE(f->reportPage()->findChild<QPushButton*>("Stampaj")->isEnabled());
+    EXPECT_TRUE(f->reportPage()->findChild<QPushButton*>("StampajCene")->isEnabled());
 
     int asked = 0;
     f->ExecPrintDialog = [&](QPrinter&) {
@@ -436,16 +437,16 @@ TEST_F(InputPage, AnEmptyReportOrBillCannotBePrinted)
         return true;
     };
     f->BitBtn19Click();
-    EXPECT_FALSE(f->StampajCene->isEnabled());
-    EXPECT_TRUE(f->Stampaj->isEnabled());
+    EXPECT_FALSE(f->reportPage()->findChild<QPushButton*>("StampajCene")->isEnabled());
+    EXPECT_TRUE(f->reportPage()->findChild<QPushButton*>("Stampaj")->isEnabled());
     f->StampajCeneClick();
     EXPECT_EQ(asked, 0);
 
     // The manual page's Cancel discards the result with its report.
     f->Button1Click();
     f->PrekiniClick();
-    EXPECT_TRUE(f->RichEdit1->toPlainText().trimmed().isEmpty());
-    EXPECT_FALSE(f->Stampaj->isEnabled());
+    EXPECT_TRUE(f->reportBox()->toPlainText().trimmed().isEmpty());
+    EXPECT_FALSE(f->reportPage()->findChild<QPushButton*>("Stampaj")->isEnabled());
     f->StampajClick();
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(messages.empty()) << lastMessage();

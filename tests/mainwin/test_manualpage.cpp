@@ -79,7 +79,7 @@ TEST_F(ManualPage, FromStartToFinishEndsInTheReport)
     EXPECT_TRUE(visible(f->pag1));
     EXPECT_TRUE(visible(f->pag3));
     EXPECT_EQ(f->PageControl1->currentWidget(), f->pag1);
-    EXPECT_GT(f->RichEdit1->document()->blockCount(), 1);
+    EXPECT_GT(f->reportBox()->document()->blockCount(), 1);
     EXPECT_EQ(f->Label39->text(), "1");
 }
 
@@ -105,7 +105,7 @@ TEST_F(ManualPage, LastSheetNoticeAndCancel)
     EXPECT_TRUE(visible(f->pag1));
     EXPECT_FALSE(visible(f->pag2));
     EXPECT_FALSE(visible(f->pag3));
-    EXPECT_EQ(f->RichEdit1->toPlainText(), "");
+    EXPECT_EQ(f->reportBox()->toPlainText(), "");
     EXPECT_FALSE(f->Print1->isEnabled());
     EXPECT_FALSE(f->ToolButton8->isEnabled());
     EXPECT_EQ(f->Edit12->text(), "0.001");

@@ -162,7 +162,7 @@ TEST_F(Printing, NoReportToPrintGivesNoEmptyDocument)
 {
     TestForms().printOptions->chk_print_report->click();
     ASSERT_TRUE(f->job.settings.PrintReport);
-    f->RichEdit1->clear();
+    f->reportBox()->clear();
     f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
     f->Print1Click();
     TestForms().printOptions->chk_print_report->click();

@@ -91,7 +91,7 @@ TEST_F(SettingsDialog, UnitChangeRewritesTablesBoxesAndBandFile)
     EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), mm);
 
     // The report is rebuilt in the new unit and the diagram page stays.
-    EXPECT_NE(f->RichEdit1->toPlainText().indexOf("2750"), -1);
+    EXPECT_NE(f->reportBox()->toPlainText().indexOf("2750"), -1);
     EXPECT_TRUE(visible(f->pag3));
 }
 
@@ -370,7 +370,7 @@ TEST_F(SettingsDialog, MainWindowFailureAfterAChangeIsNotDropped)
 TEST_F(SettingsDialog, LanguageChangeReachesQtTextsAndTheReport)
 {
     showTwoSheetResult();
-    const QString report = f->RichEdit1->toPlainText(), bill = f->RichEdit2->toPlainText();
+    const QString report = f->reportBox()->toPlainText(), bill = f->billBox()->toPlainText();
     ASSERT_FALSE(report.isEmpty());
     auto buttonTexts = [] {
         QMessageBox box;
@@ -398,16 +398,16 @@ TEST_F(SettingsDialog, LanguageChangeReachesQtTextsAndTheReport)
         QPrintDialog dialog(&printer);
         EXPECT_EQ(dialog.windowTitle(), "Štampa");
     }
-    EXPECT_NE(f->RichEdit1->toPlainText(), report);
-    EXPECT_NE(f->RichEdit2->toPlainText(), bill);
+    EXPECT_NE(f->reportBox()->toPlainText(), report);
+    EXPECT_NE(f->billBox()->toPlainText(), bill);
     EXPECT_TRUE(visible(f->pag3));
 
     d->ComboBox1Change("English");
     QCoreApplication::processEvents();
     EXPECT_EQ(buttonTexts(), QStringList({"&Yes", "&No", "OK", "Cancel"}));
     EXPECT_EQ(fileDialogLabel(), "Look in:");
-    EXPECT_EQ(f->RichEdit1->toPlainText(), report);
-    EXPECT_EQ(f->RichEdit2->toPlainText(), bill);
+    EXPECT_EQ(f->reportBox()->toPlainText(), report);
+    EXPECT_EQ(f->billBox()->toPlainText(), bill);
 }
 
 // A new default sheet size reaches the sheet entry boxes at once.

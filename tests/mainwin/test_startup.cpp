@@ -21,6 +21,7 @@
 
 #include "mainwin/Progress.h"
 #include "mainwin/application.h"
+#include "mainwin/archivepage.h"
 #include "mainwin/dlgAbout.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgCstLabel.h"
@@ -182,7 +183,7 @@ TEST_F(Startup, ProjectsStartInTheDocumentsFolder)
             store.values["ProjectPath"] = QString::fromStdString(c.stored);
         ASSERT_NO_THROW(CreateTestForms());
         EXPECT_EQ(TestForms().main->job.CurrentProjectFile, c.expected);
-        EXPECT_EQ(TestForms().main->ArchiveFolder, projects);
+        EXPECT_EQ(TestForms().main->archivePage()->Folder(), projects);
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(projects)));  // not before it is needed
         DestroyTestForms();
     }

@@ -35,8 +35,8 @@ protected:
     }
 
     std::string label(const char* name) const { return f->findChild<QLabel*>(name)->text().toStdString(); }
-    std::string report() const { return f->RichEdit1->toPlainText().toStdString(); }
-    std::string bill() const { return f->RichEdit2->toPlainText().toStdString(); }
+    std::string report() const { return f->reportBox()->toPlainText().toStdString(); }
+    std::string bill() const { return f->billBox()->toPlainText().toStdString(); }
     void click(QPushButton* b)
     {
         ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();

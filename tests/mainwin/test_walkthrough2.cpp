@@ -77,8 +77,8 @@ protected:
         QCoreApplication::processEvents();
     }
     std::string label(const char* name) const { return f->findChild<QLabel*>(name)->text().toStdString(); }
-    std::string report() const { return f->RichEdit1->toPlainText().toStdString(); }
-    std::string bill() const { return f->RichEdit2->toPlainText().toStdString(); }
+    std::string report() const { return f->reportBox()->toPlainText().toStdString(); }
+    std::string bill() const { return f->billBox()->toPlainText().toStdString(); }
     bool has(const std::string& text, const std::string& part) const { return text.find(part) != std::string::npos; }
 };
 
@@ -458,7 +458,7 @@ TEST_F(Walkthrough2, StockIsBookedOnceThoughTheResultIsShownAnew)
     setUnit(luMillimetre);
     EXPECT_EQ(job.SheetTable.cell(1, 1), "2800");
     TestForms().settings->ApplyFont(QFont("Courier New", 10));
-    EXPECT_EQ(f->RichEdit1->font().pointSize(), 10);
+    EXPECT_EQ(f->reportBox()->font().pointSize(), 10);
     EXPECT_FALSE(f->BitBtn15->isEnabled());
     EXPECT_FALSE(f->TableMinus->isEnabled());
     EXPECT_EQ(job.SheetRowCount, rows);
