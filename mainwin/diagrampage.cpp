@@ -197,10 +197,7 @@ void TMainForm::Image5Click()
         job.SelectedOffcut = kNoOffcut;
         // Stock already booked from this result is not booked again: the
         // used sheets are the same, and the offcut rows are in the table.
-        const bool offcuts = BitBtn15->isEnabled(), minus = TableMinus->isEnabled();
-        ShowOptimizationResult();
-        BitBtn15->setEnabled(offcuts);
-        TableMinus->setEnabled(minus);
+        ShowOptimizationResult(ResultShow::Again);
     }
     Image5->update();
 }

@@ -164,11 +164,8 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     // The diagrams on screen were those of the job before; the opened one's
     // come back below when they are to be shown.
     HideResultPage();
-    // The stock buttons belong to the result that was there; an opened one
-    // offers them again only when it is shown.
     if (!append) {
-        BitBtn15->setEnabled(false);
-        TableMinus->setEnabled(false);
+        ShowStockCommands();
         ShowDocumentTitle();
     }
     {
@@ -385,8 +382,7 @@ void TMainForm::ShowNewProject()
         RichEdit1->clear();
         RichEdit2->clear();
     }
-    BitBtn15->setEnabled(false);
-    TableMinus->setEnabled(false);
+    ShowStockCommands();
     HideResultPage();
     // Hiding the diagrams would leave the next page, the empty report, in view.
     if (PageVisible(*this, pag1))

@@ -1275,7 +1275,7 @@ void TMainForm::Button4Click()
     ShowOptimizationResult(std::move(built), out, std::move(documents), placedTotal, failure);
 }
 
-void TMainForm::ShowOptimizationResult()
+void TMainForm::ShowOptimizationResult(ResultShow how)
 {
     ClearHoverReadout();
     ReportOutput out;
@@ -1284,10 +1284,10 @@ void TMainForm::ShowOptimizationResult()
     try {
         builder.BuildReport();
     } catch (...) {
-        ShowBuiltResult(out, {}, 0, std::current_exception());
+        ShowBuiltResult(out, {}, 0, std::current_exception(), how);
         return;
     }
-    ShowBuiltResult(out, {}, builder.PlacedTotal(), {});
+    ShowBuiltResult(out, {}, builder.PlacedTotal(), {}, how);
 }
 
 void TMainForm::ShowOptimizationResult(Job&& built, const ReportOutput& out, ReportDocuments documents,
@@ -1302,7 +1302,7 @@ void TMainForm::ShowOptimizationResult(Job&& built, const ReportOutput& out, Rep
 }
 
 void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,
-                                std::exception_ptr failure)
+                                std::exception_ptr failure, ResultShow how)
 {
     document.SetReport(out);
     if (documents.report && documents.bill) {
@@ -1328,9 +1328,17 @@ void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documen
     SetPageVisible(*this, pag2, false);
     ScrollBar2Change();
     // A result is booked at most once, also across a save and an open.
-    BitBtn15->setEnabled(!job.OffcutsBooked);
-    TableMinus->setEnabled(!job.SheetsBooked);
+    if (how == ResultShow::Accepted) {
+        document.OfferStock(true);
+        ShowStockCommands();
+    }
     SetPrintEnabled(true);
+}
+
+void TMainForm::ShowStockCommands()
+{
+    BitBtn15->setEnabled(document.CanBookOffcuts());
+    TableMinus->setEnabled(document.CanSubtractSheets());
 }
 
 // --- stock and report commands -----------------------------------------
@@ -1340,7 +1348,7 @@ void TMainForm::BitBtn15Click()
     const StockResult r = AddUsableOffcutsToStock(job);
     StringGrid1->Refresh();
     Label15->setText(Q(r.sheetTableCaption));
-    BitBtn15->setEnabled(false);
+    ShowStockCommands();
     if (r.message)
         MessageDlg(job.Text(r.message), MsgType::Information, mbOK);
 }
@@ -1356,7 +1364,7 @@ void TMainForm::TableMinusClick()
     }
     StringGrid1->Refresh();
     Label15->setText(Q(r.sheetTableCaption));
-    TableMinus->setEnabled(false);
+    ShowStockCommands();
 }
 
 void TMainForm::BitBtn9Click()

@@ -39,24 +39,6 @@ constexpr int kMsgLanguageMissing = 417;
 constexpr int kMsgLanguageDamaged = 490;
 constexpr const char* kFallbackLanguage = "English";
 
-// The stock buttons as they were, whatever happens in between.
-class StockButtonsKept {
-public:
-    explicit StockButtonsKept(TMainForm& form)
-        : form_(form), offcuts_(form.BitBtn15->isEnabled()), minus_(form.TableMinus->isEnabled())
-    {
-    }
-    ~StockButtonsKept()
-    {
-        form_.BitBtn15->setEnabled(offcuts_);
-        form_.TableMinus->setEnabled(minus_);
-    }
-
-private:
-    TMainForm& form_;
-    bool offcuts_, minus_;
-};
-
 // `value` moved into [lo, hi] (hi below lo gives lo), without overflow.
 int Clamp(int64_t value, int64_t lo, int64_t hi)
 {
@@ -311,8 +293,7 @@ void TMainForm::ApplyReportFontSize()
 void TMainForm::ShowResultAgain(bool keepDiagramPage)
 {
     const bool diagramShown = PageVisible(*this, pag3);
-    const StockButtonsKept kept(*this);
-    ShowOptimizationResult();
+    ShowOptimizationResult(ResultShow::Again);
     if (keepDiagramPage)
         SetPageVisible(*this, pag3, diagramShown);
 }

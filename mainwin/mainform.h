@@ -230,8 +230,11 @@ public:
                            const std::string& title);
 
     void Button4Click();
-    // Report, bill and statistics from the result; pages and commands when complete.
-    void ShowOptimizationResult();
+    // Report, bill and statistics from the result; pages and commands when
+    // complete. A result shown again (in other units, after a join) offers
+    // no stock command anew.
+    enum class ResultShow { Accepted, Again };
+    void ShowOptimizationResult(ResultShow how = ResultShow::Accepted);
     // The same with the report, bill, statistics and grouping already made
     // (in a copy of the job holding the same result), so that the window
     // only takes them in; `failure` is what the building threw.
@@ -244,7 +247,9 @@ public:
     // The shared end of both: shows the report and bill, then rethrows
     // `failure` or goes on to the statistics, pages and commands.
     void ShowBuiltResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,
-                         std::exception_ptr failure);
+                         std::exception_ptr failure, ResultShow how = ResultShow::Accepted);
+    // The stock buttons as the document offers them.
+    void ShowStockCommands();
     // Preparation's refusal: an error box 200 px left of and 100 px above the window centre.
     void ShowPreparationRefusal(int textIndex);
     // Ask before clearing the sheet or part table; true when it was cleared.

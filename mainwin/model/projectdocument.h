@@ -99,6 +99,14 @@ public:
     void EditReport(std::vector<ReportLine> lines);
     void EditBill(std::vector<ReportLine> lines);
 
+    // -- stock commands --
+    // Offered for a complete result when it is accepted, each until it is
+    // booked; a new or opened project ends the offer. Showing the same
+    // result again changes neither.
+    void OfferStock(bool on) { stockOffered_ = on; }
+    bool CanBookOffcuts() const { return stockOffered_ && !job_.OffcutsBooked; }
+    bool CanSubtractSheets() const { return stockOffered_ && !job_.SheetsBooked; }
+
     // -- commands --
     // Empties the tables, the result, its statistics and the report, and
     // forgets the file: a new, unnamed project with nothing to save.
@@ -145,4 +153,5 @@ private:
     std::vector<ReportLine> bill_;
     std::function<void(DocumentChange)> listener_;
     BandEditor* bandEditor_ = nullptr;
+    bool stockOffered_ = false;
 };

@@ -251,6 +251,30 @@ TEST_F(FileCommands, AReopenedResultKeepsItsSheetsAndItsBooking)
     EXPECT_FALSE(f->TableMinus->isEnabled());
 }
 
+// A result shown again (in another unit or font, in another report
+// language) is no new result: of its stock commands the one booked stays
+// off and the other stays on.
+TEST_F(FileCommands, StockButtonsFollowTheBookingWhenTheResultIsShownAgain)
+{
+    typeJobAndRun();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    f->BitBtn15Click();
+    const std::pair<const char*, std::function<void()>> showAgain[] = {
+        {"area unit", [] { TestForms().settings->areastyle_comboChange(auSquareMetre); }},
+        {"length unit", [] {
+             TestForms().settings->FormActivate();
+             TestForms().settings->RadioGroup2Buttons->button(luInch)->click();
+         }},
+        {"font", [] { TestForms().settings->ApplyFont(QFont("Courier New", 10)); }},
+        {"report language", [] { TestForms().settings->ReportLanguageChanged(); }},
+    };
+    for (const auto& [name, again] : showAgain) {
+        again();
+        EXPECT_FALSE(f->BitBtn15->isEnabled()) << name;
+        EXPECT_TRUE(f->TableMinus->isEnabled()) << name;
+    }
+}
+
 // A Tolvane project opened over a run keeps that run's result, which names a
 // part row the new table lacks: Ctrl+S leaves it out, so the file opens again.
 TEST_F(FileCommands, AResultThatNamesMissingRowsIsNotSaved)
