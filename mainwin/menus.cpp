@@ -23,6 +23,7 @@
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/printerchoice.h"
 #include "mainwin/settings_store.h"
@@ -185,6 +186,7 @@ void TMainForm::BuildMenus()
 
 void TMainForm::SetPrintEnabled(bool on)
 {
+    document.SetPrintable(on);
     Print1->setEnabled(on);
     ToolButton8->setEnabled(on);
 }

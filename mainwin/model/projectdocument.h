@@ -107,6 +107,12 @@ public:
     bool CanBookOffcuts() const { return stockOffered_ && !job_.OffcutsBooked; }
     bool CanSubtractSheets() const { return stockOffered_ && !job_.SheetsBooked; }
 
+    // -- printing --
+    // Whether the result may be printed, its labels too: while its diagrams
+    // are shown. The print command mirrors it.
+    void SetPrintable(bool on) { printable_ = on; }
+    bool Printable() const { return printable_; }
+
     // -- commands --
     // Empties the tables, the result, its statistics and the report, and
     // forgets the file: a new, unnamed project with nothing to save.
@@ -154,4 +160,5 @@ private:
     std::function<void(DocumentChange)> listener_;
     BandEditor* bandEditor_ = nullptr;
     bool stockOffered_ = false;
+    bool printable_ = false;
 };

@@ -28,6 +28,7 @@
 #include "core/tables.h"
 #include "core/units.h"
 #include "mainwin/application.h"
+#include "mainwin/dlgLabelPrint.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/model/projectcommands.h"
 #include "mainwin/model/projectdocument.h"
@@ -393,6 +394,34 @@ TEST_F(FileCommands, OldTextProjectOpensWithItsResult)
     EXPECT_EQ(label("Label34"), "1");
     EXPECT_FALSE(f->RichEdit1->toPlainText().isEmpty());
     EXPECT_EQ(f->job.settings.rp[0], path("old.BVR"));
+}
+
+// Labels print while the print command is on, whichever command last set it.
+TEST_F(FileCommands, LabelPrintFollowsThePrintCommand)
+{
+    typeJobAndRun();
+    chosen = path("job.bvr");
+    f->Sacuvaj1Click();
+    answer = mrNo;
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        bool printable;
+    } steps[] = {
+        {"edit", [this] { typePart("EF", "10", "10", "1"); }, false},
+        {"run", [this] { f->Button4Click(); }, true},
+        {"open without diagrams", [this] { f->job.settings.LoadSema = true, f->Ucitaj1Click(); }, false},
+        {"open with diagrams", [this] { f->job.settings.LoadSema = false, f->Ucitaj1Click(); }, true},
+        {"new", [this] { answer = mrYes, f->Pocninovo1Click(); }, false},
+    };
+    TfrmLabelPrint* labels = TestForms().labelPrint;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.command);
+        s.run();
+        EXPECT_EQ(f->Print1->isEnabled(), s.printable);
+        labels->FormActivate();
+        EXPECT_EQ(labels->btnPrint->isEnabled(), s.printable);
+    }
 }
 
 // Report and bill lines of an old project are text: markup in them is shown
