@@ -317,8 +317,6 @@ public:
     int PartRowCount = 0;
     int64_t SheetQtyTotal = 0;
     int64_t PartQtyTotal = 0;
-    std::string CellTextBeforeEdit;
-    int GrainToggleState = 1;
 
     // Language texts, addressed by index.
     LanguageTexts LanguageTable;
@@ -381,10 +379,6 @@ public:
     int PlacedCount() const { return int(PlacedParts.size()); }
     int OffcutCount() const { return int(Offcuts.size()); }
     int LayoutCount() const { return int(LayoutTable.size()); }
-
-    // Diagram view join state: offcut indices, -1 for a part, 99999 or more for none.
-    int SelectedOffcut = 99999;
-    int HoveredOffcut = 99999;
 
     // Unsaved work. Whatever a project file keeps (the tables, the details
     // and the result) is compared with its state at the last open or save,

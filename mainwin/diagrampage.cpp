@@ -194,7 +194,7 @@ void TMainForm::Image5Click()
     // acceptance would enable the stock commands once more for the same result.
     if (outcome == JoinOutcome::Joined) {
         ScrollBar2Change();
-        job.SelectedOffcut = kNoOffcut;
+        diagram.Join().selected = kNoOffcut;
         // Stock already booked from this result is not booked again: the
         // used sheets are the same, and the offcut rows are in the table.
         ShowOptimizationResult(ResultShow::Again);

@@ -673,17 +673,18 @@ void TMainForm::BuildInputPages()
         const bool parts = grid == StringGrid2;
         grid->OnSelectCell = [this, grid, parts](int col, int row) {
             const bool editing = grid->EditorOpen();
-            const std::string leftBefore = job.CellTextBeforeEdit;
+            const std::string leftBefore = cellTextBeforeEdit_;
             const CellSelection s =
-                parts ? SelectPartCell(job, col, row, editing, grid->Col(), grid->Row(), job.settings.Kantiranje)
-                      : SelectSheetCell(job, col, row, editing, grid->Col(), grid->Row());
+                parts ? SelectPartCell(job, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row(),
+                                       job.settings.Kantiranje)
+                      : SelectSheetCell(job, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row());
             if (s.allowed && editing) {
                 // The editor closes with the move and its cell is checked then:
                 // a failure must restore that cell's old text, not the target's.
-                const std::string targetText = job.CellTextBeforeEdit;
-                job.CellTextBeforeEdit = leftBefore;
+                const std::string targetText = cellTextBeforeEdit_;
+                cellTextBeforeEdit_ = leftBefore;
                 grid->CommitEditor();
-                job.CellTextBeforeEdit = targetText;
+                cellTextBeforeEdit_ = targetText;
             }
             if (s.message == kMsgRowNotUsed && grid->SelectingByMouse()) {
                 // A click below the used rows selects nothing, quietly.
@@ -711,13 +712,14 @@ void TMainForm::BuildInputPages()
             return true;
         };
         grid->OnGetEditText = [this, grid](int col, int row) {
-            job.CellTextBeforeEdit = grid->Grid()->cell(col, row);
+            cellTextBeforeEdit_ = grid->Grid()->cell(col, row);
         };
         grid->OnSetEditText = [this, parts](int col, int row) {
             if ((parts ? job.PartRowCount : job.SheetRowCount) < 1)
                 return;
             int k = 0;
-            const bool ok = parts ? ValidatePartCell(job, col, row, &k) : ValidateSheetCell(job, col, row, &k);
+            const bool ok = parts ? ValidatePartCell(job, cellTextBeforeEdit_, col, row, &k)
+                                  : ValidateSheetCell(job, cellTextBeforeEdit_, col, row, &k);
             if (!ok) {
                 cellEditRefused_ = true;
                 MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK);
@@ -922,7 +924,7 @@ void TMainForm::Deleterow1Click()
 
 void TMainForm::BitBtn16Click()
 {
-    const int image = ToggleAllGrain(job);
+    const int image = ToggleAllGrain(job, grainToggleState_);
     BitBtn16->setIcon(QIcon(GrainPixmap(image == 10)));
     StringGrid2->Refresh();
 }
@@ -1205,7 +1207,7 @@ void TMainForm::ShowPreparationRefusal(int textIndex)
         grid->FocusCell(col, at.row);
         grid->scrollTo(grid->currentIndex());
         grid->setFocus();
-        job.CellTextBeforeEdit = grid->Grid()->cell(col, at.row);
+        cellTextBeforeEdit_ = grid->Grid()->cell(col, at.row);
     }
     const QPoint centre = geometry().center();
     MessageDlgPos(job.Text(textIndex), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);

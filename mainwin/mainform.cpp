@@ -155,16 +155,11 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     job.PlacedParts.clear();
     job.Offcuts.clear();
     job.SheetInstances.clear();
-    // The repaint no longer clears the join selection, so start with none.
-    job.SelectedOffcut = kNoOffcut;
-    job.HoveredOffcut = kNoOffcut;
 
     // The stock buttons wait for an accepted complete result.
     for (const char* button : {"BitBtn15", "TableMinus"})
         if (auto* w = FindControl<QWidget>(this, button))
             w->setEnabled(false);
-
-    job.GrainToggleState = 1;
 
     // A project named on the command line opens here, before the band table.
     // A relative name means the folder the program started in; kept as

@@ -464,6 +464,10 @@ private:
     QPointer<const TStringGrid> bandView_;
     std::function<bool()> exportDxf_;
     bool cellEditRefused_ = false;
+    // The edited cell's text when its editing began: a refused edit puts it back.
+    std::string cellTextBeforeEdit_;
+    // What the grain button does next: 1 locks every part, 0 frees them.
+    int grainToggleState_ = 1;
 
     // Reads the language's file into the job's texts and, when sound, sets
     // the window's captions and Qt's own texts from them.
