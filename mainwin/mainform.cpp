@@ -157,9 +157,8 @@ TMainForm::TMainForm(ProjectDocument& shown, const std::string& commandLineProje
     job.SheetInstances.clear();
 
     // The stock buttons wait for an accepted complete result.
-    for (const char* button : {"BitBtn15", "TableMinus"})
-        if (auto* w = FindControl<QWidget>(this, button))
-            w->setEnabled(false);
+    document.OfferStock(false);
+    ShowStockCommands();
 
     // A project named on the command line opens here, before the band table.
     // A relative name means the folder the program started in; kept as
