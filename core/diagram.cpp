@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/convert.h"
-#include "core/grouping.h"
 #include "core/limits.h"
 #include "core/stock.h"
 #include "core/textcodec.h"
@@ -361,7 +360,7 @@ JoinGeometry JoinOffcutRects(const OffcutRect& selected, const OffcutRect& other
 
 int DiagramView::SetLayout(int position)
 {
-    GroupLayouts(job_);
+    job_.Layouts();
     layout_ = std::clamp(position, 0, std::max(0, job_.LayoutCount() - 1));
     join_.selected = kNoOffcut;
     ResetHover();

@@ -1271,9 +1271,6 @@ void TMainForm::Button4Click()
         trials();
     }
     run.ApplyTo(job);
-    // The view takes up the new result even when it falls short, so no
-    // join selection or hover of the old result carries over.
-    ShowFirstLayout();
     ShowOptimizationResult(std::move(built), out, std::move(documents), placedTotal, failure);
 }
 
@@ -1295,11 +1292,16 @@ void TMainForm::ShowOptimizationResult(ResultShow how)
 void TMainForm::ShowOptimizationResult(Job&& built, const ReportOutput& out, ReportDocuments documents,
                                        int64_t placedTotal, std::exception_ptr failure)
 {
-    ClearHoverReadout();
-    // What building the report changed in its job.
+    // What building the report changed in its job: the layouts come with
+    // what they were grouped from, so the view need not group them again.
     job.LayoutTable = std::move(built.LayoutTable);
     job.SheetRowUsage = std::move(built.SheetRowUsage);
+    job.LayoutsMadeFrom = std::move(built.LayoutsMadeFrom);
     job.Statistics = std::move(built.Statistics);
+    // The view takes up the new result even when it falls short, so no
+    // join selection or hover of the old result carries over.
+    ShowFirstLayout();
+    ClearHoverReadout();
     ShowBuiltResult(out, std::move(documents), placedTotal, failure);
 }
 

@@ -19,7 +19,6 @@
 #include <QUrl>
 
 #include "core/convert.h"
-#include "core/grouping.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
@@ -238,9 +237,8 @@ void TMainForm::Print1Click()
 {
     if (!CommitCellEdits())
         return;
-    GroupLayouts(job);
     // Nothing to print without a layout (a project opened without a result).
-    if (job.LayoutCount() == 0)
+    if (job.Layouts().empty())
         return;
     ShowFirstLayout();
     if (PrintDiagrams)
