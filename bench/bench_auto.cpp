@@ -179,3 +179,15 @@ static void BM_GroupLayouts_Workshop5000(benchmark::State& state)
     state.counters["layouts"] = double(job.LayoutTable.size());
 }
 BENCHMARK(BM_GroupLayouts_Workshop5000)->Unit(benchmark::kMicrosecond);
+
+// What a reader pays to ask for layouts that were grouped already.
+static void BM_LayoutsUnchanged_Workshop5000(benchmark::State& state)
+{
+    Job job = LoadBenchJob("workshop-5000");
+    RunAutomaticOptimisation(job, {});
+    GroupLayouts(job);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(job.Layouts().data());
+    state.counters["layouts"] = double(job.LayoutTable.size());
+}
+BENCHMARK(BM_LayoutsUnchanged_Workshop5000)->Unit(benchmark::kMicrosecond);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/convert.h"
-#include "core/grouping.h"
 #include "core/limits.h"
 #include "core/stock.h"
 #include "core/textcodec.h"
@@ -361,9 +360,9 @@ JoinGeometry JoinOffcutRects(const OffcutRect& selected, const OffcutRect& other
 
 int DiagramView::SetLayout(int position)
 {
-    GroupLayouts(job_);
+    job_.Layouts();
     layout_ = std::clamp(position, 0, std::max(0, job_.LayoutCount() - 1));
-    job_.SelectedOffcut = kNoOffcut;
+    join_.selected = kNoOffcut;
     ResetHover();
     return layout_;
 }
@@ -383,7 +382,7 @@ int DiagramView::ShownSheet() const
 
 void DiagramView::ResetHover()
 {
-    job_.HoveredOffcut = kNoOffcut;
+    join_.hovered = kNoOffcut;
     highlights_.clear();
 }
 
@@ -459,9 +458,9 @@ bool DiagramView::MouseMove(int x, int y, int areaWidth, int areaHeight)
         hoverReadout_ = SizeReadout(job_, UsableOffcutLength(o, sheet.length, kerf), UsableOffcutWidth(o, sheet.width, kerf));
         // Still over the same offcut: its frame keeps the colour it got on entry.
         FrameColour c = FrameOf(false, i);
-        if (job_.HoveredOffcut != i || c == FrameColour::Black) {
-            job_.HoveredOffcut = i;
-            c = job_.SelectedOffcut == i ? FrameColour::Blue : FrameColour::Red;
+        if (join_.hovered != i || c == FrameColour::Black) {
+            join_.hovered = i;
+            c = join_.selected == i ? FrameColour::Blue : FrameColour::Red;
         }
         next.push_back({false, i, c});
     }
@@ -470,8 +469,8 @@ bool DiagramView::MouseMove(int x, int y, int areaWidth, int areaHeight)
         if (p.sheet != n || !ToPixels(p.x0, p.y0, p.x1, p.y1, s).StrictlyContains(x, y))
             continue;
         hoverReadout_ = SizeReadout(job_, int64_t(p.x1) - p.x0 - kerf, int64_t(p.y1) - p.y0 - kerf);
-        job_.HoveredOffcut = kPartUnderMouse;
-        next.push_back({true, i, job_.SelectedOffcut == kPartUnderMouse ? FrameColour::Blue : FrameColour::Red});
+        join_.hovered = kPartUnderMouse;
+        next.push_back({true, i, join_.selected == kPartUnderMouse ? FrameColour::Blue : FrameColour::Red});
     }
     const bool changed = next != highlights_ || oldLabel != hoverReadout_;
     highlights_ = std::move(next);
@@ -480,8 +479,8 @@ bool DiagramView::MouseMove(int x, int y, int areaWidth, int areaHeight)
 
 JoinOutcome DiagramView::Click()
 {
-    int& sel = job_.SelectedOffcut;
-    const int hov = job_.HoveredOffcut;
+    int& sel = join_.selected;
+    const int hov = join_.hovered;
     const int n = ShownSheet();
     // An offcut of the sheet shown; anything else (stale, from another sheet) never joins.
     auto shownOffcut = [&](int i) {

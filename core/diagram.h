@@ -11,7 +11,7 @@
 
 #include "core/job.h"
 
-// Join selection values (Job::SelectedOffcut, Job::HoveredOffcut).
+// Join selection values (DiagramView::Join).
 constexpr int kNoOffcut = 99999;         // nothing selected or hovered
 constexpr int kNoOffcutFocus = 999999;   // set when the page control takes the focus
 constexpr int kPartUnderMouse = -1;      // the item was a part
@@ -135,10 +135,20 @@ struct FrameHighlight {
 };
 
 // The view's state over one Job: the layout shown, the hover readout and
-// highlight, and the join selection (kept in the Job).
+// highlight, and the join selection.
 class DiagramView {
 public:
     explicit DiagramView(Job& job) : job_(job) {}
+
+    // The two-click join: the item picked first and the item last under the
+    // mouse (offcut indices, kPartUnderMouse for a part, kNoOffcut or more
+    // for none).
+    struct JoinPick {
+        int selected = kNoOffcut;
+        int hovered = kNoOffcut;
+    };
+    JoinPick& Join() { return join_; }
+    const JoinPick& Join() const { return join_; }
 
     // A new layout, or a new result: groups the layouts again, clamps the
     // position to the table, clears the join selection and the hover state.
@@ -155,7 +165,7 @@ public:
     // A click anywhere: acts on the item last under the mouse.
     JoinOutcome Click();
     // The page control took the focus.
-    void FocusEntered() { job_.SelectedOffcut = kNoOffcutFocus; }
+    void FocusEntered() { join_.selected = kNoOffcutFocus; }
 
     // The size of the offcut or part under the mouse, as the readout shows it.
     const std::string& HoverReadout() const { return hoverReadout_; }
@@ -175,6 +185,7 @@ private:
     void ResetHover();
 
     Job& job_;
+    JoinPick join_;
     int layout_ = 0;
     std::string hoverReadout_;
     std::vector<FrameHighlight> highlights_;

@@ -27,9 +27,45 @@ uint64_t HashLayout(int32_t length, int32_t width, const PartCounts& counts)
     return h;
 }
 
-} // namespace
+// Whether the layouts were made from the job as it stands and are still
+// what grouping made of it.
+bool MadeFrom(const LayoutSource& from, const Job& job)
+{
+    if (from.sheetRows != job.SheetRowCount || from.partRows != job.PartRowCount ||
+        from.grouped != job.settings.PrintDuplicate || from.placed.size() != job.PlacedParts.size() ||
+        from.sheets.size() != job.SheetInstances.size() || from.layouts != job.LayoutTable ||
+        from.rowUsage != job.SheetRowUsage)
+        return false;
+    for (size_t i = 0; i < from.placed.size(); ++i) {
+        const PlacedPart& p = job.PlacedParts[i];
+        if (from.placed[i] != std::array<int32_t, 2>{p.sheet, p.gridRow})
+            return false;
+    }
+    for (size_t i = 0; i < from.sheets.size(); ++i) {
+        const SheetInstance& s = job.SheetInstances[i];
+        if (from.sheets[i] != std::array<int32_t, 3>{s.length, s.width, s.gridRow})
+            return false;
+    }
+    return true;
+}
 
-void GroupLayouts(Job& job)
+void NoteSource(Job& job)
+{
+    LayoutSource& from = job.LayoutsMadeFrom;
+    from.placed.clear();
+    for (const PlacedPart& p : job.PlacedParts)
+        from.placed.push_back({p.sheet, p.gridRow});
+    from.sheets.clear();
+    for (const SheetInstance& s : job.SheetInstances)
+        from.sheets.push_back({s.length, s.width, s.gridRow});
+    from.sheetRows = job.SheetRowCount;
+    from.partRows = job.PartRowCount;
+    from.grouped = job.settings.PrintDuplicate;
+    from.layouts = job.LayoutTable;
+    from.rowUsage = job.SheetRowUsage;
+}
+
+void Group(Job& job)
 {
     const int sheetRows = std::max(job.SheetRowCount, 0);
     job.SheetRowUsage.assign(size_t(sheetRows) + 1, 0);
@@ -109,4 +145,19 @@ void GroupLayouts(Job& job)
             job.LayoutTable.push_back({n, 1});
         }
     }
+}
+
+}  // namespace
+
+void GroupLayouts(Job& job)
+{
+    Group(job);
+    NoteSource(job);
+}
+
+const std::vector<LayoutGroup>& Job::Layouts()
+{
+    if (!MadeFrom(LayoutsMadeFrom, *this))
+        GroupLayouts(*this);
+    return LayoutTable;
 }

@@ -213,6 +213,18 @@ struct OffcutRect {
 struct LayoutGroup {
     int32_t firstSheet = 0;   // first sheet number with this layout
     int32_t multiplicity = 0;
+    bool operator==(const LayoutGroup&) const = default;
+};
+
+// What the layout groups were last made from (GroupLayouts), and what they
+// came to.
+struct LayoutSource {
+    std::vector<std::array<int32_t, 2>> placed;  // sheet number, part row of each placed part
+    std::vector<std::array<int32_t, 3>> sheets;  // length, width, sheet row of each sheet
+    int sheetRows = -1, partRows = -1;
+    bool grouped = false;
+    std::vector<LayoutGroup> layouts;
+    std::vector<int32_t> rowUsage;
 };
 
 struct BandType {
@@ -317,8 +329,6 @@ public:
     int PartRowCount = 0;
     int64_t SheetQtyTotal = 0;
     int64_t PartQtyTotal = 0;
-    std::string CellTextBeforeEdit;
-    int GrainToggleState = 1;
 
     // Language texts, addressed by index.
     LanguageTexts LanguageTable;
@@ -342,6 +352,11 @@ public:
     std::vector<OffcutRect> Offcuts;
     std::vector<LayoutGroup> LayoutTable;
     std::vector<int32_t> SheetRowUsage;          // indexed by sheet grid row; [0] unused
+    // The result's sheet layouts (LayoutTable, SheetRowUsage) as they stand:
+    // grouped again only when the result, the row counts or PrintDuplicate
+    // changed, or the table was written over, since they were last grouped.
+    const std::vector<LayoutGroup>& Layouts();
+    LayoutSource LayoutsMadeFrom;
     int64_t OptimizerPartQtySum = 0;
     int64_t PartQtySum = 0;
     // A loaded project may set the part-row count without rebuilding the records.
@@ -381,10 +396,6 @@ public:
     int PlacedCount() const { return int(PlacedParts.size()); }
     int OffcutCount() const { return int(Offcuts.size()); }
     int LayoutCount() const { return int(LayoutTable.size()); }
-
-    // Diagram view join state: offcut indices, -1 for a part, 99999 or more for none.
-    int SelectedOffcut = 99999;
-    int HoveredOffcut = 99999;
 
     // Unsaved work. Whatever a project file keeps (the tables, the details
     // and the result) is compared with its state at the last open or save,

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/convert.h"
-#include "core/grouping.h"
 #include "core/units.h"
 
 namespace {
@@ -164,7 +163,7 @@ void stat::AddBillLine(const std::string& text, bool bold, int heightDelta)
 void stat::BuildReport()
 {
     sheetArea_ = 0;
-    GroupLayouts(job_);
+    job_.Layouts();
     WriteReportHeader();
     for (layoutIndex_ = 0; layoutIndex_ < job_.LayoutCount(); ++layoutIndex_) {
         const LayoutGroup& g = job_.LayoutTable[size_t(layoutIndex_)];

@@ -53,8 +53,8 @@ void WriteEdgeBands(Job& job, const std::string& count, int band, int firstCol, 
     }
 }
 
-bool ValidateCell(Job& job, TextGrid& grid, int count, int64_t& total, int col, int row,
-                  int* message)
+bool ValidateCell(Job& job, const std::string& textBefore, TextGrid& grid, int count, int64_t& total, int col,
+                  int row, int* message)
 {
     if (message)
         *message = 0;
@@ -68,7 +68,7 @@ bool ValidateCell(Job& job, TextGrid& grid, int count, int64_t& total, int col, 
         if (k > 0) {
             if (message)
                 *message = k;
-            text = job.CellTextBeforeEdit;
+            text = textBefore;
             return false;
         }
         text = canonical;
@@ -84,7 +84,7 @@ bool ValidateCell(Job& job, TextGrid& grid, int count, int64_t& total, int col, 
         if (!ReadQuantity(text, q) || q < 0) {
             if (message)
                 *message = kMsgNotInteger;
-            text = job.CellTextBeforeEdit;
+            text = textBefore;
             return false;
         }
         // A quantity longer than a cell keeps is kept by its value.
@@ -218,19 +218,19 @@ int NormalizeEntryBox(std::string& text, ExactLength& exact, int unit)
     return 0;
 }
 
-bool ValidateSheetCell(Job& job, int col, int row, int* message)
+bool ValidateSheetCell(Job& job, const std::string& textBefore, int col, int row, int* message)
 {
-    return ValidateCell(job, job.SheetTable, job.SheetRowCount, job.SheetQtyTotal, col, row, message);
+    return ValidateCell(job, textBefore, job.SheetTable, job.SheetRowCount, job.SheetQtyTotal, col, row, message);
 }
 
-bool ValidatePartCell(Job& job, int col, int row, int* message)
+bool ValidatePartCell(Job& job, const std::string& textBefore, int col, int row, int* message)
 {
     if (col >= pcBandCode1 && col < pcBandThick1 && IsUsedRow(row, job.PartRowCount)) {
         if (message)
             *message = 0;
         const std::string& typed = job.PartTable.cell(col, row);
         // A code left as it was keeps its thickness and mark, known or not.
-        if (typed == job.CellTextBeforeEdit)
+        if (typed == textBefore)
             return true;
         for (int k = 0; k < job.BandCount && k < kBandTypes; ++k)
             if (job.BandTable[size_t(k)].code == typed) {
@@ -239,35 +239,36 @@ bool ValidatePartCell(Job& job, int col, int row, int* message)
             }
         if (message)
             *message = kMsgUnknownBandCode;
-        job.PartTable.cell(col, row) = job.CellTextBeforeEdit;
+        job.PartTable.cell(col, row) = textBefore;
         return false;
     }
-    return ValidateCell(job, job.PartTable, job.PartRowCount, job.PartQtyTotal, col, row, message);
+    return ValidateCell(job, textBefore, job.PartTable, job.PartRowCount, job.PartQtyTotal, col, row, message);
 }
 
-CellSelection SelectSheetCell(Job& job, int col, int row, bool editorOpen, int curCol, int curRow)
+CellSelection SelectSheetCell(Job& job, std::string& textBefore, int col, int row, bool editorOpen, int curCol,
+                              int curRow)
 {
     CellSelection s;
     if (row > job.SheetRowCount) {
         s.message = kMsgRowNotUsed;
         return s;
     }
-    if ((col == 1 || col == 2) && editorOpen && !ValidateSheetCell(job, curCol, curRow, &s.message))
+    if ((col == 1 || col == 2) && editorOpen && !ValidateSheetCell(job, textBefore, curCol, curRow, &s.message))
         return s;
     s.allowed = true;
-    job.CellTextBeforeEdit = job.SheetTable.cell(col, row);
+    textBefore = job.SheetTable.cell(col, row);
     return s;
 }
 
-CellSelection SelectPartCell(Job& job, int col, int row, bool editorOpen, int curCol, int curRow,
-                             bool banding)
+CellSelection SelectPartCell(Job& job, std::string& textBefore, int col, int row, bool editorOpen, int curCol,
+                             int curRow, bool banding)
 {
     CellSelection s;
     if (row > job.PartRowCount) {
         s.message = kMsgRowNotUsed;
         return s;
     }
-    if ((col == 1 || col == 2) && editorOpen && !ValidatePartCell(job, curCol, curRow, &s.message))
+    if ((col == 1 || col == 2) && editorOpen && !ValidatePartCell(job, textBefore, curCol, curRow, &s.message))
         return s;
     if (col == kRotationCol) {
         std::string& cell = job.PartTable.cell(col, row);
@@ -276,7 +277,7 @@ CellSelection SelectPartCell(Job& job, int col, int row, bool editorOpen, int cu
         return s;
     }
     s.allowed = true;
-    job.CellTextBeforeEdit = job.PartTable.cell(col, row);
+    textBefore = job.PartTable.cell(col, row);
     s.bandEditor = banding && col >= pcBandCode1;
     return s;
 }
@@ -339,12 +340,12 @@ void ClearPartTable(Job& job)
     ForgetResultRow(job.PlacedParts, 0);
 }
 
-int ToggleAllGrain(Job& job)
+int ToggleAllGrain(Job& job, int& state)
 {
-    const bool lock = job.GrainToggleState != 0;
+    const bool lock = state != 0;
     for (int r = 1; r <= job.PartRowCount && r < kTableRows; ++r)
         job.PartTable.cell(kRotationCol, r) = lock ? "1" : "0";
-    job.GrainToggleState = lock ? 0 : 1;
+    state = lock ? 0 : 1;
     return lock ? 11 : 10;
 }
 

@@ -85,13 +85,13 @@ int CheckBandCount(std::string_view text);
 int NormalizeEntryBox(std::string& text, int unit);
 int NormalizeEntryBox(std::string& text, ExactLength& exact, int unit);
 
-// Checks an edited cell; on failure restores job.CellTextBeforeEdit into the
-// cell and sets `message`. Length columns are normalised and must read back as
+// Checks an edited cell; on failure restores `textBefore` (the cell's text
+// when its editing began) into the cell and sets `message`. Length columns are normalised and must read back as
 // a length above zero; a quantity cell must be an integer, not negative, and
 // rebuilds the total. A part's band code must name a band of the band table,
 // whose thickness and mark it then takes.
-bool ValidateSheetCell(Job& job, int col, int row, int* message = nullptr);
-bool ValidatePartCell(Job& job, int col, int row, int* message = nullptr);
+bool ValidateSheetCell(Job& job, const std::string& textBefore, int col, int row, int* message = nullptr);
+bool ValidatePartCell(Job& job, const std::string& textBefore, int col, int row, int* message = nullptr);
 
 // What a click or key move onto a table cell does.
 struct CellSelection {
@@ -100,10 +100,13 @@ struct CellSelection {
     bool toggled = false;      // the rotation lock cell was flipped
     bool bandEditor = false;   // lay the band choice over the target cell
 };
-// `editorOpen` with `curCol`/`curRow` describes the cell being edited.
-CellSelection SelectSheetCell(Job& job, int col, int row, bool editorOpen, int curCol, int curRow);
-CellSelection SelectPartCell(Job& job, int col, int row, bool editorOpen, int curCol, int curRow,
-                             bool banding);
+// `editorOpen` with `curCol`/`curRow` describes the cell being edited, whose
+// text before editing `textBefore` holds; a move allowed puts the target
+// cell's text there.
+CellSelection SelectSheetCell(Job& job, std::string& textBefore, int col, int row, bool editorOpen, int curCol,
+                              int curRow);
+CellSelection SelectPartCell(Job& job, std::string& textBefore, int col, int row, bool editorOpen, int curCol,
+                             int curRow, bool banding);
 
 // Removes one used row, moving the rows below it up. False when `row` is no
 // used row.
@@ -116,9 +119,9 @@ bool DeletePartRow(Job& job, int row);
 void ClearSheetTable(Job& job);
 void ClearPartTable(Job& job);
 
-// Sets or clears every rotation lock by GrainToggleState and flips the state.
-// Returns the image index the grain button shows next (11 or 10).
-int ToggleAllGrain(Job& job);
+// Sets (state 1) or clears (state 0) every rotation lock and flips the
+// state. Returns the image index the grain button shows next (11 or 10).
+int ToggleAllGrain(Job& job, int& state);
 
 // Totals rebuilt from the quantity column of the used rows.
 void RebuildSheetTotal(Job& job);

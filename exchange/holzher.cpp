@@ -8,7 +8,6 @@
 
 #include "core/convert.h"
 #include "core/filewriter.h"
-#include "core/grouping.h"
 #include "core/textcodec.h"
 #include "core/units.h"
 #include "core/usertext.h"
@@ -137,8 +136,7 @@ std::string HolzherMaterialFile(Job& job)
     auto AddLine = [&](std::string& o, const std::string& line) { AppendLine(o, line, page); };
     AddLine(out, "\"HHOS VS1.0.4.0e\" 4");
     AddLine(out, "OO250,0 250,0 0,250 0,0 0,0 0,0 0,0 1 2 4 1 0 0 0 0 0 0 22,0 0 0,00 0,0");
-    GroupLayouts(job);
-    for (const LayoutGroup& g : job.LayoutTable) {
+    for (const LayoutGroup& g : job.Layouts()) {
         if (g.firstSheet < 1 || g.firstSheet > job.SheetInstanceCount())
             throw std::runtime_error(TextRef(kTextResultNamesMissing));
         const SheetInstance& sheet = job.SheetInstances[size_t(g.firstSheet - 1)];

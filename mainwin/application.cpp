@@ -112,7 +112,7 @@ void ConnectLabels(const ProgramForms& f, TMainForm& main)
 {
     TfrmLabelPrint* print = f.labelPrint;
     print->SetLabelDialogs(f.labelStyle, f.labelItemSetup);
-    print->SetPrintAllowed([&main] { return main.Print1 && main.Print1->isEnabled(); });
+    print->SetPrintAllowed([&main] { return main.document.Printable(); });
     f.labelStyle->SetChosenStyle(
         [print] { return print->cmbLabelStyle ? print->cmbLabelStyle->currentIndex() : -1; });
     TLabelNew* named = f.labelNew;

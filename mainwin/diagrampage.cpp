@@ -194,13 +194,10 @@ void TMainForm::Image5Click()
     // acceptance would enable the stock commands once more for the same result.
     if (outcome == JoinOutcome::Joined) {
         ScrollBar2Change();
-        job.SelectedOffcut = kNoOffcut;
+        diagram.Join().selected = kNoOffcut;
         // Stock already booked from this result is not booked again: the
         // used sheets are the same, and the offcut rows are in the table.
-        const bool offcuts = BitBtn15->isEnabled(), minus = TableMinus->isEnabled();
-        ShowOptimizationResult();
-        BitBtn15->setEnabled(offcuts);
-        TableMinus->setEnabled(minus);
+        ShowOptimizationResult(ResultShow::Again);
     }
     Image5->update();
 }

@@ -16,7 +16,6 @@
 #include "core/filewriter.h"
 #include "core/textcodec.h"
 #include "exchange/dxf/dxfsettings.h"
-#include "core/grouping.h"
 #include "exchange/dxf/dxfwriter.h"
 #include "mainwin/dialogplaces.h"
 #include "mainwin/filedialogs.h"
@@ -317,10 +316,9 @@ void TExportDXF::btnExportClick()
     };
     const DxfTemplates templates{joined(h1), joined(h2), joined(h3)};
     std::string error;
-    // The current result's layouts, grouped anew: a table left from an
-    // earlier result must not be drawn against this one.
-    GroupLayouts(job_);
-    if (!WriteDxfFile(LastDxfFile, job_, job_.LayoutTable, choices, templates, &error)) {
+    // The current result's layouts: a table left from an earlier result
+    // must not be drawn against this one.
+    if (!WriteDxfFile(LastDxfFile, job_, job_.Layouts(), choices, templates, &error)) {
         ShowErrorBox(error);
         return;
     }

@@ -164,11 +164,8 @@ bool TMainForm::OpenProject(bool append, int source, const std::string& path)
     // The diagrams on screen were those of the job before; the opened one's
     // come back below when they are to be shown.
     HideResultPage();
-    // The stock buttons belong to the result that was there; an opened one
-    // offers them again only when it is shown.
     if (!append) {
-        BitBtn15->setEnabled(false);
-        TableMinus->setEnabled(false);
+        ShowStockCommands();
     }
     if (o.read.statsRead)
         UpdateStatisticsCaptions();
@@ -365,8 +362,7 @@ QString TMainForm::RecentCaption(const std::string& name) const
 
 void TMainForm::ShowNewProject()
 {
-    BitBtn15->setEnabled(false);
-    TableMinus->setEnabled(false);
+    ShowStockCommands();
     HideResultPage();
     // Hiding the diagrams would leave the next page, the empty report, in view.
     if (PageVisible(*this, pag1))

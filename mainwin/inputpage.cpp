@@ -603,17 +603,18 @@ void TMainForm::BuildInputPages()
         const bool parts = grid == StringGrid2;
         grid->OnSelectCell = [this, grid, parts](int col, int row) {
             const bool editing = grid->EditorOpen();
-            const std::string leftBefore = job.CellTextBeforeEdit;
+            const std::string leftBefore = cellTextBeforeEdit_;
             const CellSelection s =
-                parts ? SelectPartCell(job, col, row, editing, grid->Col(), grid->Row(), job.settings.Kantiranje)
-                      : SelectSheetCell(job, col, row, editing, grid->Col(), grid->Row());
+                parts ? SelectPartCell(job, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row(),
+                                       job.settings.Kantiranje)
+                      : SelectSheetCell(job, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row());
             if (s.allowed && editing) {
                 // The editor closes with the move and its cell is checked then:
                 // a failure must restore that cell's old text, not the target's.
-                const std::string targetText = job.CellTextBeforeEdit;
-                job.CellTextBeforeEdit = leftBefore;
+                const std::string targetText = cellTextBeforeEdit_;
+                cellTextBeforeEdit_ = leftBefore;
                 grid->CommitEditor();
-                job.CellTextBeforeEdit = targetText;
+                cellTextBeforeEdit_ = targetText;
             }
             if (s.message == kMsgRowNotUsed && grid->SelectingByMouse()) {
                 // A click below the used rows selects nothing, quietly.
@@ -641,13 +642,14 @@ void TMainForm::BuildInputPages()
             return true;
         };
         grid->OnGetEditText = [this, grid](int col, int row) {
-            job.CellTextBeforeEdit = grid->Grid()->cell(col, row);
+            cellTextBeforeEdit_ = grid->Grid()->cell(col, row);
         };
         grid->OnSetEditText = [this, parts](int col, int row) {
             if ((parts ? job.PartRowCount : job.SheetRowCount) < 1)
                 return;
             int k = 0;
-            const bool ok = parts ? ValidatePartCell(job, col, row, &k) : ValidateSheetCell(job, col, row, &k);
+            const bool ok = parts ? ValidatePartCell(job, cellTextBeforeEdit_, col, row, &k)
+                                  : ValidateSheetCell(job, cellTextBeforeEdit_, col, row, &k);
             if (!ok) {
                 cellEditRefused_ = true;
                 MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK);
@@ -852,7 +854,7 @@ void TMainForm::Deleterow1Click()
 
 void TMainForm::BitBtn16Click()
 {
-    const int image = ToggleAllGrain(job);
+    const int image = ToggleAllGrain(job, grainToggleState_);
     BitBtn16->setIcon(QIcon(GrainPixmap(image == 10)));
     StringGrid2->Refresh();
 }
@@ -1135,7 +1137,7 @@ void TMainForm::ShowPreparationRefusal(int textIndex)
         grid->FocusCell(col, at.row);
         grid->scrollTo(grid->currentIndex());
         grid->setFocus();
-        job.CellTextBeforeEdit = grid->Grid()->cell(col, at.row);
+        cellTextBeforeEdit_ = grid->Grid()->cell(col, at.row);
     }
     const QPoint centre = geometry().center();
     MessageDlgPos(job.Text(textIndex), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);
@@ -1199,13 +1201,10 @@ void TMainForm::Button4Click()
         trials();
     }
     run.ApplyTo(job);
-    // The view takes up the new result even when it falls short, so no
-    // join selection or hover of the old result carries over.
-    ShowFirstLayout();
     ShowOptimizationResult(std::move(built), out, std::move(documents), placedTotal, failure);
 }
 
-void TMainForm::ShowOptimizationResult()
+void TMainForm::ShowOptimizationResult(ResultShow how)
 {
     ClearHoverReadout();
     ReportOutput out;
@@ -1214,25 +1213,30 @@ void TMainForm::ShowOptimizationResult()
     try {
         builder.BuildReport();
     } catch (...) {
-        ShowBuiltResult(out, {}, 0, std::current_exception());
+        ShowBuiltResult(out, {}, 0, std::current_exception(), how);
         return;
     }
-    ShowBuiltResult(out, {}, builder.PlacedTotal(), {});
+    ShowBuiltResult(out, {}, builder.PlacedTotal(), {}, how);
 }
 
 void TMainForm::ShowOptimizationResult(Job&& built, const ReportOutput& out, ReportDocuments documents,
                                        int64_t placedTotal, std::exception_ptr failure)
 {
-    ClearHoverReadout();
-    // What building the report changed in its job.
+    // What building the report changed in its job: the layouts come with
+    // what they were grouped from, so the view need not group them again.
     job.LayoutTable = std::move(built.LayoutTable);
     job.SheetRowUsage = std::move(built.SheetRowUsage);
+    job.LayoutsMadeFrom = std::move(built.LayoutsMadeFrom);
     job.Statistics = std::move(built.Statistics);
+    // The view takes up the new result even when it falls short, so no
+    // join selection or hover of the old result carries over.
+    ShowFirstLayout();
+    ClearHoverReadout();
     ShowBuiltResult(out, std::move(documents), placedTotal, failure);
 }
 
 void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,
-                                std::exception_ptr failure)
+                                std::exception_ptr failure, ResultShow how)
 {
     if (documents.report && documents.bill) {
         // The boxes take the documents made beforehand, not the lines again.
@@ -1260,9 +1264,17 @@ void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documen
     SetPageVisible(*this, pag2, false);
     ScrollBar2Change();
     // A result is booked at most once, also across a save and an open.
-    BitBtn15->setEnabled(!job.OffcutsBooked);
-    TableMinus->setEnabled(!job.SheetsBooked);
+    if (how == ResultShow::Accepted) {
+        document.OfferStock(true);
+        ShowStockCommands();
+    }
     SetPrintEnabled(true);
+}
+
+void TMainForm::ShowStockCommands()
+{
+    BitBtn15->setEnabled(document.CanBookOffcuts());
+    TableMinus->setEnabled(document.CanSubtractSheets());
 }
 
 // --- stock and report commands -----------------------------------------
@@ -1270,7 +1282,7 @@ void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documen
 void TMainForm::BitBtn15Click()
 {
     const StockResult r = document.AddOffcutsToStock();
-    BitBtn15->setEnabled(false);
+    ShowStockCommands();
     if (r.message)
         MessageDlg(job.Text(r.message), MsgType::Information, mbOK);
 }
@@ -1278,7 +1290,7 @@ void TMainForm::BitBtn15Click()
 void TMainForm::TableMinusClick()
 {
     document.SubtractUsedSheets();
-    TableMinus->setEnabled(false);
+    ShowStockCommands();
 }
 
 void TMainForm::BitBtn9Click()

@@ -42,24 +42,6 @@ constexpr int kMsgLanguageMissing = 417;
 constexpr int kMsgLanguageDamaged = 490;
 constexpr const char* kFallbackLanguage = "English";
 
-// The stock buttons as they were, whatever happens in between.
-class StockButtonsKept {
-public:
-    explicit StockButtonsKept(TMainForm& form)
-        : form_(form), offcuts_(form.BitBtn15->isEnabled()), minus_(form.TableMinus->isEnabled())
-    {
-    }
-    ~StockButtonsKept()
-    {
-        form_.BitBtn15->setEnabled(offcuts_);
-        form_.TableMinus->setEnabled(minus_);
-    }
-
-private:
-    TMainForm& form_;
-    bool offcuts_, minus_;
-};
-
 // `value` moved into [lo, hi] (hi below lo gives lo), without overflow.
 int Clamp(int64_t value, int64_t lo, int64_t hi)
 {
@@ -184,16 +166,10 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     job.PlacedParts.clear();
     job.Offcuts.clear();
     job.SheetInstances.clear();
-    // The repaint no longer clears the join selection, so start with none.
-    job.SelectedOffcut = kNoOffcut;
-    job.HoveredOffcut = kNoOffcut;
 
     // The stock buttons wait for an accepted complete result.
-    for (const char* button : {"BitBtn15", "TableMinus"})
-        if (auto* w = FindControl<QWidget>(this, button))
-            w->setEnabled(false);
-
-    job.GrainToggleState = 1;
+    document.OfferStock(false);
+    ShowStockCommands();
 
     // A project named on the command line opens here, before the band table.
     // A relative name means the folder the program started in; kept as
@@ -324,8 +300,7 @@ void TMainForm::ApplyReportFontSize()
 void TMainForm::ShowResultAgain(bool keepDiagramPage)
 {
     const bool diagramShown = PageVisible(*this, pag3);
-    const StockButtonsKept kept(*this);
-    ShowOptimizationResult();
+    ShowOptimizationResult(ResultShow::Again);
     if (keepDiagramPage)
         SetPageVisible(*this, pag3, diagramShown);
 }

@@ -224,8 +224,11 @@ public:
                            const std::string& title);
 
     void Button4Click();
-    // Report, bill and statistics from the result; pages and commands when complete.
-    void ShowOptimizationResult();
+    // Report, bill and statistics from the result; pages and commands when
+    // complete. A result shown again (in other units, after a join) offers
+    // no stock command anew.
+    enum class ResultShow { Accepted, Again };
+    void ShowOptimizationResult(ResultShow how = ResultShow::Accepted);
     // The same with the report, bill, statistics and grouping already made
     // (in a copy of the job holding the same result), so that the window
     // only takes them in; `failure` is what the building threw.
@@ -238,7 +241,9 @@ public:
     // The shared end of both: shows the report and bill, then rethrows
     // `failure` or goes on to the statistics, pages and commands.
     void ShowBuiltResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,
-                         std::exception_ptr failure);
+                         std::exception_ptr failure, ResultShow how = ResultShow::Accepted);
+    // The stock buttons as the document offers them.
+    void ShowStockCommands();
     // Preparation's refusal: an error box 200 px left of and 100 px above the window centre.
     void ShowPreparationRefusal(int textIndex);
     // Ask before clearing the sheet or part table; true when it was cleared.
@@ -426,6 +431,10 @@ private:
     // The document's report and bill versions the boxes show.
     unsigned reportShown_ = 0;
     unsigned billShown_ = 0;
+    // The edited cell's text when its editing began: a refused edit puts it back.
+    std::string cellTextBeforeEdit_;
+    // What the grain button does next: 1 locks every part, 0 frees them.
+    int grainToggleState_ = 1;
 
     // Reads the language's file into the job's texts and, when sound, sets
     // the window's captions and Qt's own texts from them.

@@ -284,8 +284,8 @@ void ApplyManualPages(TMainForm& f, const ManualOutcome& out)
         f.SetPrintEnabled(false);
         // The result the stock commands would book is gone: preparation
         // emptied it and the abandoned sheets must not leave the stock.
-        f.BitBtn15->setEnabled(false);
-        f.TableMinus->setEnabled(false);
+        f.document.OfferStock(false);
+        f.ShowStockCommands();
         f.document.ClearReport();
         f.document.ClearBill();
         f.ShowStatistics();

@@ -19,10 +19,10 @@
 #include <QUrl>
 
 #include "core/convert.h"
-#include "core/grouping.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/printerchoice.h"
 #include "mainwin/settings_store.h"
@@ -185,6 +185,7 @@ void TMainForm::BuildMenus()
 
 void TMainForm::SetPrintEnabled(bool on)
 {
+    document.SetPrintable(on);
     Print1->setEnabled(on);
     ToolButton8->setEnabled(on);
 }
@@ -236,9 +237,8 @@ void TMainForm::Print1Click()
 {
     if (!CommitCellEdits())
         return;
-    GroupLayouts(job);
     // Nothing to print without a layout (a project opened without a result).
-    if (job.LayoutCount() == 0)
+    if (job.Layouts().empty())
         return;
     ShowFirstLayout();
     if (PrintDiagrams)

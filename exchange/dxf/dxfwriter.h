@@ -58,9 +58,9 @@ void AppendDxfUnicode(std::string& out, uint32_t cp, int codePage);
 std::string DxfFileBytes(const DxfLines& lines, int codePage);
 
 // Builds the drawing of `layouts` and writes it to `path` (temp file and
-// rename). False with `error` on failure. The layouts are the caller's to
-// group (GroupLayouts): a table left from an earlier result must not be drawn
-// against this one.
+// rename). False with `error` on failure. The caller passes the result's
+// layouts as they stand (Job::Layouts): a table left from an earlier result
+// must not be drawn against this one.
 bool WriteDxfFile(const std::string& path, const Job& job, const std::vector<LayoutGroup>& layouts,
                   const DxfChoices& choices, const DxfTemplates& templates, std::string* error = nullptr);
 

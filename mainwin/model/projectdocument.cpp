@@ -85,6 +85,7 @@ NewProjectOutcome ProjectDocument::New()
     job_.Offcuts.clear();
     job_.OffcutsBooked = false;
     job_.SheetsBooked = false;
+    stockOffered_ = false;
     job_.ClearStatistics();
     job_.CurrentProjectFile.clear();
     projectFile_ = false;
@@ -110,6 +111,9 @@ OpenOutcome ProjectDocument::Open(const std::string& path, bool append)
         projectFile_ = true;
         title_ = WithoutLastFour(FileNameOf(path));
         coverTitleBeforeNew_.reset();
+        // The stock commands belonged to the result that was there; an
+        // opened one offers them again only when it is shown.
+        stockOffered_ = false;
     }
     // The XML reader clears the report also when adding.
     out.reportCleared = !append || out.read.xmlRead;

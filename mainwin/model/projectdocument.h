@@ -106,6 +106,20 @@ public:
     void EditReport(std::vector<ReportLine> lines);
     void EditBill(std::vector<ReportLine> lines);
 
+    // -- stock commands --
+    // Offered for a complete result when it is accepted, each until it is
+    // booked; a new or opened project ends the offer. Showing the same
+    // result again changes neither.
+    void OfferStock(bool on) { stockOffered_ = on; }
+    bool CanBookOffcuts() const { return stockOffered_ && !job_.OffcutsBooked; }
+    bool CanSubtractSheets() const { return stockOffered_ && !job_.SheetsBooked; }
+
+    // -- printing --
+    // Whether the result may be printed, its labels too: while its diagrams
+    // are shown. The print command mirrors it.
+    void SetPrintable(bool on) { printable_ = on; }
+    bool Printable() const { return printable_; }
+
     // -- commands --
     // Empties the tables, the result, its statistics and the report, and
     // forgets the file: a new, unnamed project with nothing to save.
@@ -163,4 +177,6 @@ private:
     unsigned billVersion_ = 0;
     std::function<void(DocumentChange)> listener_;
     BandEditor* bandEditor_ = nullptr;
+    bool stockOffered_ = false;
+    bool printable_ = false;
 };

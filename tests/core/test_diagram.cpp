@@ -202,7 +202,7 @@ void Hover(DiagramView& view, Job& job, Item it)
     }
     const OffcutRect& o = job.Offcuts[size_t(it.index)];
     if (o.sheet != 1) {  // not reachable by the mouse: left over from elsewhere
-        job.HoveredOffcut = it.index;
+        view.Join().hovered = it.index;
         return;
     }
     view.MouseMove((o.x0 + o.x1) / 20, (o.y0 + o.y1) / 20, 100, 100);
@@ -277,11 +277,11 @@ TEST(DiagramJoin, TableOfCases)
 
         Hover(view, job, c.first);
         EXPECT_EQ(view.Click(), JoinOutcome::Selected);
-        const int firstSel = job.SelectedOffcut;
+        const int firstSel = view.Join().selected;
         EXPECT_EQ(firstSel, c.first.part ? kPartUnderMouse : c.first.index);
         Hover(view, job, c.second);
         EXPECT_EQ(view.Click(), c.outcome);
-        EXPECT_EQ(job.SelectedOffcut, c.outcome == JoinOutcome::Kept ? firstSel : kNoOffcut);
+        EXPECT_EQ(view.Join().selected, c.outcome == JoinOutcome::Kept ? firstSel : kNoOffcut);
         EXPECT_TRUE(SameRects(job.Offcuts, c.after.empty() ? c.offcuts : c.after));
     }
 }
@@ -299,14 +299,14 @@ TEST(DiagramJoin, LayoutChangeClearsSelectionAndHoverButRepaintsDoNot)
     // Repaints between the clicks leave the selection alone.
     (void)view.Scene(100, 100, CharWidth6);
     view.MouseMove(50, 99, 100, 100);  // over nothing
-    EXPECT_EQ(job.SelectedOffcut, 0);
+    EXPECT_EQ(view.Join().selected, 0);
 
     EXPECT_EQ(view.SetLayout(1), 1);
-    EXPECT_EQ(job.SelectedOffcut, kNoOffcut);
-    EXPECT_EQ(job.HoveredOffcut, kNoOffcut);
+    EXPECT_EQ(view.Join().selected, kNoOffcut);
+    EXPECT_EQ(view.Join().hovered, kNoOffcut);
     // A click before the mouse touched anything on the new layout selects nothing.
     EXPECT_EQ(view.Click(), JoinOutcome::Cleared);
-    EXPECT_EQ(job.SelectedOffcut, kNoOffcut);
+    EXPECT_EQ(view.Join().selected, kNoOffcut);
     // The position is clamped to the table.
     EXPECT_EQ(view.SetLayout(7), 1);
     EXPECT_EQ(view.SetLayout(-3), 0);
@@ -322,7 +322,7 @@ TEST(DiagramHover, ReadoutAndFrameColours)
     EXPECT_TRUE(view.MouseMove(100, 300, 700, 600));
     EXPECT_EQ(view.HoverReadout(), "L:1000mm W:1666mm A=1.666 m²");
     EXPECT_EQ(view.FrameOf(false, 0), FrameColour::Red);
-    EXPECT_EQ(job.HoveredOffcut, 0);
+    EXPECT_EQ(view.Join().hovered, 0);
     view.Click();
     // Still inside: the frame is not redrawn.
     EXPECT_FALSE(view.MouseMove(101, 300, 700, 600));
@@ -333,7 +333,7 @@ TEST(DiagramHover, ReadoutAndFrameColours)
     EXPECT_EQ(view.HoverReadout(), "L:600mm W:400mm A=0.24 m²");
     EXPECT_EQ(view.FrameOf(true, 0), FrameColour::Red);
     EXPECT_EQ(view.FrameOf(false, 0), FrameColour::Black);
-    EXPECT_EQ(job.HoveredOffcut, kPartUnderMouse);
+    EXPECT_EQ(view.Join().hovered, kPartUnderMouse);
 
     // Back over the selected offcut: blue.
     view.MouseMove(100, 300, 700, 600);

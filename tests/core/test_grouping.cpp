@@ -82,3 +82,40 @@ TEST(GroupLayouts, Cases)
         EXPECT_EQ(std::vector<int32_t>(job.SheetRowUsage.begin() + 1, job.SheetRowUsage.end()), c.rowUsage);
     }
 }
+
+// The job's layouts are asked for, not grouped by hand: every change of what
+// they depend on, and a table written over, gives the layouts grouping makes
+// of the job as it then stands.
+TEST(GroupLayouts, TheJobsLayoutsFollowWhatTheyAreMadeFrom)
+{
+    const SheetDef big{1000, 500, 1};
+    struct Case {
+        const char* name;
+        void (*change)(Job&);
+    };
+    const Case cases[] = {
+        {"nothing", [](Job&) {}},
+        {"a part moved to another sheet", [](Job& j) { j.PlacedParts[2].sheet = 3; }},
+        {"a part of another row", [](Job& j) { j.PlacedParts[0].gridRow = 2; }},
+        {"a part added", [](Job& j) { j.PlacedParts.push_back(j.PlacedParts[0]); }},
+        {"a sheet of another size", [](Job& j) { j.SheetInstances[1].width = 600; }},
+        {"a sheet of another row", [](Job& j) { j.SheetInstances[0].gridRow = 2; }},
+        {"the part rows fewer", [](Job& j) { j.PartRowCount = 1; }},
+        {"the sheet rows fewer", [](Job& j) { j.SheetRowCount = 1; }},
+        {"duplicates no longer joined", [](Job& j) { j.settings.PrintDuplicate = false; }},
+        {"the table written over", [](Job& j) { j.LayoutTable = {{7, 4}}; }},
+        {"the table emptied", [](Job& j) { j.LayoutTable.clear(); }},
+        {"the row usage written over", [](Job& j) { j.SheetRowUsage.assign(4, 9); }},
+        {"the result dropped", [](Job& j) { j.PlacedParts.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job = MakeJob({big, big, big}, {{1, 1, 0, 0}, {1, 2, 100, 0}, {2, 1, 0, 0}, {2, 2, 0, 300}}, true);
+        ASSERT_EQ(job.Layouts(), (std::vector<LayoutGroup>{{1, 2}}));
+        c.change(job);
+        Job fresh = job;
+        GroupLayouts(fresh);
+        EXPECT_EQ(job.Layouts(), fresh.LayoutTable);
+        EXPECT_EQ(job.SheetRowUsage, fresh.SheetRowUsage);
+    }
+}

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/autorun.h"
+#include "core/diagram.h"
 #include "core/stock.h"
 #include "core/tables.h"
 #include "core/unitchange.h"
@@ -50,9 +51,9 @@ TEST(UnsavedWork, EveryEditOfWhatAProjectKeepsCounts)
     };
     auto editCell = [](int col, const char* text) {
         return [col, text](Job& j) {
-            j.CellTextBeforeEdit = j.PartTable.cell(col, 1);
+            const std::string before = j.PartTable.cell(col, 1);
             j.PartTable.cell(col, 1) = text;
-            ValidatePartCell(j, col, 1);
+            ValidatePartCell(j, before, col, 1);
         };
     };
     const Case cases[] = {
@@ -60,7 +61,12 @@ TEST(UnsavedWork, EveryEditOfWhatAProjectKeepsCounts)
         {"a part length edited", editCell(pcLength, "41"), true},
         {"a band code typed", editCell(pcBandCode1 + 2, "PVC2"), true},
         {"a band mark", [](Job& j) { j.PartTable.cell(pcBandMark1 + 1, 1) = "X"; }, true},
-        {"every rotation lock", [](Job& j) { ToggleAllGrain(j); }, true},
+        {"every rotation lock",
+         [](Job& j) {
+             int lock = 1;
+             ToggleAllGrain(j, lock);
+         },
+         true},
         {"a part row deleted", [](Job& j) { DeletePartRow(j, 1); }, true},
         {"the sheet table cleared", [](Job& j) { ClearSheetTable(j); }, true},
         {"the project details", [](Job& j) { j.Details.clientName = "Ana"; }, true},
@@ -77,7 +83,13 @@ TEST(UnsavedWork, EveryEditOfWhatAProjectKeepsCounts)
          false},
         {"a cell left as it was", editCell(pcWidth, "20"), false},
         {"a setting", [](Job& j) { j.settings.Visak = 5; }, false},
-        {"the join selection", [](Job& j) { j.SelectedOffcut = 0; }, false},
+        {"the join selection",
+         [](Job& j) {
+             DiagramView view(j);
+             view.SetLayout(0);
+             view.Join().selected = 0;
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -29,6 +29,7 @@ protected:
     }
 
     Job job;
+    std::string before;  // the edited cell's text when its editing began
 };
 
 TEST_F(Tables, AppendSheetRowWritesTheBoxesAndTheTotal)
@@ -92,9 +93,9 @@ TEST_F(Tables, QuantitiesAreSummedIn64Bits)
     AddSheets({"2000000000", "2000000000"});
     EXPECT_EQ(job.SheetQtyTotal, 4000000000LL);
     EXPECT_EQ(SheetTableCaption(job), "Sheets (4000000000)");
-    job.CellTextBeforeEdit = "2000000000";
+    before = "2000000000";
     job.SheetTable.cell(3, 1) = "2147483647";
-    ASSERT_TRUE(ValidateSheetCell(job, 3, 1));
+    ASSERT_TRUE(ValidateSheetCell(job, before, 3, 1));
     EXPECT_EQ(job.SheetQtyTotal, 4147483647LL);
 }
 
@@ -163,11 +164,11 @@ TEST_F(Tables, FailedCellCheckRestoresTheOldText)
         SCOPED_TRACE(c.typed);
         TextGrid& grid = c.part ? job.PartTable : job.SheetTable;
         const int row = c.part ? 1 : 2;
-        job.CellTextBeforeEdit = grid.cell(c.col, row);
+        before = grid.cell(c.col, row);
         grid.cell(c.col, row) = c.typed;
         int message = -1;
-        const bool ok = c.part ? ValidatePartCell(job, c.col, row, &message)
-                               : ValidateSheetCell(job, c.col, row, &message);
+        const bool ok = c.part ? ValidatePartCell(job, before, c.col, row, &message)
+                               : ValidateSheetCell(job, before, c.col, row, &message);
         EXPECT_EQ(ok, c.message == 0);
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(grid.cell(c.col, row), c.after);
@@ -185,10 +186,10 @@ TEST_F(Tables, QuantityCellAcceptsZeroRefusesNegativeAndRebuildsTheTotal)
     const Case cases[] = {{"0", true, 5, "0"}, {"-1", false, 5, "0"}, {"+7", true, 12, "+7"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        job.CellTextBeforeEdit = job.PartTable.cell(3, 1);
+        before = job.PartTable.cell(3, 1);
         job.PartTable.cell(3, 1) = c.text;
         int message = 0;
-        EXPECT_EQ(ValidatePartCell(job, 3, 1, &message), c.ok);
+        EXPECT_EQ(ValidatePartCell(job, before, 3, 1, &message), c.ok);
         EXPECT_EQ(message, c.ok ? 0 : kMsgNotInteger);
         EXPECT_EQ(job.PartQtyTotal, c.total);
         EXPECT_EQ(job.PartTable.cell(3, 1), c.after);
@@ -214,10 +215,10 @@ TEST_F(Tables, LengthsThePreparationCannotReadAreRefusedAtEntry)
         if (c.message) {
             EXPECT_EQ(box, "");
         }
-        job.CellTextBeforeEdit = "100";
+        before = "100";
         job.SheetTable.cell(1, 1) = c.text;
         int message = 0;
-        EXPECT_EQ(ValidateSheetCell(job, 1, 1, &message), c.message == 0);
+        EXPECT_EQ(ValidateSheetCell(job, before, 1, 1, &message), c.message == 0);
         EXPECT_EQ(message, c.message);
         // What passes, the preparation reads.
         EXPECT_NE(ParseLength(c.unit, job.SheetTable.cell(1, 1)), -1);
@@ -236,9 +237,9 @@ TEST_F(Tables, ExactLengthsFollowTheBoxesIntoTheRowsAndSurviveTheChecks)
     EXPECT_FALSE(job.SheetTable.Exact(2, 1).has_value());
 
     // Leaving the cell unchanged keeps the value; a new text drops it.
-    job.CellTextBeforeEdit = job.SheetTable.cell(1, 1);
+    before = job.SheetTable.cell(1, 1);
     job.SheetTable.cell(1, 1) = "31 11/32";  // the same length, written without its mark
-    EXPECT_TRUE(ValidateSheetCell(job, 1, 1));
+    EXPECT_TRUE(ValidateSheetCell(job, before, 1, 1));
     EXPECT_EQ(job.SheetTable.cell(1, 1), "31 11/32\"");
     EXPECT_FALSE(job.SheetTable.Exact(1, 1).has_value());
 
@@ -309,10 +310,10 @@ TEST_F(Tables, TypedBandCodeTakesItsBandOrIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        job.CellTextBeforeEdit = job.PartTable.cell(c.col, 1);
+        before = job.PartTable.cell(c.col, 1);
         job.PartTable.cell(c.col, 1) = c.typed;
         int message = -1;
-        EXPECT_EQ(ValidatePartCell(job, c.col, 1, &message), c.message == 0);
+        EXPECT_EQ(ValidatePartCell(job, before, c.col, 1, &message), c.message == 0);
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(job.PartTable.cell(c.col, 1), c.code);
         EXPECT_EQ(job.PartTable.cell(c.col + 4, 1), c.thick);
@@ -326,48 +327,48 @@ TEST_F(Tables, SelectingCells)
     job.settings.Kantiranje = true;
 
     // Below the used rows: refused with a message.
-    auto s = SelectPartCell(job, 1, 3, false, 1, 1, true);
+    auto s = SelectPartCell(job, before, 1, 3, false, 1, 1, true);
     EXPECT_FALSE(s.allowed);
     EXPECT_EQ(s.message, kMsgRowNotUsed);
-    s = SelectPartCell(job, 5, 499, false, 1, 1, true);
+    s = SelectPartCell(job, before, 5, 499, false, 1, 1, true);
     EXPECT_EQ(s.message, kMsgRowNotUsed);
     EXPECT_FALSE(s.toggled);
 
     // The rotation cell flips without the selection moving.
-    job.CellTextBeforeEdit = "keep";
+    before = "keep";
     for (const char* expected : {"1", "0", "1"}) {
-        s = SelectPartCell(job, 5, 2, false, 1, 1, true);
+        s = SelectPartCell(job, before, 5, 2, false, 1, 1, true);
         EXPECT_FALSE(s.allowed);
         EXPECT_TRUE(s.toggled);
         EXPECT_EQ(job.PartTable.cell(5, 2), expected);
     }
     job.PartTable.cell(5, 2) = "odd";
-    SelectPartCell(job, 5, 2, false, 1, 1, true);
+    SelectPartCell(job, before, 5, 2, false, 1, 1, true);
     EXPECT_EQ(job.PartTable.cell(5, 2), "0");
-    EXPECT_EQ(job.CellTextBeforeEdit, "keep");
+    EXPECT_EQ(before, "keep");
 
     // A move copies the target's text; band columns open the band editor.
-    s = SelectPartCell(job, 7, 1, false, 1, 1, true);
+    s = SelectPartCell(job, before, 7, 1, false, 1, 1, true);
     EXPECT_TRUE(s.allowed);
     EXPECT_TRUE(s.bandEditor);
-    EXPECT_EQ(job.CellTextBeforeEdit, "-");
-    EXPECT_FALSE(SelectPartCell(job, 7, 1, false, 1, 1, false).bandEditor);
-    EXPECT_FALSE(SelectPartCell(job, 4, 1, false, 1, 1, true).bandEditor);
+    EXPECT_EQ(before, "-");
+    EXPECT_FALSE(SelectPartCell(job, before, 7, 1, false, 1, 1, false).bandEditor);
+    EXPECT_FALSE(SelectPartCell(job, before, 4, 1, false, 1, 1, true).bandEditor);
 
     // Leaving an invalid length for column 2 keeps the selection.
-    job.CellTextBeforeEdit = "40";
+    before = "40";
     job.PartTable.cell(1, 1) = "4o";
-    s = SelectPartCell(job, 2, 1, true, 1, 1, true);
+    s = SelectPartCell(job, before, 2, 1, true, 1, 1, true);
     EXPECT_FALSE(s.allowed);
     EXPECT_EQ(s.message, 272);
     EXPECT_EQ(job.PartTable.cell(1, 1), "40");
-    EXPECT_EQ(job.CellTextBeforeEdit, "40");
+    EXPECT_EQ(before, "40");
 
     AddSheets({"1"});
-    EXPECT_EQ(SelectSheetCell(job, 1, 2, false, 1, 1).message, kMsgRowNotUsed);
-    s = SelectSheetCell(job, 4, 1, false, 1, 1);
+    EXPECT_EQ(SelectSheetCell(job, before, 1, 2, false, 1, 1).message, kMsgRowNotUsed);
+    s = SelectSheetCell(job, before, 4, 1, false, 1, 1);
     EXPECT_TRUE(s.allowed);
-    EXPECT_EQ(job.CellTextBeforeEdit, "d");
+    EXPECT_EQ(before, "d");
 }
 
 TEST_F(Tables, DeleteRowMovesTheRowsBelowUp)
@@ -401,13 +402,14 @@ TEST_F(Tables, ClearingAndTheGrainButton)
     AddSheets({"1", "2"});
     AddParts({"3", "4"});
 
-    EXPECT_EQ(ToggleAllGrain(job), 11);
+    int grainState = 1;
+    EXPECT_EQ(ToggleAllGrain(job, grainState), 11);
     EXPECT_EQ(job.PartTable.cell(5, 1), "1");
     EXPECT_EQ(job.PartTable.cell(5, 2), "1");
     EXPECT_EQ(job.PartTable.cell(5, 3), "");
-    EXPECT_EQ(ToggleAllGrain(job), 10);
+    EXPECT_EQ(ToggleAllGrain(job, grainState), 10);
     EXPECT_EQ(job.PartTable.cell(5, 2), "0");
-    EXPECT_EQ(job.GrainToggleState, 1);
+    EXPECT_EQ(grainState, 1);
 
     ClearSheetTable(job);
     EXPECT_EQ(job.SheetRowCount, 0);

@@ -317,9 +317,8 @@ TEST(QuantityReading, EntryCheckImportTotalsAndRunAgreeOnEveryText)
         // A table cell and the import take any quantity that is not negative.
         Job job = JobWithTexts();
         ASSERT_EQ(AppendPartRow(job, {"", "40", "20", "1", "0", "0", 0}), 0);
-        job.CellTextBeforeEdit = "1";
         job.PartTable.cell(pcQuantity, 1) = c.text;
-        EXPECT_EQ(ValidatePartCell(job, pcQuantity, 1), c.readable && c.value >= 0);
+        EXPECT_EQ(ValidatePartCell(job, "1", pcQuantity, 1), c.readable && c.value >= 0);
         EXPECT_EQ(CheckPreview(PreviewOf({{"600", "400", c.text, ""}}), 1).message,
                   c.readable && c.value >= 0 ? 0 : kMsgNotWholeNumber);
 

@@ -81,13 +81,13 @@ TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
               text(36) + "59.96cm " + text(37) + "20cm " + text(38) + "=" +
                   FormatArea(AreaHundredths(5996) * 2000, job.settings.AreaStyle, true));
     QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(a));
-    EXPECT_EQ(job.SelectedOffcut, 0);
+    EXPECT_EQ(f->diagram.Join().selected, 0);
 
     // Moving over the part and on to the second offcut keeps the selection.
     hover(centre(0, 0, 4004, 2004));
     EXPECT_EQ(f->Label44->text().toStdString().rfind(text(36) + "40cm", 0), 0u);
     hover(centre(b));
-    EXPECT_EQ(job.SelectedOffcut, 0);
+    EXPECT_EQ(f->diagram.Join().selected, 0);
     QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(b));
 
     ASSERT_EQ(job.OffcutCount(), 3);
@@ -95,7 +95,7 @@ TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
     const OffcutRect& nb = job.Offcuts[1];
     EXPECT_EQ((std::vector<int>{na.x0, na.y0, na.x1, na.y1}), (std::vector<int>{4004, 0, 10000, 5000}));
     EXPECT_EQ((std::vector<int>{nb.x0, nb.y0, nb.x1, nb.y1}), (std::vector<int>{0, 2004, 4004, 5000}));
-    EXPECT_EQ(job.SelectedOffcut, kNoOffcut);
+    EXPECT_EQ(f->diagram.Join().selected, kNoOffcut);
     // Accepted again: the report lists the new offcuts, the page stays.
     EXPECT_NE(f->reportBox()->toPlainText().toStdString(), reportBefore);
     EXPECT_TRUE(visible(f->pag3));
@@ -106,15 +106,15 @@ TEST_F(DiagramPage, ChangingTheLayoutDropsAHalfMadeJoin)
 {
     hover(centre(f->job.Offcuts[0]));
     QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
-    ASSERT_EQ(f->job.SelectedOffcut, 0);
+    ASSERT_EQ(f->diagram.Join().selected, 0);
     f->Image5->repaint();
-    EXPECT_EQ(f->job.SelectedOffcut, 0);  // a repaint is no layout change
+    EXPECT_EQ(f->diagram.Join().selected, 0);  // a repaint is no layout change
     f->ScrollBar2->setValue(1);
-    EXPECT_EQ(f->job.SelectedOffcut, kNoOffcut);
+    EXPECT_EQ(f->diagram.Join().selected, kNoOffcut);
     f->ScrollBar2->setValue(0);
     // The next click, before any hover on this layout, selects nothing.
     f->Image5Click();
-    EXPECT_EQ(f->job.SelectedOffcut, kNoOffcut);
+    EXPECT_EQ(f->diagram.Join().selected, kNoOffcut);
 }
 
 TEST_F(DiagramPage, PrintGoesToTheFirstLayoutAndNeedsOne)
@@ -138,15 +138,15 @@ TEST_F(DiagramPage, PageControlTakingTheFocusDropsTheSelection)
 {
     hover(centre(f->job.Offcuts[0]));
     QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
-    ASSERT_EQ(f->job.SelectedOffcut, 0);
+    ASSERT_EQ(f->diagram.Join().selected, 0);
     if (QWidget* w = QApplication::focusWidget())
         w->clearFocus();
     f->PageControl1->tabBar()->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(f->job.SelectedOffcut, kNoOffcutFocus);
+    EXPECT_EQ(f->diagram.Join().selected, kNoOffcutFocus);
     // The next click starts a new selection.
     QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
-    EXPECT_EQ(f->job.SelectedOffcut, 0);
+    EXPECT_EQ(f->diagram.Join().selected, 0);
 }
 
 // A long part name is cut at its part's outline: outside the part the

@@ -29,6 +29,7 @@
 #include "core/units.h"
 #include "mainwin/application.h"
 #include "mainwin/archivepage.h"
+#include "mainwin/dlgLabelPrint.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/model/projectcommands.h"
 #include "mainwin/model/projectdocument.h"
@@ -253,6 +254,30 @@ TEST_F(FileCommands, AReopenedResultKeepsItsSheetsAndItsBooking)
     EXPECT_FALSE(f->TableMinus->isEnabled());
 }
 
+// A result shown again (in another unit or font, in another report
+// language) is no new result: of its stock commands the one booked stays
+// off and the other stays on.
+TEST_F(FileCommands, StockButtonsFollowTheBookingWhenTheResultIsShownAgain)
+{
+    typeJobAndRun();
+    ASSERT_TRUE(messages.empty()) << lastMessage();
+    f->BitBtn15Click();
+    const std::pair<const char*, std::function<void()>> showAgain[] = {
+        {"area unit", [] { TestForms().settings->areastyle_comboChange(auSquareMetre); }},
+        {"length unit", [] {
+             TestForms().settings->FormActivate();
+             TestForms().settings->RadioGroup2Buttons->button(luInch)->click();
+         }},
+        {"font", [] { TestForms().settings->ApplyFont(QFont("Courier New", 10)); }},
+        {"report language", [] { TestForms().settings->ReportLanguageChanged(); }},
+    };
+    for (const auto& [name, again] : showAgain) {
+        again();
+        EXPECT_FALSE(f->BitBtn15->isEnabled()) << name;
+        EXPECT_TRUE(f->TableMinus->isEnabled()) << name;
+    }
+}
+
 // A Tolvane project opened over a run keeps that run's result, which names a
 // part row the new table lacks: Ctrl+S leaves it out, so the file opens again.
 TEST_F(FileCommands, AResultThatNamesMissingRowsIsNotSaved)
@@ -371,6 +396,34 @@ TEST_F(FileCommands, OldTextProjectOpensWithItsResult)
     EXPECT_EQ(label("Label34"), "1");
     EXPECT_FALSE(f->reportBox()->toPlainText().isEmpty());
     EXPECT_EQ(f->job.settings.rp[0], path("old.BVR"));
+}
+
+// Labels print while the print command is on, whichever command last set it.
+TEST_F(FileCommands, LabelPrintFollowsThePrintCommand)
+{
+    typeJobAndRun();
+    chosen = path("job.bvr");
+    f->Sacuvaj1Click();
+    answer = mrNo;
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        bool printable;
+    } steps[] = {
+        {"edit", [this] { typePart("EF", "10", "10", "1"); }, false},
+        {"run", [this] { f->Button4Click(); }, true},
+        {"open without diagrams", [this] { f->job.settings.LoadSema = true, f->Ucitaj1Click(); }, false},
+        {"open with diagrams", [this] { f->job.settings.LoadSema = false, f->Ucitaj1Click(); }, true},
+        {"new", [this] { answer = mrYes, f->Pocninovo1Click(); }, false},
+    };
+    TfrmLabelPrint* labels = TestForms().labelPrint;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.command);
+        s.run();
+        EXPECT_EQ(f->Print1->isEnabled(), s.printable);
+        labels->FormActivate();
+        EXPECT_EQ(labels->btnPrint->isEnabled(), s.printable);
+    }
 }
 
 // Report and bill lines of an old project are text: markup in them is shown

@@ -359,10 +359,10 @@ TEST_F(InputPage, PartialResultOnlyWarns)
 
     // A join half made on an earlier result does not carry over to a new run.
     messages.clear();
-    f->job.SelectedOffcut = 0;
+    f->diagram.Join().selected = 0;
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(20));
-    EXPECT_NE(f->job.SelectedOffcut, 0);
+    EXPECT_NE(f->diagram.Join().selected, 0);
 
     // Nothing to optimise: the refusal, and no progress window.
     messages.clear();

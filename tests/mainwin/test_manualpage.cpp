@@ -117,14 +117,14 @@ TEST_F(ManualPage, ShortResultStillReachesTheDiagramView)
     ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "20", "9", "0", "0", 0}), 0);
     f->RefreshTables();
     f->Button1Click();
-    f->job.SelectedOffcut = 0;  // a join half made on an earlier result
+    f->diagram.Join().selected = 0;  // a join half made on an earlier result
     click(f->BitBtn5);
     click(f->BitBtn7);
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages[messages.size() - 2].text, text(10));
     EXPECT_EQ(lastMessage(), text(20));
     EXPECT_TRUE(visible(f->pag3));
-    EXPECT_EQ(f->job.SelectedOffcut, kNoOffcut);
+    EXPECT_EQ(f->diagram.Join().selected, kNoOffcut);
     EXPECT_EQ(f->Label39->text(), "1");
     EXPECT_FALSE(f->Label7->text().isEmpty());
 }

@@ -107,9 +107,9 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     const OffcutRect before = job.Offcuts[a];
     const std::string cutBefore = label("Label41");
     clickOffcut(job.Offcuts[a], sheet);
-    ASSERT_EQ(job.SelectedOffcut, a);
+    ASSERT_EQ(f->diagram.Join().selected, a);
     clickOffcut(job.Offcuts[b], sheet);
-    EXPECT_EQ(job.SelectedOffcut, kNoOffcut);
+    EXPECT_EQ(f->diagram.Join().selected, kNoOffcut);
     EXPECT_EQ((std::vector<int>{job.Offcuts[a].x0, job.Offcuts[a].y0, job.Offcuts[a].x1, job.Offcuts[a].y1}),
               (std::vector<int>{before.x0, 0, sheet.length, sheet.width}));
     EXPECT_NE(label("Label41"), cutBefore);  // accepted again: a new cut length

@@ -292,6 +292,38 @@ TEST_F(Document, AddingAFileKeepsTheCurrentProjectAndItsName)
     EXPECT_NE(read("kitchen.bvr").find("<descr>Oak</descr>"), std::string::npos);
 }
 
+// The stock commands belong to the result they were offered for: a new or
+// opened project ends the offer; rows added, or a file that cannot be read,
+// leave it; each command is off once its booking is made.
+TEST_F(Document, TheStockOfferEndsWithTheResultItWasMadeFor)
+{
+    put("oak.bvr", kOakProject);
+    put("broken.bvr", "BRENVIK 1.6\r\nTABLA1\r\n5\r\ntab_1\r\n");
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        bool offered;
+    } cases[] = {
+        {"new", [this] { doc.New(); }, false},
+        {"open", [this] { doc.Open(path("oak.bvr"), false); }, false},
+        {"add", [this] { doc.Open(path("oak.bvr"), true); }, true},
+        {"unreadable open", [this] { doc.Open(path("broken.bvr"), false); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_FALSE(doc.CanBookOffcuts());
+        doc.OfferStock(true);
+        job.SheetsBooked = true;
+        EXPECT_TRUE(doc.CanBookOffcuts());
+        EXPECT_FALSE(doc.CanSubtractSheets());
+        job.SheetsBooked = false;
+        c.run();
+        EXPECT_EQ(doc.CanBookOffcuts(), c.offered);
+        EXPECT_EQ(doc.CanSubtractSheets(), c.offered);
+        doc.OfferStock(false);
+    }
+}
+
 TEST_F(Document, ForcedNameAndOverwriteQuestions)
 {
     typeSheet("100", "50", "1");
