@@ -1256,6 +1256,13 @@ void TMainForm::ShowBuiltResult(const ReportOutput& out, ReportDocuments documen
     ShowStatistics();
 
     if (placedTotal < job.PartQtySum) {
+        // A short result is no plan to cut: nothing of a complete one before
+        // it may still be booked or printed.
+        if (how == ResultShow::Accepted) {
+            document.OfferStock(false);
+            ShowStockCommands();
+            SetPrintEnabled(false);
+        }
         MessageDlg(job.Text(20), MsgType::Information, mbOK);
         return;
     }

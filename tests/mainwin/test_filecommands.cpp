@@ -278,6 +278,22 @@ TEST_F(FileCommands, StockButtonsFollowTheBookingWhenTheResultIsShownAgain)
     }
 }
 
+// A run that falls short is no plan to cut, book or print: the stock
+// commands and Print of the complete run before it go.
+TEST_F(FileCommands, AShortRunLeavesNothingOfTheRunBeforeToBookOrPrint)
+{
+    typeJobAndRun();
+    ASSERT_TRUE(f->BitBtn15->isEnabled());
+    ASSERT_TRUE(f->TableMinus->isEnabled());
+    typePart("EF", "90", "45", "3");  // more than the one sheet takes
+    f->Button4Click();
+    activate();
+    EXPECT_EQ(lastMessage(), text(20));
+    EXPECT_FALSE(f->BitBtn15->isEnabled());
+    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_FALSE(f->Print1->isEnabled());
+}
+
 // A Tolvane project opened over a run keeps that run's result, which names a
 // part row the new table lacks: Ctrl+S leaves it out, so the file opens again.
 TEST_F(FileCommands, AResultThatNamesMissingRowsIsNotSaved)
