@@ -211,6 +211,10 @@ void DestroyForms(ProgramForms& forms)
         forms.document->SetBandEditor(nullptr);
     delete forms.main;
     forms.main = nullptr;
+    // A window that failed in its constructor never let go of the job's
+    // language table: messages after this one must not read it.
+    if (forms.document && &CurrentLanguageTable() == &forms.document->job().LanguageTable)
+        UseLanguageTable(nullptr);
     forms.documentSignals.reset();
     forms.document.reset();
     forms = ProgramForms{};

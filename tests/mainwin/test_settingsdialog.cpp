@@ -164,7 +164,8 @@ TEST_F(SettingsDialog, ABandReloadThatFailsAfterAUnitChangeIsNotDropped)
     enterJob();
     d->SetBandReload([] { throw std::runtime_error("band file unreadable"); });
     try {
-        chooseUnit(luMillimetre);
+        // Called as the button's handler: an exception must not unwind through Qt's signal code.
+        d->RadioGroup2Click(luMillimetre);
         ADD_FAILURE() << "the failure was dropped";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "band file unreadable");
