@@ -22,6 +22,7 @@
 #include "mainwin/archivepage.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
+#include "mainwin/manualpagewidget.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/language.h"
 #include "mainwin/model/projectdocument.h"
@@ -68,7 +69,6 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
         PageControl1->addTab(page, name);
     };
     addPage(pag1, "pag1");
-    addPage(pag2, "pag2");
     addPage(pag3, "pag3");
     BuildReportPage();
     BuildArchivePage();
@@ -76,7 +76,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
     BuildInputPages();   // input page, tables, report page (inputpage.cpp)
-    BuildManualPage();   // manual page (manualpage_ui.cpp)
+    BuildManualPage();   // manual page, after the input page
     BuildDiagramPage();  // diagram page (diagrampage.cpp)
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
@@ -162,7 +162,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     ShowDocumentTitle();
 
     // No result yet. The manual page resets its own state and reads its
-    // target fill from Edit15 when it is built.
+    // target fill when it is built.
     job.PlacedParts.clear();
     job.Offcuts.clear();
     job.SheetInstances.clear();
@@ -369,6 +369,71 @@ void TMainForm::BuildArchivePage()
         PageControl1);
     archivePage_->setObjectName("Arhiva");
     PageControl1->addTab(archivePage_, "Arhiva");
+}
+
+void TMainForm::BuildManualPage()
+{
+    manualPage_ = new ManualPageWidget(job, PageControl1);
+    manualPage_->setObjectName("pag2");
+    pag2 = manualPage_;
+    PageControl1->insertTab(PageControl1->indexOf(pag1) + 1, manualPage_, "pag2");
+    connect(manualPage_, &ManualPageWidget::TablesReordered, this, &TMainForm::RefreshTables);
+    connect(manualPage_, &ManualPageWidget::Outcome, this, &TMainForm::ShowManualOutcome);
+}
+
+void TMainForm::Button1Click()
+{
+    if (!CommitCellEdits())
+        return;
+    const ManualOutcome out = manualPage_->Start();
+    RefreshTables();  // preparation sorted the tables
+    if (out.message == kMsgNoSheetForParts) {
+        MessageDlg(job.Text(out.message), MsgType::Information, mbOK);
+    } else if (out.message) {
+        ShowPreparationRefusal(out.message);
+    }
+    manualPage_->ShowState();
+    ShowManualOutcome(out);
+}
+
+void TMainForm::ShowManualOutcome(const ManualOutcome& out)
+{
+    switch (out.pages) {
+    case ManualPages::Unchanged:
+        break;
+    case ManualPages::OpenManual:
+        SetPageVisible(*this, pag2, true);
+        SetPageVisible(*this, pag1, false);
+        SetPageVisible(*this, pag3, false);
+        PageControl1->setCurrentWidget(pag2);
+        break;
+    case ManualPages::Finished:
+        manualPage_->RepaintPreview();
+        SetPageVisible(*this, pag1, true);
+        SetPageVisible(*this, pag3, true);
+        SetPageVisible(*this, pag2, false);
+        // The view takes up the new result even when it falls short (the
+        // acceptance then leaves the view alone).
+        ShowFirstLayout();
+        ShowOptimizationResult();
+        PageControl1->setCurrentWidget(pag1);
+        break;
+    case ManualPages::Cancelled:
+        manualPage_->RepaintPreview();
+        SetPrintEnabled(false);
+        // The result the stock commands would book is gone: preparation
+        // emptied it and the abandoned sheets must not leave the stock.
+        document.OfferStock(false);
+        ShowStockCommands();
+        document.ClearReport();
+        document.ClearBill();
+        ShowStatistics();
+        SetPageVisible(*this, pag1, true);
+        SetPageVisible(*this, pag2, false);
+        SetPageVisible(*this, pag3, false);
+        PageControl1->setCurrentWidget(pag1);
+        break;
+    }
 }
 
 void TMainForm::PageControl1Change()

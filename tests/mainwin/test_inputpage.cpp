@@ -24,6 +24,7 @@
 #include "mainwin/Progress.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgSettings.h"
+#include "mainwin/manualpagewidget.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/reportpage.h"
 #include "mainwin/stringgrid.h"
@@ -444,7 +445,7 @@ TEST_F(InputPage, AnEmptyReportOrBillCannotBePrinted)
 
     // The manual page's Cancel discards the result with its report.
     f->Button1Click();
-    f->PrekiniClick();
+    f->manualPage()->PrekiniClick();
     EXPECT_TRUE(f->reportBox()->toPlainText().trimmed().isEmpty());
     EXPECT_FALSE(f->reportPage()->findChild<QPushButton*>("Stampaj")->isEnabled());
     f->StampajClick();

@@ -20,6 +20,7 @@
 #include "core/tables.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgSettings.h"
+#include "mainwin/manualpagewidget.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/stringgrid.h"
 #include "support/program_fixture.h"
@@ -145,9 +146,9 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     ASSERT_TRUE(messages.empty()) << lastMessage();
     ASSERT_TRUE(visible(f->pag2));
     for (int sheetNo = 1; visible(f->pag2) && sheetNo <= 3; ++sheetNo) {
-        EXPECT_EQ(f->Label37->text().toStdString(), IntToStr(sheetNo));
-        click(f->BitBtn5);
-        click(f->BitBtn7);
+        EXPECT_EQ(f->manualPage()->findChild<QLabel*>("Label37")->text().toStdString(), IntToStr(sheetNo));
+        click(f->manualPage()->findChild<QPushButton*>("BitBtn5"));
+        click(f->manualPage()->findChild<QPushButton*>("BitBtn7"));
     }
     EXPECT_FALSE(visible(f->pag2));
     EXPECT_EQ(f->PageControl1->currentWidget(), f->pag1);
@@ -227,11 +228,11 @@ TEST_F(Walkthrough, CancelledManualRunBooksNoStock)
 
     f->Button1Click();
     ASSERT_TRUE(visible(f->pag2));
-    click(f->BitBtn5);
-    click(f->BitBtn7);  // the first sheet is booked into the manual result
+    click(f->manualPage()->findChild<QPushButton*>("BitBtn5"));
+    click(f->manualPage()->findChild<QPushButton*>("BitBtn7"));  // the first sheet is booked into the manual result
     ASSERT_TRUE(visible(f->pag2));
     ASSERT_FALSE(job.PlacedParts.empty());
-    click(f->Prekini);
+    click(f->manualPage()->findChild<QPushButton*>("Prekini"));
 
     EXPECT_TRUE(visible(f->pag1));
     EXPECT_FALSE(f->BitBtn15->isEnabled());
@@ -301,8 +302,8 @@ TEST_F(Walkthrough, SerbianRoad)
 
     f->Button1Click();
     ASSERT_TRUE(visible(f->pag2));
-    click(f->BitBtn5);
-    EXPECT_EQ(f->StatusPanels[4]->text().toStdString(), "Pretraga je završena.");
-    click(f->Prekini);
+    click(f->manualPage()->findChild<QPushButton*>("BitBtn5"));
+    EXPECT_EQ(f->manualPage()->findChild<QLabel*>("StatusPanel4")->text().toStdString(), "Pretraga je završena.");
+    click(f->manualPage()->findChild<QPushButton*>("Prekini"));
     EXPECT_TRUE(visible(f->pag1));
 }
