@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "core/tables.h"
 #include "core/units.h"
 #include "mainwin/archivepage.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/manualpagewidget.h"
@@ -69,7 +71,6 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
         PageControl1->addTab(page, name);
     };
     addPage(pag1, "pag1");
-    addPage(pag3, "pag3");
     BuildReportPage();
     BuildArchivePage();
     setCentralWidget(PageControl1);
@@ -77,7 +78,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     resize(kMinWidth, kMinHeight);
     BuildInputPages();   // input page, tables, report page (inputpage.cpp)
     BuildManualPage();   // manual page, after the input page
-    BuildDiagramPage();  // diagram page (diagrampage.cpp)
+    BuildDiagramPage();  // diagram page, after the manual page
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
 
@@ -327,11 +328,8 @@ void TMainForm::ShowLengthUnit(int oldUnit, int newUnit)
 
 void TMainForm::ShowViewFont(const QFont& font)
 {
-    if (Image5) {
-        QFont f = Image5->font();
-        f.setFamily(font.family());
-        Image5->setFont(f);
-    }
+    if (diagramPage_)
+        diagramPage_->SetFontFamily(font);
     ApplyReportFontSize();
     if (ReportHasResult(*this))
         ShowResultAgain(false);
@@ -436,6 +434,46 @@ void TMainForm::ShowManualOutcome(const ManualOutcome& out)
     }
 }
 
+void TMainForm::BuildDiagramPage()
+{
+    diagramPage_ = new DiagramPageWidget(job, diagram, PageControl1);
+    diagramPage_->setObjectName("pag3");
+    pag3 = diagramPage_;
+    PageControl1->insertTab(PageControl1->indexOf(pag2) + 1, diagramPage_, "pag3");
+    connect(diagramPage_, &DiagramPageWidget::PrintClicked, this, &TMainForm::BitBtn8Click);
+    connect(diagramPage_, &DiagramPageWidget::Joined, this, &TMainForm::ShowJoinedResult);
+    PrintDiagrams = [this] { RunPrintDiagrams(); };
+
+    // The page control taking the focus drops a half-made join; a click on a
+    // tab gives it the focus.
+    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && (now == PageControl1 || now == PageControl1->tabBar()))
+            PageControl1Enter();
+    });
+}
+
+void TMainForm::ShowJoinedResult()
+{
+    // Stock already booked from this result is not booked again.
+    ShowOptimizationResult(ResultShow::Again);
+}
+
+void TMainForm::ScrollBar2Change()
+{
+    diagramPage_->ScrollBar2Change();
+}
+
+void TMainForm::ShowFirstLayout()
+{
+    diagramPage_->ShowFirstLayout();
+}
+
+void TMainForm::PageControl1Enter()
+{
+    diagram.FocusEntered();
+}
+
 void TMainForm::PageControl1Change()
 {
     if (PageControl1->currentWidget() == archivePage_)
@@ -485,4 +523,24 @@ void TMainForm::ApplyBandingEnabled()
 void TMainForm::StoreUnitNow()
 {
     WriteSetting(settingsStore(), job.settings, "JedMere");
+}
+
+// --- helpers shared with the other pages and the settings dialog ----------
+
+bool ReportHasResult(TMainForm& form)
+{
+    return form.document.HasReport();
+}
+
+void SetPageVisible(TMainForm& form, QWidget* page, bool visible)
+{
+    const int i = form.PageControl1->indexOf(page);
+    if (i >= 0)
+        form.PageControl1->setTabVisible(i, visible);
+}
+
+bool PageVisible(TMainForm& form, QWidget* page)
+{
+    const int i = form.PageControl1->indexOf(page);
+    return i >= 0 && form.PageControl1->isTabVisible(i);
 }

@@ -42,6 +42,7 @@ struct SurfaceFont;
 class QFileDialog;
 class ArchivePage;
 class ManualPageWidget;
+class DiagramPageWidget;
 class ReportPage;
 class ProjectDocument;
 class ProjectDocumentSignals;
@@ -130,7 +131,6 @@ public:
     // Builders and start-up steps called from the constructor; each lives in
     // the file of its page.
     void BuildInputPages();
-    void BuildDiagramPage();
     void BuildMenus();
     void LoadBands();
     void LayoutPartPanel();
@@ -279,18 +279,12 @@ public:
 
     // -- diagram page --
     DiagramView diagram{job};
-    TPaintBox* Image5 = nullptr;          // the cutting diagram
-    QScrollBar* ScrollBar2 = nullptr;     // layout selector
-    QLabel* Label7 = nullptr;             // sheet description
-    QLabel* Label39 = nullptr;            // layout number
-    QLabel* Label44 = nullptr;            // hover readout
-    QPushButton* BitBtn8 = nullptr;       // print
+    DiagramPageWidget* diagramPage() const { return diagramPage_; }  // its objectName is "pag3"
     // A new layout or a new result: groups the layouts, sets the selector's
     // range, clears the join selection and repaints. The acceptance step calls it.
     void ScrollBar2Change();
     // The selector back to the first layout, then ScrollBar2Change.
     void ShowFirstLayout();
-    void Image5Click();
     void PageControl1Enter();
     void BitBtn8Click();
 
@@ -388,6 +382,7 @@ private:
     ReportPage* reportPage_ = nullptr;    // its objectName is "pag4"
     ArchivePage* archivePage_ = nullptr;  // its objectName is "Arhiva"
     ManualPageWidget* manualPage_ = nullptr;
+    DiagramPageWidget* diagramPage_ = nullptr;
     QPointer<TwndProgress> progress_;
     QPointer<TPrnEx> printOptions_;
     const TextGrid* bandGrid_ = nullptr;
@@ -414,6 +409,10 @@ private:
     void BuildManualPage();
     // The pages and the result after a step of the manual page.
     void ShowManualOutcome(const ManualOutcome& out);
+    // The diagram page, in the tab after the manual page.
+    void BuildDiagramPage();
+    // Two offcuts joined on the diagram: the same result shown again.
+    void ShowJoinedResult();
     // Entering the archive page lists its folder; leaving it stops the scan.
     void PageControl1Change();
     // A list printed from the hidden text box in `font`.

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "core/diagram.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/manualpagewidget.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/stringgrid.h"
@@ -87,7 +88,7 @@ TEST_F(ManualPage, FromStartToFinishEndsInTheReport)
     EXPECT_TRUE(visible(f->pag3));
     EXPECT_EQ(f->PageControl1->currentWidget(), f->pag1);
     EXPECT_GT(f->reportBox()->document()->blockCount(), 1);
-    EXPECT_EQ(f->Label39->text(), "1");
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "1");
 }
 
 TEST_F(ManualPage, LastSheetNoticeAndCancel)
@@ -132,8 +133,8 @@ TEST_F(ManualPage, ShortResultStillReachesTheDiagramView)
     EXPECT_EQ(lastMessage(), text(20));
     EXPECT_TRUE(visible(f->pag3));
     EXPECT_EQ(f->diagram.Join().selected, kNoOffcut);
-    EXPECT_EQ(f->Label39->text(), "1");
-    EXPECT_FALSE(f->Label7->text().isEmpty());
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "1");
+    EXPECT_FALSE(f->diagramPage()->findChild<QLabel*>("Label7")->text().isEmpty());
 }
 
 TEST_F(ManualPage, StopActsBetweenRoundsAndTheNoticeGoesOnTheSecondTick)

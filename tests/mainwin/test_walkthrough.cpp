@@ -18,6 +18,7 @@
 #include "core/convert.h"
 #include "core/diagram.h"
 #include "core/tables.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/manualpagewidget.h"
@@ -47,11 +48,11 @@ protected:
     // Hover first (the click acts on the item last under the pointer).
     void clickOffcut(const OffcutRect& o, const SheetInstance& sheet)
     {
-        const float s = DiagramScale(sheet.length, sheet.width, f->Image5->width(), f->Image5->height());
+        const float s = DiagramScale(sheet.length, sheet.width, f->diagramPage()->findChild<TPaintBox*>("Image5")->width(), f->diagramPage()->findChild<TPaintBox*>("Image5")->height());
         const QPoint p(ToPixel((int64_t(o.x0) + o.x1) / 2, s), ToPixel((int64_t(o.y0) + o.y1) / 2, s));
-        QTest::mouseMove(f->Image5, QPoint(f->Image5->width() - 1, f->Image5->height() - 1));
-        QTest::mouseMove(f->Image5, p);
-        QTest::mouseClick(f->Image5, Qt::LeftButton, {}, p);
+        QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), QPoint(f->diagramPage()->findChild<TPaintBox*>("Image5")->width() - 1, f->diagramPage()->findChild<TPaintBox*>("Image5")->height() - 1));
+        QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), p);
+        QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, p);
     }
 };
 
@@ -91,13 +92,13 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
 
     // Paging through the diagrams.
     ASSERT_EQ(job.LayoutCount(), 3);
-    EXPECT_EQ(f->ScrollBar2->maximum(), 2);
+    EXPECT_EQ(f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->maximum(), 2);
     f->PageControl1->setCurrentWidget(f->pag3);
     QCoreApplication::processEvents();
     for (int p = 0; p < 3; ++p) {
-        f->ScrollBar2->setValue(p);
-        f->Image5->repaint();
-        EXPECT_EQ(f->Label39->text().toStdString(), IntToStr(p + 1));
+        f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(p);
+        f->diagramPage()->findChild<TPaintBox*>("Image5")->repaint();
+        EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text().toStdString(), IntToStr(p + 1));
     }
 
     // Joining the two offcuts of the last layout that share the far edge.
