@@ -1,20 +1,16 @@
-// The diagram page: one distinct layout at a time, the hover readout and the
-// offcut join. The geometry comes from core/diagram.h; this file only paints.
+#include "mainwin/diagrampage.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "core/convert.h"
-#include "mainwin/mainform.h"
-#include "mainwin/model/projectdocument.h"
-#include "mainwin/pagehooks.h"
+#include "core/diagram.h"
+#include "core/job.h"
 #include "mainwin/paintbox.h"
 
 namespace {
@@ -64,113 +60,110 @@ QFont DiagramFont(const Job& job, const QFont& base)
 
 }  // namespace
 
-void TMainForm::BuildDiagramPage()
+DiagramPageWidget::DiagramPageWidget(Job& job, DiagramView& diagram, QWidget* parent)
+    : QWidget(parent), job_(job), diagram_(diagram)
 {
     auto* top = new QHBoxLayout;
-    Label39 = new QLabel("1", pag3);
+    Label39 = new QLabel("1", this);
     Label39->setObjectName("Label39");
     Label39->setTextFormat(Qt::PlainText);
     Label39->setMinimumWidth(30);
-    ScrollBar2 = new QScrollBar(Qt::Horizontal, pag3);
+    ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
     ScrollBar2->setObjectName("ScrollBar2");
     ScrollBar2->setRange(0, 0);
     ScrollBar2->setPageStep(1);
     ScrollBar2->setMinimumWidth(160);
-    Label7 = new QLabel(pag3);
+    Label7 = new QLabel(this);
     Label7->setObjectName("Label7");
     Label7->setTextFormat(Qt::PlainText);
-    BitBtn8 = new QPushButton(pag3);
+    BitBtn8 = new QPushButton(this);
     BitBtn8->setObjectName("BitBtn8");
     top->addWidget(Label39);
     top->addWidget(ScrollBar2, 1);
     top->addWidget(Label7, 2);
     top->addWidget(BitBtn8);
 
-    Image5 = new TPaintBox(pag3);
+    Image5 = new TPaintBox(this);
     Image5->setObjectName("Image5");
     Image5->setMinimumSize(200, 150);
-    Label44 = new QLabel(pag3);
+    Label44 = new QLabel(this);
     Label44->setObjectName("Label44");
     Label44->setTextFormat(Qt::PlainText);
 
-    auto* box = new QVBoxLayout(pag3);
+    auto* box = new QVBoxLayout(this);
     box->addLayout(top);
     box->addWidget(Image5, 1);
     box->addWidget(Label44);
 
-    connect(ScrollBar2, &QScrollBar::valueChanged, this, [this] { ScrollBar2Change(); });
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
-    PrintDiagrams = [this] { RunPrintDiagrams(); };
-
-    Image5->OnPaint = [this](QPainter& p) {
-        if (job.SheetRowCount <= 0)
-            return;
-        p.setFont(DiagramFont(job, Image5->font()));
-        const QFontMetrics fm = p.fontMetrics();
-        // Texts are set apart in the view's font: none covers another.
-        const DiagramScene sc = diagram.Scene(
-            Image5->width(), Image5->height(),
-            [&fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); }, fm.height());
-        if (!sc.drawable)
-            return;
-        // The labels follow the current texts and units (a language change
-        // reaches them on the next paint).
-        SetLabelText(Label39, sc.layoutNumber);
-        SetLabelText(Label7, sc.sheetHeading);
-        p.fillRect(0, 0, Image5->width(), Image5->height(), Qt::white);
-        // Texts stand on white over the hatching, as on paper.
-        p.setBackground(Qt::white);
-        for (const DiagramPartItem& it : sc.parts) {
-            p.setBackgroundMode(Qt::OpaqueMode);
-            // A part's texts stay inside its outline, however long its name.
-            p.save();
-            p.setClipRect(QRect(it.rect.left, it.rect.top, it.rect.right - it.rect.left, it.rect.bottom - it.rect.top));
-            TextOut(p, it.top);
-            TextOut(p, it.side);
-            TextOut(p, it.initials);
-            p.restore();
-            Frame(p, it.rect, FrameQColor(diagram.FrameOf(true, it.index)));
-        }
-        const int spacing = job.settings.LayoutSrafura;
-        for (const DiagramOffcutItem& it : sc.offcuts) {
-            p.setBackgroundMode(Qt::TransparentMode);
-            p.setPen(QPen(Qt::black, 0, Qt::DotLine));
-            for (const PixelLine& l : HatchRect(it.rect.left, it.rect.top, it.rect.right, it.rect.bottom, spacing))
-                p.drawLine(l.x1, l.y1, l.x2, l.y2);
-            Frame(p, it.rect, FrameQColor(diagram.FrameOf(false, it.index)));
-            if (it.showSizes) {
-                p.setBackgroundMode(Qt::OpaqueMode);
-                TextOut(p, it.length);
-                TextOut(p, it.width);
-            }
-        }
-    };
-    Image5->OnMouseMove = [this](int x, int y) {
-        if (diagram.MouseMove(x, y, Image5->width(), Image5->height())) {
-            Label44->setText(QString::fromStdString(diagram.HoverReadout()));
-            Image5->update();
-        }
-    };
+    connect(ScrollBar2, &QScrollBar::valueChanged, this, &DiagramPageWidget::ScrollBar2Change);
+    connect(BitBtn8, &QPushButton::clicked, this, &DiagramPageWidget::PrintClicked);
+    Image5->OnPaint = [this](QPainter& p) { Paint(p); };
+    Image5->OnMouseMove = [this](int x, int y) { MouseMove(x, y); };
     Image5->OnClick = [this] { Image5Click(); };
-
-    // The page control taking the focus drops a half-made join; a click on a
-    // tab gives it the focus.
-    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && (now == PageControl1 || now == PageControl1->tabBar()))
-            PageControl1Enter();
-    });
 }
 
-void TMainForm::ScrollBar2Change()
+void DiagramPageWidget::Paint(QPainter& p)
 {
-    const int pos = diagram.SetLayout(ScrollBar2->value());
+    if (job_.SheetRowCount <= 0)
+        return;
+    p.setFont(DiagramFont(job_, Image5->font()));
+    const QFontMetrics fm = p.fontMetrics();
+    // Texts are set apart in the view's font: none covers another.
+    const DiagramScene sc = diagram_.Scene(
+        Image5->width(), Image5->height(),
+        [&fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); }, fm.height());
+    if (!sc.drawable)
+        return;
+    // The labels follow the current texts and units (a language change
+    // reaches them on the next paint).
+    SetLabelText(Label39, sc.layoutNumber);
+    SetLabelText(Label7, sc.sheetHeading);
+    p.fillRect(0, 0, Image5->width(), Image5->height(), Qt::white);
+    // Texts stand on white over the hatching, as on paper.
+    p.setBackground(Qt::white);
+    for (const DiagramPartItem& it : sc.parts) {
+        p.setBackgroundMode(Qt::OpaqueMode);
+        // A part's texts stay inside its outline, however long its name.
+        p.save();
+        p.setClipRect(QRect(it.rect.left, it.rect.top, it.rect.right - it.rect.left, it.rect.bottom - it.rect.top));
+        TextOut(p, it.top);
+        TextOut(p, it.side);
+        TextOut(p, it.initials);
+        p.restore();
+        Frame(p, it.rect, FrameQColor(diagram_.FrameOf(true, it.index)));
+    }
+    const int spacing = job_.settings.LayoutSrafura;
+    for (const DiagramOffcutItem& it : sc.offcuts) {
+        p.setBackgroundMode(Qt::TransparentMode);
+        p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        for (const PixelLine& l : HatchRect(it.rect.left, it.rect.top, it.rect.right, it.rect.bottom, spacing))
+            p.drawLine(l.x1, l.y1, l.x2, l.y2);
+        Frame(p, it.rect, FrameQColor(diagram_.FrameOf(false, it.index)));
+        if (it.showSizes) {
+            p.setBackgroundMode(Qt::OpaqueMode);
+            TextOut(p, it.length);
+            TextOut(p, it.width);
+        }
+    }
+}
+
+void DiagramPageWidget::MouseMove(int x, int y)
+{
+    if (diagram_.MouseMove(x, y, Image5->width(), Image5->height())) {
+        Label44->setText(QString::fromStdString(diagram_.HoverReadout()));
+        Image5->update();
+    }
+}
+
+void DiagramPageWidget::ScrollBar2Change()
+{
+    const int pos = diagram_.SetLayout(ScrollBar2->value());
     {
         const QSignalBlocker block(ScrollBar2);
-        ScrollBar2->setRange(0, diagram.LayoutMax());
+        ScrollBar2->setRange(0, diagram_.LayoutMax());
         ScrollBar2->setValue(pos);
     }
-    const DiagramScene sc = diagram.Scene(std::max(1, Image5->width()), std::max(1, Image5->height()), {});
+    const DiagramScene sc = diagram_.Scene(std::max(1, Image5->width()), std::max(1, Image5->height()), {});
     if (sc.drawable) {
         SetLabelText(Label39, sc.layoutNumber);
         SetLabelText(Label7, sc.sheetHeading);
@@ -178,7 +171,7 @@ void TMainForm::ScrollBar2Change()
     Image5->update();
 }
 
-void TMainForm::ShowFirstLayout()
+void DiagramPageWidget::ShowFirstLayout()
 {
     {
         const QSignalBlocker block(ScrollBar2);
@@ -187,42 +180,39 @@ void TMainForm::ShowFirstLayout()
     ScrollBar2Change();
 }
 
-void TMainForm::Image5Click()
+void DiagramPageWidget::Image5Click()
 {
-    const JoinOutcome outcome = diagram.Click();
+    const JoinOutcome outcome = diagram_.Click();
     // Only a join that changed the offcuts is accepted again: a repeated
     // acceptance would enable the stock commands once more for the same result.
     if (outcome == JoinOutcome::Joined) {
         ScrollBar2Change();
-        diagram.Join().selected = kNoOffcut;
+        diagram_.Join().selected = kNoOffcut;
         // Stock already booked from this result is not booked again: the
         // used sheets are the same, and the offcut rows are in the table.
-        ShowOptimizationResult(ResultShow::Again);
+        emit Joined();
     }
     Image5->update();
 }
 
-void TMainForm::PageControl1Enter()
+int DiagramPageWidget::ShownLayout() const
 {
-    diagram.FocusEntered();
+    return ScrollBar2->value();
 }
 
-// --- helpers shared with the other pages and the settings dialog ----------
-
-bool ReportHasResult(TMainForm& form)
+int DiagramPageWidget::LastLayout() const
 {
-    return form.document.HasReport();
+    return ScrollBar2->maximum();
 }
 
-void SetPageVisible(TMainForm& form, QWidget* page, bool visible)
+void DiagramPageWidget::ClearReadout()
 {
-    const int i = form.PageControl1->indexOf(page);
-    if (i >= 0)
-        form.PageControl1->setTabVisible(i, visible);
+    Label44->clear();
 }
 
-bool PageVisible(TMainForm& form, QWidget* page)
+void DiagramPageWidget::SetFontFamily(const QFont& font)
 {
-    const int i = form.PageControl1->indexOf(page);
-    return i >= 0 && form.PageControl1->isTabVisible(i);
+    QFont f = Image5->font();
+    f.setFamily(font.family());
+    Image5->setFont(f);
 }

@@ -47,6 +47,7 @@
 #include "core/usertext.h"
 #include "mainwin/Progress.h"
 #include "mainwin/buttonicons.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/folders.h"
 #include "mainwin/mainform.h"
 #include "mainwin/model/projectdocument.h"
@@ -800,8 +801,8 @@ void TMainForm::HideResultPage()
 void TMainForm::ClearHoverReadout()
 {
     diagram.ForgetHover();
-    if (Label44)
-        Label44->clear();
+    if (diagramPage_)
+        diagramPage_->ClearReadout();
 }
 
 bool TMainForm::BitBtn3Click()

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
@@ -20,8 +21,10 @@
 #include "core/tables.h"
 #include "core/units.h"
 #include "mainwin/archivepage.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/folders.h"
 #include "mainwin/loadlanguage.h"
+#include "mainwin/manualpagewidget.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/language.h"
 #include "mainwin/model/projectdocument.h"
@@ -68,16 +71,14 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
         PageControl1->addTab(page, name);
     };
     addPage(pag1, "pag1");
-    addPage(pag2, "pag2");
-    addPage(pag3, "pag3");
     BuildReportPage();
     BuildArchivePage();
     setCentralWidget(PageControl1);
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
     BuildInputPages();   // input page, tables, report page (inputpage.cpp)
-    BuildManualPage();   // manual page (manualpage_ui.cpp)
-    BuildDiagramPage();  // diagram page (diagrampage.cpp)
+    BuildManualPage();   // manual page, after the input page
+    BuildDiagramPage();  // diagram page, after the manual page
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
 
@@ -162,7 +163,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     ShowDocumentTitle();
 
     // No result yet. The manual page resets its own state and reads its
-    // target fill from Edit15 when it is built.
+    // target fill when it is built.
     job.PlacedParts.clear();
     job.Offcuts.clear();
     job.SheetInstances.clear();
@@ -327,11 +328,8 @@ void TMainForm::ShowLengthUnit(int oldUnit, int newUnit)
 
 void TMainForm::ShowViewFont(const QFont& font)
 {
-    if (Image5) {
-        QFont f = Image5->font();
-        f.setFamily(font.family());
-        Image5->setFont(f);
-    }
+    if (diagramPage_)
+        diagramPage_->SetFontFamily(font);
     ApplyReportFontSize();
     if (ReportHasResult(*this))
         ShowResultAgain(false);
@@ -369,6 +367,111 @@ void TMainForm::BuildArchivePage()
         PageControl1);
     archivePage_->setObjectName("Arhiva");
     PageControl1->addTab(archivePage_, "Arhiva");
+}
+
+void TMainForm::BuildManualPage()
+{
+    manualPage_ = new ManualPageWidget(job, PageControl1);
+    manualPage_->setObjectName("pag2");
+    pag2 = manualPage_;
+    PageControl1->insertTab(PageControl1->indexOf(pag1) + 1, manualPage_, "pag2");
+    connect(manualPage_, &ManualPageWidget::TablesReordered, this, &TMainForm::RefreshTables);
+    connect(manualPage_, &ManualPageWidget::Outcome, this, &TMainForm::ShowManualOutcome);
+}
+
+void TMainForm::Button1Click()
+{
+    if (!CommitCellEdits())
+        return;
+    const ManualOutcome out = manualPage_->Start();
+    RefreshTables();  // preparation sorted the tables
+    if (out.message == kMsgNoSheetForParts) {
+        MessageDlg(job.Text(out.message), MsgType::Information, mbOK);
+    } else if (out.message) {
+        ShowPreparationRefusal(out.message);
+    }
+    manualPage_->ShowState();
+    ShowManualOutcome(out);
+}
+
+void TMainForm::ShowManualOutcome(const ManualOutcome& out)
+{
+    switch (out.pages) {
+    case ManualPages::Unchanged:
+        break;
+    case ManualPages::OpenManual:
+        SetPageVisible(*this, pag2, true);
+        SetPageVisible(*this, pag1, false);
+        SetPageVisible(*this, pag3, false);
+        PageControl1->setCurrentWidget(pag2);
+        break;
+    case ManualPages::Finished:
+        manualPage_->RepaintPreview();
+        SetPageVisible(*this, pag1, true);
+        SetPageVisible(*this, pag3, true);
+        SetPageVisible(*this, pag2, false);
+        // The view takes up the new result even when it falls short (the
+        // acceptance then leaves the view alone).
+        ShowFirstLayout();
+        ShowOptimizationResult();
+        PageControl1->setCurrentWidget(pag1);
+        break;
+    case ManualPages::Cancelled:
+        manualPage_->RepaintPreview();
+        SetPrintEnabled(false);
+        // The result the stock commands would book is gone: preparation
+        // emptied it and the abandoned sheets must not leave the stock.
+        document.OfferStock(false);
+        ShowStockCommands();
+        document.ClearReport();
+        document.ClearBill();
+        ShowStatistics();
+        SetPageVisible(*this, pag1, true);
+        SetPageVisible(*this, pag2, false);
+        SetPageVisible(*this, pag3, false);
+        PageControl1->setCurrentWidget(pag1);
+        break;
+    }
+}
+
+void TMainForm::BuildDiagramPage()
+{
+    diagramPage_ = new DiagramPageWidget(job, diagram, PageControl1);
+    diagramPage_->setObjectName("pag3");
+    pag3 = diagramPage_;
+    PageControl1->insertTab(PageControl1->indexOf(pag2) + 1, diagramPage_, "pag3");
+    connect(diagramPage_, &DiagramPageWidget::PrintClicked, this, &TMainForm::BitBtn8Click);
+    connect(diagramPage_, &DiagramPageWidget::Joined, this, &TMainForm::ShowJoinedResult);
+    PrintDiagrams = [this] { RunPrintDiagrams(); };
+
+    // The page control taking the focus drops a half-made join; a click on a
+    // tab gives it the focus.
+    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && (now == PageControl1 || now == PageControl1->tabBar()))
+            PageControl1Enter();
+    });
+}
+
+void TMainForm::ShowJoinedResult()
+{
+    // Stock already booked from this result is not booked again.
+    ShowOptimizationResult(ResultShow::Again);
+}
+
+void TMainForm::ScrollBar2Change()
+{
+    diagramPage_->ScrollBar2Change();
+}
+
+void TMainForm::ShowFirstLayout()
+{
+    diagramPage_->ShowFirstLayout();
+}
+
+void TMainForm::PageControl1Enter()
+{
+    diagram.FocusEntered();
 }
 
 void TMainForm::PageControl1Change()
@@ -420,4 +523,24 @@ void TMainForm::ApplyBandingEnabled()
 void TMainForm::StoreUnitNow()
 {
     WriteSetting(settingsStore(), job.settings, "JedMere");
+}
+
+// --- helpers shared with the other pages and the settings dialog ----------
+
+bool ReportHasResult(TMainForm& form)
+{
+    return form.document.HasReport();
+}
+
+void SetPageVisible(TMainForm& form, QWidget* page, bool visible)
+{
+    const int i = form.PageControl1->indexOf(page);
+    if (i >= 0)
+        form.PageControl1->setTabVisible(i, visible);
+}
+
+bool PageVisible(TMainForm& form, QWidget* page)
+{
+    const int i = form.PageControl1->indexOf(page);
+    return i >= 0 && form.PageControl1->isTabVisible(i);
 }

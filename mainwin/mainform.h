@@ -29,13 +29,9 @@ class QAction;
 class QLabel;
 class QMenu;
 class QScrollBar;
-class QSoundEffect;
-class QStatusBar;
-class QTimer;
 class QToolBar;
 class QToolButton;
 class QFont;
-class QFrame;
 class QPrinter;
 class TStringGrid;
 class TwndProgress;
@@ -45,6 +41,8 @@ class QPrintDialog;
 struct SurfaceFont;
 class QFileDialog;
 class ArchivePage;
+class ManualPageWidget;
+class DiagramPageWidget;
 class ReportPage;
 class ProjectDocument;
 class ProjectDocumentSignals;
@@ -133,8 +131,6 @@ public:
     // Builders and start-up steps called from the constructor; each lives in
     // the file of its page.
     void BuildInputPages();
-    void BuildManualPage();
-    void BuildDiagramPage();
     void BuildMenus();
     void LoadBands();
     void LayoutPartPanel();
@@ -278,54 +274,17 @@ public:
     void ClearHoverReadout();
 
     // -- manual page --
-    ManualPageState manualPage;
-    TPaintBox* Image3 = nullptr;          // candidate preview
-    QFrame* Panel3 = nullptr;             // notice: the sheet is done
-    QPushButton* Prekini = nullptr;
-    QLabel* Label37 = nullptr;            // sheet number
-    QLabel* Label38 = nullptr;            // sheet length
-    QLabel* Label4 = nullptr;             // sheet width
-    QLineEdit* Edit12 = nullptr;          // alpha
-    QLineEdit* Edit13 = nullptr;          // combination limit (hidden)
-    QLineEdit* Edit14 = nullptr;          // candidate shown
-    QLineEdit* Edit15 = nullptr;          // target fill
-    QPushButton* BitBtn5 = nullptr;       // start
-    QPushButton* BitBtn6 = nullptr;       // stop
-    QPushButton* BitBtn7 = nullptr;       // O.K.
-    QPushButton* BitBtn12 = nullptr;      // alpha + 0.001
-    QPushButton* BitBtn13 = nullptr;      // alpha + 0.005
-    QPushButton* BitBtn14 = nullptr;      // alpha + 0.010
-    QScrollBar* ScrollBar1 = nullptr;     // candidate selector
-    QStatusBar* StatusBar1 = nullptr;
-    QLabel* StatusPanels[5] = {};
-    QTimer* Timer1 = nullptr;
-    QSoundEffect* MediaPlayer1 = nullptr;
+    ManualPageWidget* manualPage() const { return manualPage_; }  // its objectName is "pag2"
     void Button1Click();                  // the input page's manual button
-    void BitBtn5Click();
-    void BitBtn6Click();
-    void BitBtn7Click();
-    void PrekiniClick();
-    void ScrollBar1Change();
-    void Timer1Timer();
-    // Mirrors manualPage into the controls.
-    void ShowManualState();
-    // Plays the end-of-search sound; text 8 and Zvuk off when it cannot.
-    void PlayManualSound(const std::string& file);
 
     // -- diagram page --
     DiagramView diagram{job};
-    TPaintBox* Image5 = nullptr;          // the cutting diagram
-    QScrollBar* ScrollBar2 = nullptr;     // layout selector
-    QLabel* Label7 = nullptr;             // sheet description
-    QLabel* Label39 = nullptr;            // layout number
-    QLabel* Label44 = nullptr;            // hover readout
-    QPushButton* BitBtn8 = nullptr;       // print
+    DiagramPageWidget* diagramPage() const { return diagramPage_; }  // its objectName is "pag3"
     // A new layout or a new result: groups the layouts, sets the selector's
     // range, clears the join selection and repaints. The acceptance step calls it.
     void ScrollBar2Change();
     // The selector back to the first layout, then ScrollBar2Change.
     void ShowFirstLayout();
-    void Image5Click();
     void PageControl1Enter();
     void BitBtn8Click();
 
@@ -422,6 +381,8 @@ signals:
 private:
     ReportPage* reportPage_ = nullptr;    // its objectName is "pag4"
     ArchivePage* archivePage_ = nullptr;  // its objectName is "Arhiva"
+    ManualPageWidget* manualPage_ = nullptr;
+    DiagramPageWidget* diagramPage_ = nullptr;
     QPointer<TwndProgress> progress_;
     QPointer<TPrnEx> printOptions_;
     const TextGrid* bandGrid_ = nullptr;
@@ -444,6 +405,14 @@ private:
     void TakeReportEdit(QPlainTextEdit* box);
     // The archive page, with what it takes from the window.
     void BuildArchivePage();
+    // The manual page, in the tab after the input page.
+    void BuildManualPage();
+    // The pages and the result after a step of the manual page.
+    void ShowManualOutcome(const ManualOutcome& out);
+    // The diagram page, in the tab after the manual page.
+    void BuildDiagramPage();
+    // Two offcuts joined on the diagram: the same result shown again.
+    void ShowJoinedResult();
     // Entering the archive page lists its folder; leaving it stops the scan.
     void PageControl1Change();
     // A list printed from the hidden text box in `font`.

@@ -14,6 +14,7 @@
 
 #include "core/clock.h"
 #include "core/convert.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/dlgPrnEx.h"
 #include "mainwin/mainform.h"
 #include "mainwin/printerchoice.h"
@@ -105,8 +106,8 @@ void TMainForm::RunPrintDiagrams()
     if (job.LayoutCount() == 0)
         return;
     QPrinter& printer = ProgramPrinter();
-    const int shown = ScrollBar2 ? ScrollBar2->value() : 0;
-    const int maximum = ScrollBar2 ? ScrollBar2->maximum() + 1 : job.LayoutCount();
+    const int shown = diagramPage_ ? diagramPage_->ShownLayout() : 0;
+    const int maximum = diagramPage_ ? diagramPage_->LastLayout() + 1 : job.LayoutCount();
 
     DiagramPrintRange range;
     {

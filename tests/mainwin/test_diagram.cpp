@@ -9,6 +9,7 @@
 #include "core/diagram.h"
 #include "core/prepare.h"
 #include "core/tables.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/paintbox.h"
 #include "support/program_fixture.h"
@@ -32,15 +33,15 @@ protected:
     // The pixel at the middle of a rectangle of sheet 1 (10000 x 5000 tenths).
     QPoint centre(int x0, int y0, int x1, int y1) const
     {
-        const float s = DiagramScale(10000, 5000, f->Image5->width(), f->Image5->height());
+        const float s = DiagramScale(10000, 5000, f->diagramPage()->findChild<TPaintBox*>("Image5")->width(), f->diagramPage()->findChild<TPaintBox*>("Image5")->height());
         return {ToPixel((x0 + x1) / 2, s), ToPixel((y0 + y1) / 2, s)};
     }
     QPoint centre(const OffcutRect& o) const { return centre(o.x0, o.y0, o.x1, o.y1); }
     // A move to where the pointer already is sends nothing: come from the corner.
     void hover(const QPoint& p) const
     {
-        QTest::mouseMove(f->Image5, QPoint(f->Image5->width() - 1, f->Image5->height() - 1));
-        QTest::mouseMove(f->Image5, p);
+        QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), QPoint(f->diagramPage()->findChild<TPaintBox*>("Image5")->width() - 1, f->diagramPage()->findChild<TPaintBox*>("Image5")->height() - 1));
+        QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), p);
     }
 };
 
@@ -49,13 +50,13 @@ protected:
 TEST_F(DiagramPage, ShowsTheFirstLayoutAndPagesThroughTheOthers)
 {
     EXPECT_TRUE(visible(f->pag3));
-    EXPECT_EQ(f->ScrollBar2->maximum(), 1);
-    EXPECT_EQ(f->Label39->text(), "1");
-    EXPECT_EQ(f->Label7->text().toStdString(),
+    EXPECT_EQ(f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->maximum(), 1);
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "1");
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label7")->text().toStdString(),
               text(70) + " 100cm x 50cm " + text(38) + "=" + FormatArea(50000000, f->job.settings.AreaStyle, true) +
                   " (x1)");
-    f->ScrollBar2->setValue(1);
-    EXPECT_EQ(f->Label39->text(), "2");
+    f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(1);
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "2");
     EXPECT_EQ(f->diagram.Scene(100, 100, {}).sheet, 2);
 }
 
@@ -64,9 +65,9 @@ TEST_F(DiagramPage, SheetLabelFollowsALanguageChangeOnTheNextPaint)
     const std::string english = text(70);
     TestForms().settings->ComboBox1Change("Srpski");
     ASSERT_NE(text(70), english);
-    f->Image5->repaint();
-    EXPECT_EQ(f->Label7->text().toStdString().rfind(text(70) + " 100", 0), 0u);
-    EXPECT_EQ(f->Label39->text(), "1");
+    f->diagramPage()->findChild<TPaintBox*>("Image5")->repaint();
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label7")->text().toStdString().rfind(text(70) + " 100", 0), 0u);
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "1");
 }
 
 TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
@@ -77,18 +78,18 @@ TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
 
     hover(centre(a));
     // 5996 wide (it reaches the sheet's far edge), 2000 high (the kerf comes off).
-    EXPECT_EQ(f->Label44->text().toStdString(),
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label44")->text().toStdString(),
               text(36) + "59.96cm " + text(37) + "20cm " + text(38) + "=" +
                   FormatArea(AreaHundredths(5996) * 2000, job.settings.AreaStyle, true));
-    QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(a));
+    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(a));
     EXPECT_EQ(f->diagram.Join().selected, 0);
 
     // Moving over the part and on to the second offcut keeps the selection.
     hover(centre(0, 0, 4004, 2004));
-    EXPECT_EQ(f->Label44->text().toStdString().rfind(text(36) + "40cm", 0), 0u);
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label44")->text().toStdString().rfind(text(36) + "40cm", 0), 0u);
     hover(centre(b));
     EXPECT_EQ(f->diagram.Join().selected, 0);
-    QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(b));
+    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(b));
 
     ASSERT_EQ(job.OffcutCount(), 3);
     const OffcutRect& na = job.Offcuts[0];
@@ -105,15 +106,15 @@ TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
 TEST_F(DiagramPage, ChangingTheLayoutDropsAHalfMadeJoin)
 {
     hover(centre(f->job.Offcuts[0]));
-    QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
+    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
     ASSERT_EQ(f->diagram.Join().selected, 0);
-    f->Image5->repaint();
+    f->diagramPage()->findChild<TPaintBox*>("Image5")->repaint();
     EXPECT_EQ(f->diagram.Join().selected, 0);  // a repaint is no layout change
-    f->ScrollBar2->setValue(1);
+    f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(1);
     EXPECT_EQ(f->diagram.Join().selected, kNoOffcut);
-    f->ScrollBar2->setValue(0);
+    f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(0);
     // The next click, before any hover on this layout, selects nothing.
-    f->Image5Click();
+    f->diagramPage()->Image5Click();
     EXPECT_EQ(f->diagram.Join().selected, kNoOffcut);
 }
 
@@ -121,23 +122,23 @@ TEST_F(DiagramPage, PrintGoesToTheFirstLayoutAndNeedsOne)
 {
     int printed = 0;
     f->PrintDiagrams = [&] { ++printed; };
-    f->ScrollBar2->setValue(1);
+    f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(1);
     f->Print1Click();
     EXPECT_EQ(printed, 1);
-    EXPECT_EQ(f->ScrollBar2->value(), 0);
-    EXPECT_EQ(f->Label39->text(), "1");
+    EXPECT_EQ(f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->value(), 0);
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "1");
 
-    f->ScrollBar2->setValue(1);
+    f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(1);
     f->job.PlacedParts.clear();  // a project opened without a result
     f->Print1Click();
     EXPECT_EQ(printed, 1);
-    EXPECT_EQ(f->ScrollBar2->value(), 1);
+    EXPECT_EQ(f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->value(), 1);
 }
 
 TEST_F(DiagramPage, PageControlTakingTheFocusDropsTheSelection)
 {
     hover(centre(f->job.Offcuts[0]));
-    QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
+    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
     ASSERT_EQ(f->diagram.Join().selected, 0);
     if (QWidget* w = QApplication::focusWidget())
         w->clearFocus();
@@ -145,7 +146,7 @@ TEST_F(DiagramPage, PageControlTakingTheFocusDropsTheSelection)
     QCoreApplication::processEvents();
     EXPECT_EQ(f->diagram.Join().selected, kNoOffcutFocus);
     // The next click starts a new selection.
-    QTest::mouseClick(f->Image5, Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
+    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
     EXPECT_EQ(f->diagram.Join().selected, 0);
 }
 
@@ -155,12 +156,12 @@ TEST_F(DiagramPage, PartNamesStayInsideTheirOutline)
 {
     auto picture = [this](const std::string& name) {
         f->job.PartTable.cell(4, 1) = name;
-        f->Image5->update();
-        return f->Image5->grab().toImage();
+        f->diagramPage()->findChild<TPaintBox*>("Image5")->update();
+        return f->diagramPage()->findChild<TPaintBox*>("Image5")->grab().toImage();
     };
     const QImage plain = picture("");
     const QImage named = picture(std::string(60, 'W'));
-    const float s = DiagramScale(10000, 5000, f->Image5->width(), f->Image5->height());
+    const float s = DiagramScale(10000, 5000, f->diagramPage()->findChild<TPaintBox*>("Image5")->width(), f->diagramPage()->findChild<TPaintBox*>("Image5")->height());
     const QRect part(QPoint(ToPixel(0, s), ToPixel(0, s)), QPoint(ToPixel(4004, s), ToPixel(2004, s)));
     ASSERT_EQ(plain.size(), named.size());
     int outside = 0, inside = 0;

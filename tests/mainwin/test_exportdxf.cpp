@@ -12,6 +12,7 @@
 
 #include "core/filewriter.h"
 #include "exchange/dxf/dxfsettings.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/dlgExportDXF.h"
 #include "mainwin/loadlanguage.h"
 #include "support/job_builders.h"
@@ -425,12 +426,12 @@ TEST_F(ExportDxf, MenuCommandShowsTheDialog)
     // An export from the menu: the diagram view follows the regrouped layouts.
     chosen = target;
     f->job.LayoutTable = {{1, 1}, {1, 1}, {1, 1}};
-    f->ScrollBar2->setRange(0, 2);
+    f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setRange(0, 2);
     QTimer::singleShot(0, [&] { d->btnExport->click(); });
     toDXF->trigger();
     EXPECT_TRUE(QFile::exists(QString::fromStdString(target)));
     EXPECT_EQ(f->job.LayoutCount(), 1);
-    EXPECT_EQ(f->ScrollBar2->maximum(), 0);
+    EXPECT_EQ(f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->maximum(), 0);
 }
 
 // Grown by "Customise layouts" near the bottom of the screen, the dialog

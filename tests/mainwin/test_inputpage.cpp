@@ -21,9 +21,11 @@
 #include "core/limits.h"
 #include "core/prepare.h"
 #include "core/tables.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/Progress.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgSettings.h"
+#include "mainwin/manualpagewidget.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/reportpage.h"
 #include "mainwin/stringgrid.h"
@@ -444,7 +446,7 @@ TEST_F(InputPage, AnEmptyReportOrBillCannotBePrinted)
 
     // The manual page's Cancel discards the result with its report.
     f->Button1Click();
-    f->PrekiniClick();
+    f->manualPage()->PrekiniClick();
     EXPECT_TRUE(f->reportBox()->toPlainText().trimmed().isEmpty());
     EXPECT_FALSE(f->reportPage()->findChild<QPushButton*>("Stampaj")->isEnabled());
     f->StampajClick();
@@ -542,15 +544,15 @@ TEST_F(InputPage, HoverReadoutGoesWithANewResultAndAnEdit)
     // Over the first part of the first layout.
     const SheetInstance& sheet = f->job.SheetInstances[0];
     const PlacedPart& p = f->job.PlacedParts[0];
-    const double s = std::max(double(sheet.length) / f->Image5->width(), double(sheet.width) / f->Image5->height());
-    QTest::mouseMove(f->Image5, QPoint(int((p.x0 + p.x1) / 2 / s), int((p.y0 + p.y1) / 2 / s)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->Label44->text().isEmpty(); }));
+    const double s = std::max(double(sheet.length) / f->diagramPage()->findChild<TPaintBox*>("Image5")->width(), double(sheet.width) / f->diagramPage()->findChild<TPaintBox*>("Image5")->height());
+    QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), QPoint(int((p.x0 + p.x1) / 2 / s), int((p.y0 + p.y1) / 2 / s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->diagramPage()->findChild<QLabel*>("Label44")->text().isEmpty(); }));
     f->Button4Click();
-    EXPECT_EQ(f->Label44->text(), "");
-    QTest::mouseMove(f->Image5, QPoint(int((p.x0 + p.x1) / 2 / s) + 1, int((p.y0 + p.y1) / 2 / s)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->Label44->text().isEmpty(); }));
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label44")->text(), "");
+    QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), QPoint(int((p.x0 + p.x1) / 2 / s) + 1, int((p.y0 + p.y1) / 2 / s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->diagramPage()->findChild<QLabel*>("Label44")->text().isEmpty(); }));
     f->HideResultPage();  // what every part edit does
-    EXPECT_EQ(f->Label44->text(), "");
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label44")->text(), "");
 }
 
 TEST_F(InputPage, ColumnsShowTheirTitlesInBothLanguagesAtEverySize)

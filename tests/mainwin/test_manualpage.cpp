@@ -8,6 +8,8 @@
 #include <QToolButton>
 
 #include "core/diagram.h"
+#include "mainwin/diagrampage.h"
+#include "mainwin/manualpagewidget.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/stringgrid.h"
 
@@ -24,6 +26,12 @@ protected:
         ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", sheets}), 0);
         ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "20", "4", "0", "0", 0}), 0);
         f->RefreshTables();
+    }
+    // A control of the manual page by its name.
+    template <class T>
+    T* manual(const char* name) const
+    {
+        return f->manualPage()->findChild<T*>(name);
     }
     void click(QPushButton* b)
     {
@@ -44,35 +52,35 @@ TEST_F(ManualPage, FromStartToFinishEndsInTheReport)
     EXPECT_FALSE(visible(f->pag1));
     EXPECT_FALSE(visible(f->pag3));
     EXPECT_EQ(f->PageControl1->currentWidget(), f->pag2);
-    EXPECT_EQ(f->Label37->text(), "1");
-    EXPECT_EQ(f->Label38->text(), "100");
-    EXPECT_EQ(f->Label4->text(), "50");
-    EXPECT_FALSE(f->BitBtn7->isEnabled());
-    EXPECT_FALSE(f->ScrollBar1->isEnabled());
+    EXPECT_EQ(manual<QLabel>("Label37")->text(), "1");
+    EXPECT_EQ(manual<QLabel>("Label38")->text(), "100");
+    EXPECT_EQ(manual<QLabel>("Label4")->text(), "50");
+    EXPECT_FALSE(manual<QPushButton>("BitBtn7")->isEnabled());
+    EXPECT_FALSE(manual<QScrollBar>("ScrollBar1")->isEnabled());
 
-    click(f->BitBtn5);
-    EXPECT_TRUE(f->BitBtn5->isEnabled());
-    EXPECT_TRUE(f->BitBtn7->isEnabled());
-    EXPECT_TRUE(f->Prekini->isEnabled());
-    EXPECT_TRUE(f->ScrollBar1->isEnabled());
-    EXPECT_TRUE(f->Panel3->isVisible());
-    EXPECT_TRUE(f->Timer1->isActive());
-    EXPECT_EQ(f->StatusPanels[4]->text().toStdString(), text(7));
-    EXPECT_EQ(f->StatusPanels[3]->text().left(2), "T(");
-    f->Image3->repaint();
-    EXPECT_EQ(f->Edit14->text(), "0");
-    EXPECT_EQ(f->StatusPanels[1]->text().toStdString().rfind(text(35), 0), 0u);
+    click(manual<QPushButton>("BitBtn5"));
+    EXPECT_TRUE(manual<QPushButton>("BitBtn5")->isEnabled());
+    EXPECT_TRUE(manual<QPushButton>("BitBtn7")->isEnabled());
+    EXPECT_TRUE(manual<QPushButton>("Prekini")->isEnabled());
+    EXPECT_TRUE(manual<QScrollBar>("ScrollBar1")->isEnabled());
+    EXPECT_TRUE(manual<QWidget>("Panel3")->isVisible());
+    EXPECT_TRUE(manual<QTimer>("Timer1")->isActive());
+    EXPECT_EQ(manual<QLabel>("StatusPanel4")->text().toStdString(), text(7));
+    EXPECT_EQ(manual<QLabel>("StatusPanel3")->text().left(2), "T(");
+    manual<QWidget>("Image3")->repaint();
+    EXPECT_EQ(manual<QLineEdit>("Edit14")->text(), "0");
+    EXPECT_EQ(manual<QLabel>("StatusPanel1")->text().toStdString().rfind(text(35), 0), 0u);
 
     // Browsing hides the notice; the timer's second tick would too.
-    if (f->ScrollBar1->maximum() > 0) {
-        f->ScrollBar1->setValue(1);
-        EXPECT_FALSE(f->Panel3->isVisible());
-        f->ScrollBar1->setValue(0);
+    if (manual<QScrollBar>("ScrollBar1")->maximum() > 0) {
+        manual<QScrollBar>("ScrollBar1")->setValue(1);
+        EXPECT_FALSE(manual<QWidget>("Panel3")->isVisible());
+        manual<QScrollBar>("ScrollBar1")->setValue(0);
     }
 
     // The best candidate holds all four parts: no part remains, so the
     // manual optimisation finishes at once.
-    click(f->BitBtn7);
+    click(manual<QPushButton>("BitBtn7"));
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(f->job.PlacedCount(), 4);
     EXPECT_FALSE(visible(f->pag2));
@@ -80,15 +88,15 @@ TEST_F(ManualPage, FromStartToFinishEndsInTheReport)
     EXPECT_TRUE(visible(f->pag3));
     EXPECT_EQ(f->PageControl1->currentWidget(), f->pag1);
     EXPECT_GT(f->reportBox()->document()->blockCount(), 1);
-    EXPECT_EQ(f->Label39->text(), "1");
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "1");
 }
 
 TEST_F(ManualPage, LastSheetNoticeAndCancel)
 {
     enterJob("1");
     f->Button1Click();
-    click(f->BitBtn5);
-    click(f->BitBtn7);
+    click(manual<QPushButton>("BitBtn5"));
+    click(manual<QPushButton>("BitBtn7"));
     EXPECT_EQ(lastMessage(), text(10));
     EXPECT_FALSE(visible(f->pag2));
 
@@ -97,7 +105,7 @@ TEST_F(ManualPage, LastSheetNoticeAndCancel)
     messages.clear();
     f->Button1Click();
     ASSERT_TRUE(visible(f->pag2));
-    click(f->Prekini);
+    click(manual<QPushButton>("Prekini"));
     for (const char* name : {"Label34", "Label33", "Label32", "Label31", "Label30", "Label29", "Label41", "Label55"})
         EXPECT_EQ(f->findChild<QLabel*>(name)->text(), "") << name;
     EXPECT_EQ(f->job.Statistics, StatTexts{});
@@ -108,7 +116,7 @@ TEST_F(ManualPage, LastSheetNoticeAndCancel)
     EXPECT_EQ(f->reportBox()->toPlainText(), "");
     EXPECT_FALSE(f->Print1->isEnabled());
     EXPECT_FALSE(f->ToolButton8->isEnabled());
-    EXPECT_EQ(f->Edit12->text(), "0.001");
+    EXPECT_EQ(manual<QLineEdit>("Edit12")->text(), "0.001");
 }
 
 TEST_F(ManualPage, ShortResultStillReachesTheDiagramView)
@@ -118,15 +126,15 @@ TEST_F(ManualPage, ShortResultStillReachesTheDiagramView)
     f->RefreshTables();
     f->Button1Click();
     f->diagram.Join().selected = 0;  // a join half made on an earlier result
-    click(f->BitBtn5);
-    click(f->BitBtn7);
+    click(manual<QPushButton>("BitBtn5"));
+    click(manual<QPushButton>("BitBtn7"));
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages[messages.size() - 2].text, text(10));
     EXPECT_EQ(lastMessage(), text(20));
     EXPECT_TRUE(visible(f->pag3));
     EXPECT_EQ(f->diagram.Join().selected, kNoOffcut);
-    EXPECT_EQ(f->Label39->text(), "1");
-    EXPECT_FALSE(f->Label7->text().isEmpty());
+    EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "1");
+    EXPECT_FALSE(f->diagramPage()->findChild<QLabel*>("Label7")->text().isEmpty());
 }
 
 TEST_F(ManualPage, StopActsBetweenRoundsAndTheNoticeGoesOnTheSecondTick)
@@ -134,21 +142,21 @@ TEST_F(ManualPage, StopActsBetweenRoundsAndTheNoticeGoesOnTheSecondTick)
     enterJob();
     f->Button1Click();
     // A click that waits in the event queue reaches Stop after the first round.
-    QTimer::singleShot(0, f->BitBtn6, [this] { QTest::mouseClick(f->BitBtn6, Qt::LeftButton); });
-    click(f->BitBtn5);
-    EXPECT_EQ(f->StatusPanels[4]->text().toStdString(), text(6));
-    EXPECT_FALSE(f->manualPage.StopRequested);
+    QTimer::singleShot(0, manual<QPushButton>("BitBtn6"), [this] { QTest::mouseClick(manual<QPushButton>("BitBtn6"), Qt::LeftButton); });
+    click(manual<QPushButton>("BitBtn5"));
+    EXPECT_EQ(manual<QLabel>("StatusPanel4")->text().toStdString(), text(6));
+    EXPECT_FALSE(f->manualPage()->State().StopRequested);
 
-    ASSERT_TRUE(f->Panel3->isVisible());
-    f->Timer1Timer();
-    EXPECT_TRUE(f->Panel3->isVisible());
-    f->Timer1Timer();
-    EXPECT_FALSE(f->Panel3->isVisible());
-    EXPECT_FALSE(f->Timer1->isActive());
+    ASSERT_TRUE(manual<QWidget>("Panel3")->isVisible());
+    f->manualPage()->Timer1Timer();
+    EXPECT_TRUE(manual<QWidget>("Panel3")->isVisible());
+    f->manualPage()->Timer1Timer();
+    EXPECT_FALSE(manual<QWidget>("Panel3")->isVisible());
+    EXPECT_FALSE(manual<QTimer>("Timer1")->isActive());
 
     // The next search runs to its end.
-    click(f->BitBtn5);
-    EXPECT_EQ(f->StatusPanels[4]->text().toStdString(), text(7));
+    click(manual<QPushButton>("BitBtn5"));
+    EXPECT_EQ(manual<QLabel>("StatusPanel4")->text().toStdString(), text(7));
 }
 
 TEST_F(ManualPage, NoSheetTakesAnyPart)
@@ -180,25 +188,25 @@ TEST_F(ManualPage, AlphaButtonsAndBadNumbers)
 {
     enterJob();
     f->Button1Click();
-    click(f->BitBtn12);
-    EXPECT_EQ(f->Edit12->text(), "0.002");
-    click(f->BitBtn14);
-    EXPECT_EQ(f->Edit12->text(), "0.012");
+    click(manual<QPushButton>("BitBtn12"));
+    EXPECT_EQ(manual<QLineEdit>("Edit12")->text(), "0.002");
+    click(manual<QPushButton>("BitBtn14"));
+    EXPECT_EQ(manual<QLineEdit>("Edit12")->text(), "0.012");
 
     // Not a number at Start: the error box, and no search.
-    f->Edit15->setText("ninety");
-    click(f->BitBtn5);
+    manual<QLineEdit>("Edit15")->setText("ninety");
+    click(manual<QPushButton>("BitBtn5"));
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().type, MsgType::Error);
-    EXPECT_FALSE(f->BitBtn7->isEnabled());
-    EXPECT_TRUE(f->BitBtn5->isEnabled());
-    EXPECT_TRUE(f->Prekini->isEnabled());
+    EXPECT_FALSE(manual<QPushButton>("BitBtn7")->isEnabled());
+    EXPECT_TRUE(manual<QPushButton>("BitBtn5")->isEnabled());
+    EXPECT_TRUE(manual<QPushButton>("Prekini")->isEnabled());
 }
 
 TEST_F(ManualPage, SoundThatCannotBePlayedSwitchesSoundOff)
 {
     f->job.settings.Zvuk = true;
-    f->PlayManualSound(data.path().toStdString() + "/missing.wav");
+    f->manualPage()->PlayManualSound(data.path().toStdString() + "/missing.wav");
     EXPECT_EQ(lastMessage(), text(8));
     EXPECT_FALSE(f->job.settings.Zvuk);
 
@@ -208,7 +216,7 @@ TEST_F(ManualPage, SoundThatCannotBePlayedSwitchesSoundOff)
         SCOPED_TRACE(attempt);
         messages.clear();
         f->job.settings.Zvuk = true;
-        f->PlayManualSound(notSound);
+        f->manualPage()->PlayManualSound(notSound);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 5000));
         EXPECT_EQ(lastMessage(), text(8));
         EXPECT_FALSE(f->job.settings.Zvuk);
@@ -233,7 +241,7 @@ TEST_F(ManualPage, CancelLeavesTheTablesInTheirOrder)
     f->Button1Click();
     ASSERT_TRUE(visible(f->pag2));
     ASSERT_NE(order(), typed);  // preparation sorted both tables
-    click(f->Prekini);
+    click(manual<QPushButton>("Prekini"));
     EXPECT_EQ(order(), typed);
     // The grid shows the order back.
     EXPECT_EQ(f->StringGrid1->model()->index(0, scDescription).data().toString(), "big");

@@ -24,6 +24,7 @@
 #include "core/filewriter.h"
 #include "core/prepare.h"
 #include "core/tables.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/dlgPrnEx.h"
 #include "mainwin/printerchoice.h"
 #include "printing/diagramprint.h"
@@ -172,7 +173,7 @@ TEST_F(Printing, NoReportToPrintGivesNoEmptyDocument)
 
 TEST_F(Printing, SelectionRangeAndCopies)
 {
-    f->ScrollBar2->setValue(1);
+    f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(1);
     f->ExecDiagramPrintDialog = [](TPrintDialogEx& d) {
         d.printer()->setPrintRange(QPrinter::Selection);
         d.printer()->setCopyCount(3);

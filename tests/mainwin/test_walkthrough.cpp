@@ -18,8 +18,10 @@
 #include "core/convert.h"
 #include "core/diagram.h"
 #include "core/tables.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgSettings.h"
+#include "mainwin/manualpagewidget.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/stringgrid.h"
 #include "support/program_fixture.h"
@@ -46,11 +48,11 @@ protected:
     // Hover first (the click acts on the item last under the pointer).
     void clickOffcut(const OffcutRect& o, const SheetInstance& sheet)
     {
-        const float s = DiagramScale(sheet.length, sheet.width, f->Image5->width(), f->Image5->height());
+        const float s = DiagramScale(sheet.length, sheet.width, f->diagramPage()->findChild<TPaintBox*>("Image5")->width(), f->diagramPage()->findChild<TPaintBox*>("Image5")->height());
         const QPoint p(ToPixel((int64_t(o.x0) + o.x1) / 2, s), ToPixel((int64_t(o.y0) + o.y1) / 2, s));
-        QTest::mouseMove(f->Image5, QPoint(f->Image5->width() - 1, f->Image5->height() - 1));
-        QTest::mouseMove(f->Image5, p);
-        QTest::mouseClick(f->Image5, Qt::LeftButton, {}, p);
+        QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), QPoint(f->diagramPage()->findChild<TPaintBox*>("Image5")->width() - 1, f->diagramPage()->findChild<TPaintBox*>("Image5")->height() - 1));
+        QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), p);
+        QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, p);
     }
 };
 
@@ -90,13 +92,13 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
 
     // Paging through the diagrams.
     ASSERT_EQ(job.LayoutCount(), 3);
-    EXPECT_EQ(f->ScrollBar2->maximum(), 2);
+    EXPECT_EQ(f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->maximum(), 2);
     f->PageControl1->setCurrentWidget(f->pag3);
     QCoreApplication::processEvents();
     for (int p = 0; p < 3; ++p) {
-        f->ScrollBar2->setValue(p);
-        f->Image5->repaint();
-        EXPECT_EQ(f->Label39->text().toStdString(), IntToStr(p + 1));
+        f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(p);
+        f->diagramPage()->findChild<TPaintBox*>("Image5")->repaint();
+        EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text().toStdString(), IntToStr(p + 1));
     }
 
     // Joining the two offcuts of the last layout that share the far edge.
@@ -145,9 +147,9 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     ASSERT_TRUE(messages.empty()) << lastMessage();
     ASSERT_TRUE(visible(f->pag2));
     for (int sheetNo = 1; visible(f->pag2) && sheetNo <= 3; ++sheetNo) {
-        EXPECT_EQ(f->Label37->text().toStdString(), IntToStr(sheetNo));
-        click(f->BitBtn5);
-        click(f->BitBtn7);
+        EXPECT_EQ(f->manualPage()->findChild<QLabel*>("Label37")->text().toStdString(), IntToStr(sheetNo));
+        click(f->manualPage()->findChild<QPushButton*>("BitBtn5"));
+        click(f->manualPage()->findChild<QPushButton*>("BitBtn7"));
     }
     EXPECT_FALSE(visible(f->pag2));
     EXPECT_EQ(f->PageControl1->currentWidget(), f->pag1);
@@ -227,11 +229,11 @@ TEST_F(Walkthrough, CancelledManualRunBooksNoStock)
 
     f->Button1Click();
     ASSERT_TRUE(visible(f->pag2));
-    click(f->BitBtn5);
-    click(f->BitBtn7);  // the first sheet is booked into the manual result
+    click(f->manualPage()->findChild<QPushButton*>("BitBtn5"));
+    click(f->manualPage()->findChild<QPushButton*>("BitBtn7"));  // the first sheet is booked into the manual result
     ASSERT_TRUE(visible(f->pag2));
     ASSERT_FALSE(job.PlacedParts.empty());
-    click(f->Prekini);
+    click(f->manualPage()->findChild<QPushButton*>("Prekini"));
 
     EXPECT_TRUE(visible(f->pag1));
     EXPECT_FALSE(f->BitBtn15->isEnabled());
@@ -301,8 +303,8 @@ TEST_F(Walkthrough, SerbianRoad)
 
     f->Button1Click();
     ASSERT_TRUE(visible(f->pag2));
-    click(f->BitBtn5);
-    EXPECT_EQ(f->StatusPanels[4]->text().toStdString(), "Pretraga je završena.");
-    click(f->Prekini);
+    click(f->manualPage()->findChild<QPushButton*>("BitBtn5"));
+    EXPECT_EQ(f->manualPage()->findChild<QLabel*>("StatusPanel4")->text().toStdString(), "Pretraga je završena.");
+    click(f->manualPage()->findChild<QPushButton*>("Prekini"));
     EXPECT_TRUE(visible(f->pag1));
 }

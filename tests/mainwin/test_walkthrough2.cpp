@@ -19,6 +19,7 @@
 #include "core/diagram.h"
 #include "core/tables.h"
 #include "core/units.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/dlgBands.h"
 #include "mainwin/dlgSettings.h"
 #include "mainwin/paintbox.h"
@@ -517,16 +518,16 @@ TEST_F(Walkthrough2, JoinAfterBookingBooksNothingTwice)
     ASSERT_GE(b, 0);
     f->PageControl1->setCurrentWidget(f->pag3);
     QCoreApplication::processEvents();
-    f->ScrollBar2->setValue(2);
-    f->Image5->repaint();
+    f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(2);
+    f->diagramPage()->findChild<TPaintBox*>("Image5")->repaint();
     const std::string cutBefore = label("Label41");
     for (int i : {a, b}) {
         const OffcutRect& o = job.Offcuts[i];
-        const float sc = DiagramScale(sheet.length, sheet.width, f->Image5->width(), f->Image5->height());
+        const float sc = DiagramScale(sheet.length, sheet.width, f->diagramPage()->findChild<TPaintBox*>("Image5")->width(), f->diagramPage()->findChild<TPaintBox*>("Image5")->height());
         const QPoint p(ToPixel((int64_t(o.x0) + o.x1) / 2, sc), ToPixel((int64_t(o.y0) + o.y1) / 2, sc));
-        QTest::mouseMove(f->Image5, QPoint(f->Image5->width() - 1, f->Image5->height() - 1));
-        QTest::mouseMove(f->Image5, p);
-        QTest::mouseClick(f->Image5, Qt::LeftButton, {}, p);
+        QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), QPoint(f->diagramPage()->findChild<TPaintBox*>("Image5")->width() - 1, f->diagramPage()->findChild<TPaintBox*>("Image5")->height() - 1));
+        QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), p);
+        QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, p);
     }
     ASSERT_EQ(job.Offcuts[a].y1, sheet.width);  // joined
     ASSERT_NE(label("Label41"), cutBefore);      // and the result shown anew

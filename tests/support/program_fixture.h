@@ -20,6 +20,7 @@
 
 #include "core/prepare.h"
 #include "core/tables.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/application.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
@@ -138,7 +139,7 @@ protected:
         ASSERT_EQ(PrepareOptimizerInput(job), 0);
         job.PlacedParts = {{1, 0, 0, 4004, 2004, 0, 1}, {2, 0, 0, 4004, 2004, 0, 1}, {2, 4004, 0, 8008, 2004, 0, 1}};
         job.Offcuts = {{1, 4004, 0, 10000, 2004}, {1, 0, 2004, 10000, 5000}, {2, 0, 2004, 10000, 5000}};
-        f->ScrollBar2->setValue(0);
+        f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(0);
         f->ShowOptimizationResult();
         ASSERT_TRUE(messages.empty()) << lastMessage();
     }

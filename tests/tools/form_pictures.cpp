@@ -17,6 +17,7 @@
 
 #include "core/prepare.h"
 #include "core/tables.h"
+#include "mainwin/diagrampage.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
 #include "mainwin/widgets.h"
@@ -70,7 +71,7 @@ void ShowTwoSheetResult(TMainForm* f)
     PrepareOptimizerInput(job);
     job.PlacedParts = {{1, 0, 0, 4004, 2004, 0, 1}, {2, 0, 0, 4004, 2004, 0, 1}, {2, 4004, 0, 8008, 2004, 0, 1}};
     job.Offcuts = {{1, 4004, 0, 10000, 2004}, {1, 0, 2004, 10000, 5000}, {2, 0, 2004, 10000, 5000}};
-    f->ScrollBar2->setValue(0);
+    f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(0);
     f->ShowOptimizationResult();
 }
 
