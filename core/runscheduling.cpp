@@ -18,11 +18,10 @@ RunScheduling& AutomaticRunScheduling()
     return scheduling;
 }
 
-void LowerHelperThread()
+void LowerThisThread(int steps)
 {
 #ifdef __linux__
     // The niceness and the scheduling class belong to the thread.
-    const int steps = AutomaticRunScheduling().helperNiceness;
     if (steps <= 0)
         return;
     const id_t self = id_t(gettid());
@@ -32,9 +31,16 @@ void LowerHelperThread()
         setpriority(PRIO_PROCESS, self, std::min(now + steps, 19));
     if (steps >= 19) {
         sched_param none{};
-        sched_setscheduler(0, SCHED_IDLE, &none);
+        sched_setscheduler(0, SCHED_IDLE, &none);  // no such class: the niceness serves
     }
+#else
+    (void)steps;
 #endif
+}
+
+void LowerHelperThread()
+{
+    LowerThisThread(AutomaticRunScheduling().helperNiceness);
 }
 
 namespace {

@@ -21,6 +21,9 @@ struct RunScheduling {
 // The program's choice; benchmarks change it to compare.
 RunScheduling& AutomaticRunScheduling();
 
+// Lowers the calling thread's priority by `steps` (threads it starts inherit
+// it); at 19 it also goes into the idle scheduling class.
+void LowerThisThread(int steps);
 // Called first on each helper thread of a run: lowers it as chosen.
 void LowerHelperThread();
 

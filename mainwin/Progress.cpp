@@ -7,41 +7,9 @@
 #include <system_error>
 #include <thread>
 
-#ifdef __linux__
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-#include <algorithm>
-#include <cerrno>
-#endif
+#include "core/runscheduling.h"
 
 int TwndProgress::WorkNiceness = 0;
-
-namespace {
-
-// Lowers the calling thread's priority by `steps`; on Linux the niceness
-// and the scheduling class belong to the thread, and threads started from it
-// inherit them. At the lowest step the thread also goes into the idle class.
-void RunThisThreadLower(int steps)
-{
-#ifdef __linux__
-    if (steps <= 0)
-        return;
-    const id_t self = id_t(gettid());
-    errno = 0;
-    const int now = getpriority(PRIO_PROCESS, self);
-    if (errno == 0)
-        setpriority(PRIO_PROCESS, self, std::min(now + steps, 19));
-    if (steps >= 19) {
-        sched_param none{};
-        sched_setscheduler(0, SCHED_IDLE, &none);   // no such class: the niceness serves
-    }
-#else
-    (void)steps;
-#endif
-}
-
-} // namespace
 
 TwndProgress::TwndProgress(QWidget* parent) : QDialog(parent)
 {
@@ -80,7 +48,7 @@ void TwndProgress::RunWhileShown(const std::function<void()>& work, const std::a
     const int niceness = WorkNiceness;
     try {
         worker = std::thread([&run, niceness] {
-            RunThisThreadLower(niceness);
+            LowerThisThread(niceness);
             run();
         });
     } catch (const std::system_error&) {
