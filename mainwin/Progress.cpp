@@ -1,5 +1,6 @@
 #include "mainwin/Progress.h"
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QProgressBar>
 #include <QTimer>
@@ -63,4 +64,15 @@ void TwndProgress::RunWhileShown(const std::function<void()>& work, const std::a
     Bar1->setValue(position.load(std::memory_order_relaxed));
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool TwndProgress::event(QEvent* e)
+{
+    // A window manager may hand the focus to this window after a short run
+    // has already hidden it: pass it on to the main window, whose keys and
+    // shortcuts would otherwise go nowhere.
+    if (e->type() == QEvent::WindowActivate && !isVisible())
+        if (QWidget* main = parentWidget(); main && main->isVisible())
+            QTimer::singleShot(0, main, [main] { main->activateWindow(); });
+    return QDialog::event(e);
 }

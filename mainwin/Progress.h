@@ -29,4 +29,7 @@ public:
 
     // Neither Escape nor the frame closes the window: the run hides it.
     void reject() override {}
+
+protected:
+    bool event(QEvent* e) override;
 };

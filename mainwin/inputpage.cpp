@@ -1193,8 +1193,16 @@ void TMainForm::Button4Click()
             QPointer<TwndProgress>& window;
             ~HideProgress()
             {
-                if (window)
-                    window->hide();
+                if (!window)
+                    return;
+                // Hiding the active window leaves no window active (or, under
+                // some window managers, the hidden one): the main window's
+                // keys and shortcuts would go nowhere until another window
+                // came and went.
+                const bool wasActive = window->isActiveWindow();
+                window->hide();
+                if (QWidget* main = window->parentWidget(); wasActive && main && main->isVisible())
+                    main->activateWindow();
             }
         } hideProgress{progress_};
         progress_->RunWhileShown(trials, position);

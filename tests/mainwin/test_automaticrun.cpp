@@ -181,3 +181,23 @@ TEST_F(AutomaticRunWindow, TheRunsThreadKeepsTheWindowsPriority)
     EXPECT_EQ(workClass, windowClass);
 }
 #endif
+
+// After a run the keys reach the main window again: hiding the active
+// progress window left no window active, so typing and the shortcuts went
+// nowhere until another window came and went.
+TEST_F(AutomaticRunWindow, TheKeysComeBackToTheWindowAfterARun)
+{
+    Job& job = f->job;
+    job.settings.JedMere = luMillimetre;
+    const BenchJobFault fault = ReadBenchJobTables(std::string(BRENVIK_FIXTURES) + "/benchjobs/workshop-600", job);
+    ASSERT_TRUE(fault.why.empty()) << fault.path << ": " << fault.why;
+    f->RefreshTables();
+    f->Edit5->setFocus();
+    f->Button4Click();
+    ASSERT_FALSE(TestForms().progress->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == f; }));
+    f->Edit5->clear();
+    f->Edit5->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "K1");
+    EXPECT_EQ(f->Edit5->text(), "K1");
+}
