@@ -32,6 +32,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -263,7 +264,49 @@ void TMainForm::BuildInputPages()
     pageLayout->setContentsMargins(4, 4, 4, 4);
     auto* tables = new QHBoxLayout;
     pageLayout->addLayout(tables, 1);
+    const QFont bold = BuildSheetPanel(tables);
+    BuildPartPanel(tables, bold);
 
+    // Buttons under the tables.
+    auto* buttons = new QHBoxLayout;
+    pageLayout->addLayout(buttons);
+    Button4 = NamedButton("Button4", pag1, "AUTOMATSKI ");
+    Button1 = NamedButton("Button1", pag1, "MANUELNO");
+    BitBtn15 = NamedButton("BitBtn15", pag1, "DOBAR VISAK");
+    TableMinus = NamedButton("TableMinus", pag1, "ODUZIMANJE TABLI");
+    for (auto* b : {Button4, Button1, BitBtn15, TableMinus}) {
+        b->setMinimumHeight(30);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    BitBtn15->setEnabled(false);
+    TableMinus->setEnabled(false);
+
+    // Table pop-up menus.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Deleterow1 = PopupMenu1->addAction("Delete row");
+    Deleterow1->setObjectName("Deleterow1");
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    Deleterow2 = PopupMenu2->addAction("Delete row");
+    Deleterow2->setObjectName("Deleterow2");
+
+    // The lists are built in a text box that is never shown.
+    ArhMemo = new QTextEdit(this);
+    ArhMemo->setObjectName("ArhMemo");
+    ArhMemo->setAcceptRichText(false);
+    ArhMemo->hide();
+    {
+        QFont courier("Courier New");
+        courier.setPixelSize(13);
+        ArhMemo->setFont(courier);
+    }
+    ConnectInputPage();
+}
+
+QFont TMainForm::BuildSheetPanel(QHBoxLayout* tables)
+{
     panMainSheet = new QWidget(pag1);
     panMainSheet->setObjectName("panMainSheet");
     // At least its designed width; a larger window gives both tables room.
@@ -313,11 +356,7 @@ void TMainForm::BuildInputPages()
         StringGrid1->SetColWidth(c, sheetWidths[c]);
     sheetLayout->addWidget(StringGrid1, 1);
     // The viewport's own resize: the grid's comes before its viewport has the new size.
-    new EventHook(StringGrid1->viewport(), [this](QEvent* e) {
-        if (e->type() == QEvent::Resize)
-            FitSheetColumns();
-        return false;
-    });
+    new EventHook(StringGrid1->viewport(), std::bind_front(&TMainForm::SheetViewportEvent, this));
     BitBtn1 = NamedButton("BitBtn1", panMainSheet);
     BitBtn1->setIcon(PrinterIcon());
     BitBtn1->setFixedSize(24, 22);
@@ -345,8 +384,11 @@ void TMainForm::BuildInputPages()
     // Before the first result the statistics read 0.
     job.ClearStatistics("0");
     ShowStatistics();
+    return bold;
+}
 
-    // Parts.
+void TMainForm::BuildPartPanel(QHBoxLayout* tables, const QFont& bold)
+{
     panMainPart = new QWidget(pag1);
     panMainPart->setObjectName("panMainPart");
     tables->addWidget(panMainPart, 3);
@@ -388,171 +430,28 @@ void TMainForm::BuildInputPages()
     ComboBox1->setEditable(false);
     ComboBox1->hide();
     Edit5->move(0, 16);
-    new EventHook(panMainPart, [this](QEvent* e) {
-        if (e->type() == QEvent::Resize)
-            LayoutPartPanel();
-        return false;
-    });
+    new EventHook(panMainPart, std::bind_front(&TMainForm::PartPanelEvent, this));
+}
 
-    // Buttons under the tables.
-    auto* buttons = new QHBoxLayout;
-    pageLayout->addLayout(buttons);
-    Button4 = NamedButton("Button4", pag1, "AUTOMATSKI ");
-    Button1 = NamedButton("Button1", pag1, "MANUELNO");
-    BitBtn15 = NamedButton("BitBtn15", pag1, "DOBAR VISAK");
-    TableMinus = NamedButton("TableMinus", pag1, "ODUZIMANJE TABLI");
-    for (auto* b : {Button4, Button1, BitBtn15, TableMinus}) {
-        b->setMinimumHeight(30);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    BitBtn15->setEnabled(false);
-    TableMinus->setEnabled(false);
-
-    // Table pop-up menus.
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    Deleterow1 = PopupMenu1->addAction("Delete row");
-    Deleterow1->setObjectName("Deleterow1");
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName("PopupMenu2");
-    Deleterow2 = PopupMenu2->addAction("Delete row");
-    Deleterow2->setObjectName("Deleterow2");
-
-    // The lists are built in a text box that is never shown.
-    ArhMemo = new QTextEdit(this);
-    ArhMemo->setObjectName("ArhMemo");
-    ArhMemo->setAcceptRichText(false);
-    ArhMemo->hide();
-    {
-        QFont courier("Courier New");
-        courier.setPixelSize(13);
-        ArhMemo->setFont(courier);
-    }
-
-    // --- events ---
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(BitBtn16, &QPushButton::clicked, this, [this] { BitBtn16Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
-    connect(TableMinus, &QPushButton::clicked, this, [this] { TableMinusClick(); });
-    connect(Deleterow1, &QAction::triggered, this, [this] { Deleterow1Click(); });
-    connect(Deleterow2, &QAction::triggered, this, [this] { Deleterow2Click(); });
-    connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1Change(index); });
-
-    // The sheet length box is typed in upper case (feet and inch marks stay as typed).
-    connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = Edit2->cursorPosition();
-            Edit2->setText(upper);
-            Edit2->setCursorPosition(pos);
-        }
-    });
+void TMainForm::ConnectInputPage()
+{
+    connect(BitBtn3, &QPushButton::clicked, this, &TMainForm::BitBtn3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TMainForm::BitBtn4Click);
+    connect(BitBtn16, &QPushButton::clicked, this, &TMainForm::BitBtn16Click);
+    connect(Button4, &QPushButton::clicked, this, &TMainForm::Button4Click);
+    connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+    connect(BitBtn15, &QPushButton::clicked, this, &TMainForm::BitBtn15Click);
+    connect(TableMinus, &QPushButton::clicked, this, &TMainForm::TableMinusClick);
+    connect(Deleterow1, &QAction::triggered, this, &TMainForm::Deleterow1Click);
+    connect(Deleterow2, &QAction::triggered, this, &TMainForm::Deleterow2Click);
+    connect(ComboBox1, &QComboBox::activated, this, &TMainForm::ComboBox1Change);
+    connect(Edit2, &QLineEdit::textEdited, this, &TMainForm::Edit2Edited);
 
     // Entry boxes: the keyboard path and the checks when a box is left.
-    auto keyHook = [this](QLineEdit* box, std::function<bool(QKeyEvent*)> onKey) {
-        new EventHook(box, [onKey](QEvent* e) {
-            return e->type() == QEvent::KeyPress && onKey(static_cast<QKeyEvent*>(e));
-        });
-    };
-    auto moveOnEnter = [](QLineEdit* next) {
-        return [next](QKeyEvent* k) {
-            if (!IsEnterKey(k))
-                return false;
-            next->setFocus();
-            return true;
-        };
-    };
-    // Caps Lock is a key for typing capitals here, not one that leaves the box.
-    keyHook(Edit1, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k))
-            return false;
-        Edit2->setFocus();
-        return true;
-    });
-    for (auto [box, next] : {std::pair{Edit2, Edit3}, {Edit3, Edit4}})
-        keyHook(box, [this, next = next, enter = moveOnEnter(next)](QKeyEvent* k) {
-            if (k->key() == Qt::Key_Down) {
-                Edit5->setFocus();
-                return true;
-            }
-            return enter(k);
-        });
-    auto appendSheet = [this] {
-        const SheetEntry entry{S(Edit1->text()), S(Edit2->text()), S(Edit3->text()), S(Edit4->text()),
-                               Edit2Exact, Edit3Exact};
-        if (int k = AppendSheetRow(job, entry)) {
-            // The window's frame corner plus the box's place in the window.
-            const QPoint at = pos() + Edit4->mapTo(this, QPoint(0, 0));
-            MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x() - 90, at.y() + 120);
-            FocusEntryAtFault(Edit2, Edit3, Edit4);
-            return;
-        }
-        StringGrid1->RefreshCell(1, job.SheetRowCount);
-        StringGrid1->Refresh();
-        UpdateTableCaptions();
-        Edit4->setText("1");
-        Edit2->setFocus();
-        HideResultPage();
-    };
-    keyHook(Edit4, [appendSheet](QKeyEvent* k) {
-        if (!IsEnterKey(k))
-            return false;
-        appendSheet();
-        return true;
-    });
-    keyHook(Edit5, moveOnEnter(Edit6));
-    keyHook(Edit6, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k))
-            return false;
-        (job.settings.Kantiranje ? Edit16 : Edit7)->setFocus();
-        return true;
-    });
-    keyHook(Edit7, [this](QKeyEvent* k) {
-        if (!IsEnterKey(k))
-            return false;
-        (job.settings.Kantiranje ? Edit17 : Edit8)->setFocus();
-        return true;
-    });
-    for (auto [box, next] : {std::pair{Edit16, Edit7}, {Edit17, Edit8}})
-        keyHook(box, [this, box = box, next = next](QKeyEvent* k) {
-            if (!IsEnterKey(k))
-                return false;
-            if (CheckBandCount(S(box->text())) != 0) {
-                MessageDlg(job.Text(kMsgBandCount), MsgType::Information, mbOK);
-                box->clear();
-                box->setFocus();
-            } else {
-                next->setFocus();
-            }
-            return true;
-        });
-    auto appendPart = [this] {
-        const PartEntry entry{S(Edit5->text()), S(Edit6->text()),  S(Edit7->text()),
-                              S(Edit8->text()), S(Edit16->text()), S(Edit17->text()),
-                              ComboBox2->currentIndex(), Edit6Exact, Edit7Exact};
-        if (int k = AppendPartRow(job, entry)) {
-            MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK, -200);
-            FocusEntryAtFault(Edit6, Edit7, Edit8);
-            return;
-        }
-        StringGrid2->Refresh();
-        UpdateTableCaptions();
-        Edit8->setText("1");
-        Edit6->setFocus();
-        HideResultPage();
-    };
-    keyHook(Edit8, [appendPart](QKeyEvent* k) {
-        if (!IsEnterKey(k) && k->key() != Qt::Key_Tab)
-            return false;
-        appendPart();
-        return true;
-    });
+    for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit16, Edit7, Edit17, Edit8})
+        new EventHook(box, std::bind_front(&TMainForm::EntryBoxEvent, this, box));
     // Tab follows the controls as they stand, left to right and top to
     // bottom; Qt passes over the band boxes while they are hidden.
     // The entry boxes come first, one row after the other: a quantity box is
@@ -563,168 +462,307 @@ void TMainForm::BuildInputPages()
                                                       BitBtn16, BitBtn4,    BitBtn2};
     for (auto it = tabChain.begin(); it + 1 != tabChain.end(); ++it)
         setTabOrder(*it, *(it + 1));
-    // A box reached by Enter or the Down key comes with its text selected, so
-    // what is typed replaces the last entry instead of running on from it.
-    for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit16, Edit7, Edit17, Edit8})
-        new EventHook(box, [box](QEvent* e) {
-            if (e->type() == QEvent::FocusIn &&
-                static_cast<QFocusEvent*>(e)->reason() == Qt::OtherFocusReason)
-                box->selectAll();
-            return false;
-        });
-    for (QLineEdit* box : {Edit2, Edit3, Edit6, Edit7}) {
-        new EventHook(box, [this, box](QEvent* e) {
-            // A menu or another window taking the focus does not leave the box.
-            if (e->type() != QEvent::FocusOut)
-                return false;
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-            if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-                return false;
-            std::string text = S(box->text());
-            const int k = NormalizeEntryBox(text, *EntryExact(box), job.settings.JedMere);
-            box->setText(Q(text));
-            if (k > 0) {
-                QPoint at = QCursor::pos();
-                if (box == Edit2 || box == Edit3)
-                    at = pos() + box->mapTo(this, QPoint(0, 0)) + QPoint(-80, 120);
-                // Deferred: a box shown while the focus is moving would fight over it.
-                QTimer::singleShot(0, this, [this, box, k, at] {
-                    MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x(), at.y());
-                    box->setFocus();
-                    box->selectAll();
-                });
-            }
-            return false;
-        });
-    }
 
     // Grids.
     for (TStringGrid* grid : {StringGrid1, StringGrid2}) {
-        const bool parts = grid == StringGrid2;
-        grid->OnSelectCell = [this, grid, parts](int col, int row) {
-            const bool editing = grid->EditorOpen();
-            const std::string leftBefore = cellTextBeforeEdit_;
-            const CellSelection s =
-                parts ? SelectPartCell(job, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row(),
-                                       job.settings.Kantiranje)
-                      : SelectSheetCell(job, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row());
-            if (s.allowed && editing) {
-                // The editor closes with the move and its cell is checked then:
-                // a failure must restore that cell's old text, not the target's.
-                const std::string targetText = cellTextBeforeEdit_;
-                cellTextBeforeEdit_ = leftBefore;
-                grid->CommitEditor();
-                cellTextBeforeEdit_ = targetText;
-            }
-            if (s.message == kMsgRowNotUsed && grid->SelectingByMouse()) {
-                // A click below the used rows selects nothing, quietly.
-            } else if (s.message == kMsgRowNotUsed) {
-                const QPoint at = pos() + grid->mapTo(this, QPoint(0, 0));
-                MessageDlgPos(job.Text(s.message), MsgType::Error, mbOK, at.x() + 100, at.y() + 150);
-            } else if (s.message) {
-                MessageDlgAtPointer(job.Text(s.message), MsgType::Error, mbOK);
-            }
-            if (s.toggled)
-                grid->RefreshCell(col, row);
-            UpdateTableCaptions();
-            if (parts) {
-                HideBandEditor(ComboBox1, StringGrid2);
-                if (s.bandEditor)
-                    QTimer::singleShot(0, this, [this, col, row] { ShowBandEditor(col, row, false); });
-            }
-            return s.allowed;
-        };
-        // The Delete key takes the selected row as the menu command does.
-        grid->OnKeyPress = [this, grid, parts](QKeyEvent* k) {
-            if (k->key() != Qt::Key_Delete || k->modifiers() != Qt::NoModifier || grid->EditorOpen())
-                return false;
-            parts ? Deleterow1Click() : Deleterow2Click();
-            return true;
-        };
-        grid->OnGetEditText = [this, grid](int col, int row) {
-            cellTextBeforeEdit_ = grid->Grid()->cell(col, row);
-        };
-        grid->OnSetEditText = [this, parts](int col, int row) {
-            if ((parts ? job.PartRowCount : job.SheetRowCount) < 1)
-                return;
-            int k = 0;
-            const bool ok = parts ? ValidatePartCell(job, cellTextBeforeEdit_, col, row, &k)
-                                  : ValidateSheetCell(job, cellTextBeforeEdit_, col, row, &k);
-            if (!ok) {
-                cellEditRefused_ = true;
-                MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK);
-            }
-            UpdateTableCaptions();
-            if (parts)
-                HideResultPage();
-        };
-        grid->OnMouseDown = [this, grid, parts](Qt::MouseButton button, const QPoint& pos) {
-            const int used = parts ? job.PartRowCount : job.SheetRowCount;
-            if (button == Qt::RightButton && used >= 1) {
-                int col = 0, row = 0;
-                const bool onCell = grid->MouseToCell(pos, col, row);
-                if (onCell)
-                    grid->SelectCell(col, row);
-                // A refused move (an open editor holding a wrong length) leaves
-                // another row current: "Delete row" would take a row not pointed at.
-                if (!onCell || grid->Row() == row)
-                    (parts ? PopupMenu1 : PopupMenu2)->popup(grid->viewport()->mapToGlobal(pos));
-            }
-            if (used == 0)
-                (parts ? Edit6 : Edit2)->setFocus();
-        };
+        grid->OnSelectCell = std::bind_front(&TMainForm::TableSelectCell, this, grid);
+        grid->OnKeyPress = std::bind_front(&TMainForm::TableKeyPress, this, grid);
+        grid->OnGetEditText = std::bind_front(&TMainForm::TableGetEditText, this, grid);
+        grid->OnSetEditText = std::bind_front(&TMainForm::TableSetEditText, this, grid);
+        grid->OnMouseDown = std::bind_front(&TMainForm::TableMouseDown, this, grid);
     }
-    StringGrid2->OnDrawCell = [this](QPainter* p, const QRect& rect, int col, int row) {
-        if (col != pcRotationLock || row < 1)
-            return false;
-        p->fillRect(rect, StringGrid2->palette().base());
-        const std::string& text = job.PartTable.cell(col, row);
-        if (text == "0" || text == "1")
-            p->drawPixmap(rect.left() + 4, rect.top(), GrainPixmap(text == "1"));
-        return true;
-    };
-    StringGrid2->OnTopLeftChanged = [this] {
-        HideBandEditor(ComboBox1, StringGrid2);
-        if (StringGrid2->horizontalScrollBar()->value() != 0)
-            StringGrid2->horizontalScrollBar()->setValue(0);
-    };
-    new EventHook(ComboBox1, [this](QEvent* e) {
-        // Its own list taking the focus does not close it (the list is made
-        // when it first opens, and the focus then moves without a popup reason).
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
-            const QWidget* now = QApplication::focusWidget();
-            if (!now || now->window() != ComboBox1->view()->window())
-                HideBandEditor(ComboBox1, StringGrid2);
-        }
-        // The first click of a double-click shows the editor over the cell,
-        // and the second one may reach it: it opens the list, not closes it.
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            if (!ComboBox1->view()->isVisible())
-                ComboBox1->showPopup();
-            return true;
-        }
+    StringGrid2->OnDrawCell = std::bind_front(&TMainForm::DrawPartCell, this);
+    StringGrid2->OnTopLeftChanged = std::bind_front(&TMainForm::PartTableScrolled, this);
+    new EventHook(ComboBox1, std::bind_front(&TMainForm::BandEditorEvent, this));
+    new EventHook(StringGrid2->viewport(), std::bind_front(&TMainForm::PartViewportEvent, this));
+}
+
+// --- entry boxes ---------------------------------------------------------
+
+bool TMainForm::SheetViewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Resize)
+        FitSheetColumns();
+    return false;
+}
+
+bool TMainForm::PartPanelEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Resize)
+        LayoutPartPanel();
+    return false;
+}
+
+void TMainForm::Edit2Edited(const QString& text)
+{
+    // The sheet length box is typed in upper case (feet and inch marks stay as typed).
+    const QString upper = text.toUpper();
+    if (upper != text) {
+        const int pos = Edit2->cursorPosition();
+        Edit2->setText(upper);
+        Edit2->setCursorPosition(pos);
+    }
+}
+
+bool TMainForm::EntryBoxEvent(QLineEdit* box, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        return EntryBoxKey(box, static_cast<QKeyEvent*>(e));
+    case QEvent::FocusIn:
+        // A box reached by Enter or the Down key comes with its text selected, so
+        // what is typed replaces the last entry instead of running on from it.
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::OtherFocusReason)
+            box->selectAll();
         return false;
-    });
+    case QEvent::FocusOut:
+        if (EntryExact(box))
+            LengthBoxLeft(box, static_cast<QFocusEvent*>(e)->reason());
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TMainForm::EntryBoxKey(QLineEdit* box, QKeyEvent* k)
+{
+    if ((box == Edit2 || box == Edit3) && k->key() == Qt::Key_Down) {
+        Edit5->setFocus();
+        return true;
+    }
+    // The part quantity's Tab adds the row as Enter does.
+    if (!IsEnterKey(k) && !(box == Edit8 && k->key() == Qt::Key_Tab))
+        return false;
+    if (box == Edit4) {
+        AppendSheetEntry();
+    } else if (box == Edit8) {
+        AppendPartEntry();
+    } else if (box == Edit16 || box == Edit17) {
+        if (CheckBandCount(S(box->text())) != 0) {
+            MessageDlg(job.Text(kMsgBandCount), MsgType::Information, mbOK);
+            box->clear();
+            box->setFocus();
+        } else {
+            (box == Edit16 ? Edit7 : Edit8)->setFocus();
+        }
+    } else {
+        // Caps Lock is a key for typing capitals here, not one that leaves the box.
+        const bool banding = job.settings.Kantiranje;
+        QLineEdit* next = box == Edit1 ? Edit2 : box == Edit2 ? Edit3 : box == Edit3 ? Edit4
+                        : box == Edit5 ? Edit6 : box == Edit6 ? (banding ? Edit16 : Edit7)
+                                                              : (banding ? Edit17 : Edit8);
+        next->setFocus();
+    }
+    return true;
+}
+
+void TMainForm::LengthBoxLeft(QLineEdit* box, Qt::FocusReason reason)
+{
+    // A menu or another window taking the focus does not leave the box.
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    std::string text = S(box->text());
+    const int k = NormalizeEntryBox(text, *EntryExact(box), job.settings.JedMere);
+    box->setText(Q(text));
+    if (k > 0) {
+        QPoint at = QCursor::pos();
+        if (box == Edit2 || box == Edit3)
+            at = pos() + box->mapTo(this, QPoint(0, 0)) + QPoint(-80, 120);
+        // Deferred: a box shown while the focus is moving would fight over it.
+        QTimer::singleShot(0, this, std::bind_front(&TMainForm::RefuseEntryLength, this, box, k, at));
+    }
+}
+
+void TMainForm::RefuseEntryLength(QLineEdit* box, int textIndex, QPoint at)
+{
+    MessageDlgPos(job.Text(textIndex), MsgType::Error, mbOK, at.x(), at.y());
+    box->setFocus();
+    box->selectAll();
+}
+
+void TMainForm::AppendSheetEntry()
+{
+    const SheetEntry entry{S(Edit1->text()), S(Edit2->text()), S(Edit3->text()), S(Edit4->text()),
+                           Edit2Exact, Edit3Exact};
+    if (int k = AppendSheetRow(job, entry)) {
+        // The window's frame corner plus the box's place in the window.
+        const QPoint at = pos() + Edit4->mapTo(this, QPoint(0, 0));
+        MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x() - 90, at.y() + 120);
+        FocusEntryAtFault(Edit2, Edit3, Edit4);
+        return;
+    }
+    StringGrid1->RefreshCell(1, job.SheetRowCount);
+    StringGrid1->Refresh();
+    UpdateTableCaptions();
+    Edit4->setText("1");
+    Edit2->setFocus();
+    HideResultPage();
+}
+
+void TMainForm::AppendPartEntry()
+{
+    const PartEntry entry{S(Edit5->text()), S(Edit6->text()),  S(Edit7->text()),
+                          S(Edit8->text()), S(Edit16->text()), S(Edit17->text()),
+                          ComboBox2->currentIndex(), Edit6Exact, Edit7Exact};
+    if (int k = AppendPartRow(job, entry)) {
+        MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK, -200);
+        FocusEntryAtFault(Edit6, Edit7, Edit8);
+        return;
+    }
+    StringGrid2->Refresh();
+    UpdateTableCaptions();
+    Edit8->setText("1");
+    Edit6->setFocus();
+    HideResultPage();
+}
+
+// --- table events --------------------------------------------------------
+
+bool TMainForm::TableSelectCell(TStringGrid* grid, int col, int row)
+{
+    const bool parts = grid == StringGrid2;
+    const bool editing = grid->EditorOpen();
+    const std::string leftBefore = cellTextBeforeEdit_;
+    const CellSelection s =
+        parts ? SelectPartCell(job, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row(),
+                               job.settings.Kantiranje)
+              : SelectSheetCell(job, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row());
+    if (s.allowed && editing) {
+        // The editor closes with the move and its cell is checked then:
+        // a failure must restore that cell's old text, not the target's.
+        const std::string targetText = cellTextBeforeEdit_;
+        cellTextBeforeEdit_ = leftBefore;
+        grid->CommitEditor();
+        cellTextBeforeEdit_ = targetText;
+    }
+    if (s.message == kMsgRowNotUsed && grid->SelectingByMouse()) {
+        // A click below the used rows selects nothing, quietly.
+    } else if (s.message == kMsgRowNotUsed) {
+        const QPoint at = pos() + grid->mapTo(this, QPoint(0, 0));
+        MessageDlgPos(job.Text(s.message), MsgType::Error, mbOK, at.x() + 100, at.y() + 150);
+    } else if (s.message) {
+        MessageDlgAtPointer(job.Text(s.message), MsgType::Error, mbOK);
+    }
+    if (s.toggled)
+        grid->RefreshCell(col, row);
+    UpdateTableCaptions();
+    if (parts) {
+        HideBandEditor(ComboBox1, StringGrid2);
+        if (s.bandEditor)
+            QTimer::singleShot(0, this, std::bind_front(&TMainForm::ShowBandEditor, this, col, row, false));
+    }
+    return s.allowed;
+}
+
+bool TMainForm::TableKeyPress(TStringGrid* grid, QKeyEvent* k)
+{
+    // The Delete key takes the selected row as the menu command does.
+    if (k->key() != Qt::Key_Delete || k->modifiers() != Qt::NoModifier || grid->EditorOpen())
+        return false;
+    grid == StringGrid2 ? Deleterow1Click() : Deleterow2Click();
+    return true;
+}
+
+void TMainForm::TableGetEditText(TStringGrid* grid, int col, int row)
+{
+    cellTextBeforeEdit_ = grid->Grid()->cell(col, row);
+}
+
+void TMainForm::TableSetEditText(TStringGrid* grid, int col, int row)
+{
+    const bool parts = grid == StringGrid2;
+    if ((parts ? job.PartRowCount : job.SheetRowCount) < 1)
+        return;
+    int k = 0;
+    const bool ok = parts ? ValidatePartCell(job, cellTextBeforeEdit_, col, row, &k)
+                          : ValidateSheetCell(job, cellTextBeforeEdit_, col, row, &k);
+    if (!ok) {
+        cellEditRefused_ = true;
+        MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK);
+    }
+    UpdateTableCaptions();
+    if (parts)
+        HideResultPage();
+}
+
+void TMainForm::TableMouseDown(TStringGrid* grid, Qt::MouseButton button, const QPoint& pos)
+{
+    const bool parts = grid == StringGrid2;
+    const int used = parts ? job.PartRowCount : job.SheetRowCount;
+    if (button == Qt::RightButton && used >= 1) {
+        int col = 0, row = 0;
+        const bool onCell = grid->MouseToCell(pos, col, row);
+        if (onCell)
+            grid->SelectCell(col, row);
+        // A refused move (an open editor holding a wrong length) leaves
+        // another row current: "Delete row" would take a row not pointed at.
+        if (!onCell || grid->Row() == row)
+            (parts ? PopupMenu1 : PopupMenu2)->popup(grid->viewport()->mapToGlobal(pos));
+    }
+    if (used == 0)
+        (parts ? Edit6 : Edit2)->setFocus();
+}
+
+bool TMainForm::DrawPartCell(QPainter* p, const QRect& rect, int col, int row)
+{
+    if (col != pcRotationLock || row < 1)
+        return false;
+    p->fillRect(rect, StringGrid2->palette().base());
+    const std::string& text = job.PartTable.cell(col, row);
+    if (text == "0" || text == "1")
+        p->drawPixmap(rect.left() + 4, rect.top(), GrainPixmap(text == "1"));
+    return true;
+}
+
+void TMainForm::PartTableScrolled()
+{
+    HideBandEditor(ComboBox1, StringGrid2);
+    if (StringGrid2->horizontalScrollBar()->value() != 0)
+        StringGrid2->horizontalScrollBar()->setValue(0);
+}
+
+bool TMainForm::BandEditorEvent(QEvent* e)
+{
+    // Its own list taking the focus does not close it (the list is made
+    // when it first opens, and the focus then moves without a popup reason).
+    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+        const QWidget* now = QApplication::focusWidget();
+        if (!now || now->window() != ComboBox1->view()->window())
+            HideBandEditor(ComboBox1, StringGrid2);
+    }
+    // The first click of a double-click shows the editor over the cell,
+    // and the second one may reach it: it opens the list, not closes it.
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (!ComboBox1->view()->isVisible())
+            ComboBox1->showPopup();
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::PartViewportEvent(QEvent* e)
+{
     // A double-click on a band cell opens the band list at once: not the text
     // editor, nor an editor that needs another double-click to open.
-    new EventHook(StringGrid2->viewport(), [this](QEvent* e) {
-        if (e->type() != QEvent::MouseButtonDblClick || !job.settings.Kantiranje)
-            return false;
-        const auto* m = static_cast<QMouseEvent*>(e);
-        int col = 0, row = 0;
-        if (m->button() != Qt::LeftButton || !StringGrid2->MouseToCell(m->position().toPoint(), col, row) ||
-            col < pcBandCode1 || row < 1 || row > job.PartRowCount)
-            return false;
-        if ((StringGrid2->Col() != col || StringGrid2->Row() != row) && !StringGrid2->SelectCell(col, row))
-            return true;
-        // After the editor the selection placed (queued before this).
-        QTimer::singleShot(0, this, [this, col, row] {
-            if (StringGrid2->Col() != col || StringGrid2->Row() != row)
-                return;
-            ShowBandEditor(col, row, true);
-        });
+    if (e->type() != QEvent::MouseButtonDblClick || !job.settings.Kantiranje)
+        return false;
+    const auto* m = static_cast<QMouseEvent*>(e);
+    int col = 0, row = 0;
+    if (m->button() != Qt::LeftButton || !StringGrid2->MouseToCell(m->position().toPoint(), col, row) ||
+        col < pcBandCode1 || row < 1 || row > job.PartRowCount)
+        return false;
+    if ((StringGrid2->Col() != col || StringGrid2->Row() != row) && !StringGrid2->SelectCell(col, row))
         return true;
-    });
+    // After the editor the selection placed (queued before this).
+    QTimer::singleShot(0, this, std::bind_front(&TMainForm::OpenBandList, this, col, row));
+    return true;
+}
+
+void TMainForm::OpenBandList(int col, int row)
+{
+    if (StringGrid2->Col() != col || StringGrid2->Row() != row)
+        return;
+    ShowBandEditor(col, row, true);
 }
 
 void TMainForm::ShowBandEditor(int col, int row, bool openList)

@@ -36,6 +36,10 @@ class QToolBar;
 class QToolButton;
 class QFont;
 class QFrame;
+class QEvent;
+class QHBoxLayout;
+class QKeyEvent;
+class QPainter;
 class QPrinter;
 class TStringGrid;
 class TwndProgress;
@@ -446,6 +450,32 @@ private:
     void BuildArchivePage();
     // Entering the archive page lists its folder; leaving it stops the scan.
     void PageControl1Change();
+    // The input page's panels, then what its boxes, tables and buttons do.
+    QFont BuildSheetPanel(QHBoxLayout* tables);
+    void BuildPartPanel(QHBoxLayout* tables, const QFont& bold);
+    void ConnectInputPage();
+    bool SheetViewportEvent(QEvent* e);
+    bool PartPanelEvent(QEvent* e);
+    void Edit2Edited(const QString& text);
+    // The entry boxes: the keyboard path and the checks when a box is left.
+    bool EntryBoxEvent(QLineEdit* box, QEvent* e);
+    bool EntryBoxKey(QLineEdit* box, QKeyEvent* k);
+    void LengthBoxLeft(QLineEdit* box, Qt::FocusReason reason);
+    void RefuseEntryLength(QLineEdit* box, int textIndex, QPoint at);
+    void AppendSheetEntry();
+    void AppendPartEntry();
+    // The sheet and part tables' cell events (`grid` is either).
+    bool TableSelectCell(TStringGrid* grid, int col, int row);
+    bool TableKeyPress(TStringGrid* grid, QKeyEvent* k);
+    void TableGetEditText(TStringGrid* grid, int col, int row);
+    void TableSetEditText(TStringGrid* grid, int col, int row);
+    void TableMouseDown(TStringGrid* grid, Qt::MouseButton button, const QPoint& pos);
+    bool DrawPartCell(QPainter* p, const QRect& rect, int col, int row);
+    void PartTableScrolled();
+    bool BandEditorEvent(QEvent* e);
+    bool PartViewportEvent(QEvent* e);
+    // The band list over a band cell still current after a double-click.
+    void OpenBandList(int col, int row);
     // A list printed from the hidden text box in `font`.
     void PrintMemoLines(const std::vector<std::string>& lines, const QFont& font, const std::string& title);
 };
