@@ -13,6 +13,7 @@
 #include "core/report.h"
 #include "mainwin/dialogplaces.h"
 #include "mainwin/filedialogs.h"
+#include "mainwin/inputpage_widget.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/projectcommands.h"
@@ -214,7 +215,7 @@ bool TMainForm::SaveProject(bool saveAs, bool asXml)
 bool TMainForm::CommitCellEdits()
 {
     bool kept = true;
-    for (TStringGrid* grid : {StringGrid1, StringGrid2}) {
+    for (TStringGrid* grid : {input_->StringGrid1(), input_->StringGrid2()}) {
         if (!grid || !grid->EditorOpen())
             continue;
         cellEditRefused_ = false;

@@ -67,7 +67,6 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
         page->setObjectName(name);
         PageControl1->addTab(page, name);
     };
-    addPage(pag1, "pag1");
     addPage(pag2, "pag2");
     addPage(pag3, "pag3");
     BuildReportPage();
@@ -75,7 +74,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     setCentralWidget(PageControl1);
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
-    BuildInputPages();   // input page, tables, report page (inputpage.cpp)
+    BuildInputPages();   // input page (inputpage.cpp, inputpage_widget.cpp)
     BuildManualPage();   // manual page (manualpage_ui.cpp)
     BuildDiagramPage();  // diagram page (diagrampage.cpp)
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)

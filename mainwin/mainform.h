@@ -37,7 +37,6 @@ class QToolButton;
 class QFont;
 class QFrame;
 class QEvent;
-class QHBoxLayout;
 class QKeyEvent;
 class QPainter;
 class QPrinter;
@@ -49,6 +48,7 @@ class QPrintDialog;
 struct SurfaceFont;
 class QFileDialog;
 class ArchivePage;
+class InputPageWidget;
 class ReportPage;
 class ProjectDocument;
 class ProjectDocumentSignals;
@@ -152,20 +152,8 @@ public:
     std::string ViewFontName;
 
     // -- input page, tables and report page --
-    TStringGrid* StringGrid1 = nullptr;   // sheets
-    TStringGrid* StringGrid2 = nullptr;   // parts
-    QWidget* panMainSheet = nullptr;
-    QWidget* panMainPart = nullptr;
-    QLineEdit* Edit1 = nullptr;           // sheet description
-    QLineEdit* Edit2 = nullptr;           // sheet length
-    QLineEdit* Edit3 = nullptr;           // sheet width
-    QLineEdit* Edit4 = nullptr;           // sheet quantity
-    QLineEdit* Edit5 = nullptr;           // part initials
-    QLineEdit* Edit6 = nullptr;           // part length
-    QLineEdit* Edit7 = nullptr;           // part width
-    QLineEdit* Edit8 = nullptr;           // part quantity
-    QLineEdit* Edit16 = nullptr;          // banded length edges
-    QLineEdit* Edit17 = nullptr;          // banded width edges
+    // The input page: the tables, entry boxes, statistics and buttons.
+    InputPageWidget* inputPage() const { return input_; }
     // Exact lengths behind the texts of the four length boxes (see ExactLength).
     ExactLength Edit2Exact, Edit3Exact, Edit6Exact, Edit7Exact;
     ExactLength* EntryExact(const QLineEdit* box);
@@ -173,38 +161,10 @@ public:
     void ShowEntryLength(QLineEdit* box, LengthTenths value);
     // The part length and width boxes follow a unit change like the cells.
     void ConvertPartEntryBoxes(int oldUnit, int newUnit);
-    QComboBox* ComboBox1 = nullptr;       // band cell editor over StringGrid2
-    QComboBox* ComboBox2 = nullptr;       // band of new parts
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
-    QLabel* Label12 = nullptr;
-    QLabel* Label42 = nullptr;
-    QLabel* Label48 = nullptr;
-    QLabel* Label52 = nullptr;
-    QLabel* Label53 = nullptr;
-    QLabel* Image13 = nullptr;
-    QLabel* Label15 = nullptr;            // sheet table caption with total
-    QLabel* Label21 = nullptr;            // part table caption with total
-    QPushButton* BitBtn3 = nullptr;       // clear sheets
-    QPushButton* BitBtn4 = nullptr;       // clear parts
-    QPushButton* BitBtn16 = nullptr;      // rotation lock for all parts
-    QPushButton* Button4 = nullptr;       // automatic optimisation
-    QPushButton* Button1 = nullptr;       // manual optimisation
-    QPushButton* BitBtn15 = nullptr;      // usable offcuts into stock
-    QPushButton* TableMinus = nullptr;    // used sheets out of stock
     QMenu* PopupMenu1 = nullptr;          // part table
     QMenu* PopupMenu2 = nullptr;          // sheet table
     QAction* Deleterow1 = nullptr;
     QAction* Deleterow2 = nullptr;
-    // Statistics: the captions, then the values, each in Stat order
-    // (captions Label23-Label28, Label40, Label54; values Label34 (entered)
-    // ... Label29 (last yield), Label41, Label55). The values mirror
-    // job.Statistics.
-    QLabel* StatLabels[2 * kStatCount] = {};
     // Report page: the report and the price bill.
     ReportPage* reportPage() const { return reportPage_; }
     QPlainTextEdit* reportBox() const;
@@ -212,8 +172,6 @@ public:
     // Replaces the print dialog (tests): returns true to print on `printer`.
     std::function<bool(QPrinter& printer)> ExecPrintDialog;
     // Sheet and part lists.
-    QPushButton* BitBtn1 = nullptr;       // print the sheet list
-    QPushButton* BitBtn2 = nullptr;       // print the part list
     QTextEdit* ArhMemo = nullptr;         // never shown: the text of the lists and the archive list
     void BitBtn1Click();
     void BitBtn2Click();
@@ -424,6 +382,7 @@ signals:
     void FileDialogsForgotten();
 
 private:
+    InputPageWidget* input_ = nullptr;    // its objectName is "pag1"
     ReportPage* reportPage_ = nullptr;    // its objectName is "pag4"
     ArchivePage* archivePage_ = nullptr;  // its objectName is "Arhiva"
     QPointer<TwndProgress> progress_;
@@ -450,12 +409,8 @@ private:
     void BuildArchivePage();
     // Entering the archive page lists its folder; leaving it stops the scan.
     void PageControl1Change();
-    // The input page's panels, then what its boxes, tables and buttons do.
-    QFont BuildSheetPanel(QHBoxLayout* tables);
-    void BuildPartPanel(QHBoxLayout* tables, const QFont& bold);
+    // What the input page's boxes, tables and buttons do.
     void ConnectInputPage();
-    bool SheetViewportEvent(QEvent* e);
-    bool PartPanelEvent(QEvent* e);
     void Edit2Edited(const QString& text);
     // The entry boxes: the keyboard path and the checks when a box is left.
     bool EntryBoxEvent(QLineEdit* box, QEvent* e);

@@ -1,0 +1,129 @@
+// The input page: the sheet and part tables with their entry boxes, the
+// statistics and the optimisation buttons. The page owns and lays out its
+// widgets; the window decides what they do.
+#pragma once
+
+#include <QWidget>
+
+#include "core/job.h"
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TStringGrid;
+
+class InputPageWidget : public QWidget {
+    Q_OBJECT
+public:
+    // The grids show `sheets` and `parts`; the layout reads the job's
+    // settings and band types.
+    InputPageWidget(const Job& job, TextGrid* sheets, TextGrid* parts, QWidget* parent);
+
+    TStringGrid* StringGrid1() const { return StringGrid1_; }  // sheets
+    TStringGrid* StringGrid2() const { return StringGrid2_; }  // parts
+    QWidget* panMainSheet() const { return panMainSheet_; }
+    QWidget* panMainPart() const { return panMainPart_; }
+    QLineEdit* Edit1() const { return Edit1_; }  // sheet description
+    QLineEdit* Edit2() const { return Edit2_; }  // sheet length
+    QLineEdit* Edit3() const { return Edit3_; }  // sheet width
+    QLineEdit* Edit4() const { return Edit4_; }  // sheet quantity
+    QLineEdit* Edit5() const { return Edit5_; }  // part initials
+    QLineEdit* Edit6() const { return Edit6_; }  // part length
+    QLineEdit* Edit7() const { return Edit7_; }  // part width
+    QLineEdit* Edit8() const { return Edit8_; }  // part quantity
+    QLineEdit* Edit16() const { return Edit16_; }  // banded length edges
+    QLineEdit* Edit17() const { return Edit17_; }  // banded width edges
+    QComboBox* ComboBox1() const { return ComboBox1_; }  // band cell editor over StringGrid2
+    QComboBox* ComboBox2() const { return ComboBox2_; }  // band of new parts
+    QLabel* Label1() const { return Label1_; }
+    QLabel* Label2() const { return Label2_; }
+    QLabel* Label3() const { return Label3_; }
+    QLabel* Label6() const { return Label6_; }
+    QLabel* Label10() const { return Label10_; }
+    QLabel* Label11() const { return Label11_; }
+    QLabel* Label12() const { return Label12_; }
+    QLabel* Label42() const { return Label42_; }
+    QLabel* Label48() const { return Label48_; }
+    QLabel* Label52() const { return Label52_; }
+    QLabel* Label53() const { return Label53_; }
+    QLabel* Image13() const { return Image13_; }
+    QLabel* Label15() const { return Label15_; }  // sheet table caption with total
+    QLabel* Label21() const { return Label21_; }  // part table caption with total
+    QPushButton* BitBtn3() const { return BitBtn3_; }  // clear sheets
+    QPushButton* BitBtn4() const { return BitBtn4_; }  // clear parts
+    QPushButton* BitBtn16() const { return BitBtn16_; }  // rotation lock for all parts
+    QPushButton* Button4() const { return Button4_; }  // automatic optimisation
+    QPushButton* Button1() const { return Button1_; }  // manual optimisation
+    QPushButton* BitBtn15() const { return BitBtn15_; }  // usable offcuts into stock
+    QPushButton* TableMinus() const { return TableMinus_; }  // used sheets out of stock
+    QPushButton* BitBtn1() const { return BitBtn1_; }  // print the sheet list
+    QPushButton* BitBtn2() const { return BitBtn2_; }  // print the part list
+    // Statistics: the captions, then the values, each in Stat order
+    // (captions Label23-Label28, Label40, Label54; values Label34 (entered)
+    // ... Label29 (last yield), Label41, Label55).
+    QLabel* StatLabel(int i) const;
+
+    // Grain lines (the part keeps its direction) or a turning arrow (the
+    // part may be rotated).
+    static QPixmap GrainPixmap(bool locked);
+
+    // The sheet table's columns share its width, none narrower than its
+    // title or usual text.
+    void FitSheetColumns();
+    // The part entry row and table across the panel, the band boxes shown
+    // exactly when edge banding is on.
+    void LayoutPartPanel();
+    // Hides the band cell editor over the part table.
+    void HideBandEditor();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QFont BuildSheetPanel(QHBoxLayout* tables, TextGrid* sheets);
+    void BuildPartPanel(QHBoxLayout* tables, const QFont& bold, TextGrid* parts);
+
+    const Job& job_;
+    TStringGrid* StringGrid1_ = nullptr;
+    TStringGrid* StringGrid2_ = nullptr;
+    QWidget* panMainSheet_ = nullptr;
+    QWidget* panMainPart_ = nullptr;
+    QLineEdit* Edit1_ = nullptr;
+    QLineEdit* Edit2_ = nullptr;
+    QLineEdit* Edit3_ = nullptr;
+    QLineEdit* Edit4_ = nullptr;
+    QLineEdit* Edit5_ = nullptr;
+    QLineEdit* Edit6_ = nullptr;
+    QLineEdit* Edit7_ = nullptr;
+    QLineEdit* Edit8_ = nullptr;
+    QLineEdit* Edit16_ = nullptr;
+    QLineEdit* Edit17_ = nullptr;
+    QComboBox* ComboBox1_ = nullptr;
+    QComboBox* ComboBox2_ = nullptr;
+    QLabel* Label1_ = nullptr;
+    QLabel* Label2_ = nullptr;
+    QLabel* Label3_ = nullptr;
+    QLabel* Label6_ = nullptr;
+    QLabel* Label10_ = nullptr;
+    QLabel* Label11_ = nullptr;
+    QLabel* Label12_ = nullptr;
+    QLabel* Label42_ = nullptr;
+    QLabel* Label48_ = nullptr;
+    QLabel* Label52_ = nullptr;
+    QLabel* Label53_ = nullptr;
+    QLabel* Image13_ = nullptr;
+    QLabel* Label15_ = nullptr;
+    QLabel* Label21_ = nullptr;
+    QPushButton* BitBtn3_ = nullptr;
+    QPushButton* BitBtn4_ = nullptr;
+    QPushButton* BitBtn16_ = nullptr;
+    QPushButton* Button4_ = nullptr;
+    QPushButton* Button1_ = nullptr;
+    QPushButton* BitBtn15_ = nullptr;
+    QPushButton* TableMinus_ = nullptr;
+    QPushButton* BitBtn1_ = nullptr;
+    QPushButton* BitBtn2_ = nullptr;
+    QLabel* StatLabels_[2 * kStatCount] = {};
+};
