@@ -60,45 +60,12 @@
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
 
-namespace {
-
-// Runs a handler for chosen events of one widget.
-class EventHook : public QObject {
-public:
-    EventHook(QObject* target, std::function<bool(QEvent*)> handler)
-        : QObject(target), handler_(std::move(handler)), class_(target->metaObject())
-    {
-        target->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // A widget being destroyed has lost its own class already (the focus
-        // leaves it from QWidget's destructor): the handler must not touch it.
-        if (watched->metaObject() != class_)
-            return false;
-        return handler_(event);
-    }
-
-private:
-    std::function<bool(QEvent*)> handler_;
-    const QMetaObject* class_;
-};
-
-// Enter, or the control character 20 some keyboards send for it.
-bool IsEnterKey(const QKeyEvent* e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->text() == QString(QChar(20));
-}
-
-
-}  // namespace
-
 // --- building ------------------------------------------------------------
 
 void TMainForm::BuildInputPages()
 {
-    // Made here, after the other pages: the entry boxes come first in the
-    // focus chain as before.
+    // Made after the other pages, as its widgets always were: the focus
+    // chain keeps its order.
     input_ = new InputPageWidget(job, &job.SheetTable, &job.PartTable, PageControl1);
     input_->setObjectName("pag1");
     PageControl1->insertTab(0, input_, "pag1");
@@ -145,22 +112,9 @@ void TMainForm::ConnectInputPage()
     connect(Deleterow1, &QAction::triggered, this, &TMainForm::Deleterow1Click);
     connect(Deleterow2, &QAction::triggered, this, &TMainForm::Deleterow2Click);
     connect(in.ComboBox1(), &QComboBox::activated, this, &TMainForm::ComboBox1Change);
-    connect(in.Edit2(), &QLineEdit::textEdited, this, &TMainForm::Edit2Edited);
-
-    // Entry boxes: the keyboard path and the checks when a box is left.
-    for (QLineEdit* box : {in.Edit1(), in.Edit2(), in.Edit3(), in.Edit4(), in.Edit5(), in.Edit6(), in.Edit16(),
-                           in.Edit7(), in.Edit17(), in.Edit8()})
-        new EventHook(box, std::bind_front(&TMainForm::EntryBoxEvent, this, box));
-    // Tab follows the controls as they stand, left to right and top to
-    // bottom; Qt passes over the band boxes while they are hidden.
-    // The entry boxes come first, one row after the other: a quantity box is
-    // followed by the next box to type in, not by the button that clears a table.
-    const std::initializer_list<QWidget*> tabChain = {
-        in.Edit1(),     in.Edit2(),       in.Edit3(),  in.Edit4(),  in.Edit5(),       in.Edit6(),
-        in.Edit16(),    in.Edit7(),       in.Edit17(), in.Edit8(),  in.ComboBox2(),   in.StringGrid1(),
-        in.BitBtn1(),   in.BitBtn3(),     in.StringGrid2(), in.BitBtn16(), in.BitBtn4(), in.BitBtn2()};
-    for (auto it = tabChain.begin(); it + 1 != tabChain.end(); ++it)
-        setTabOrder(*it, *(it + 1));
+    connect(&in, &InputPageWidget::SheetRowEntered, this, &TMainForm::AppendSheetEntry);
+    connect(&in, &InputPageWidget::PartRowEntered, this, &TMainForm::AppendPartEntry);
+    connect(&in, &InputPageWidget::LengthBoxLeft, this, &TMainForm::CheckLengthBox);
 
     // Grids.
     for (TStringGrid* grid : {in.StringGrid1(), in.StringGrid2()}) {
@@ -170,88 +124,14 @@ void TMainForm::ConnectInputPage()
         grid->OnSetEditText = std::bind_front(&TMainForm::TableSetEditText, this, grid);
         grid->OnMouseDown = std::bind_front(&TMainForm::TableMouseDown, this, grid);
     }
-    in.StringGrid2()->OnDrawCell = std::bind_front(&TMainForm::DrawPartCell, this);
-    in.StringGrid2()->OnTopLeftChanged = std::bind_front(&TMainForm::PartTableScrolled, this);
-    new EventHook(in.ComboBox1(), std::bind_front(&TMainForm::BandEditorEvent, this));
-    new EventHook(in.StringGrid2()->viewport(), std::bind_front(&TMainForm::PartViewportEvent, this));
 }
 
 // --- entry boxes ---------------------------------------------------------
 
 
 
-void TMainForm::Edit2Edited(const QString& text)
+void TMainForm::CheckLengthBox(QLineEdit* box)
 {
-    // The sheet length box is typed in upper case (feet and inch marks stay as typed).
-    const QString upper = text.toUpper();
-    if (upper != text) {
-        const int pos = input_->Edit2()->cursorPosition();
-        input_->Edit2()->setText(upper);
-        input_->Edit2()->setCursorPosition(pos);
-    }
-}
-
-bool TMainForm::EntryBoxEvent(QLineEdit* box, QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::KeyPress:
-        return EntryBoxKey(box, static_cast<QKeyEvent*>(e));
-    case QEvent::FocusIn:
-        // A box reached by Enter or the Down key comes with its text selected, so
-        // what is typed replaces the last entry instead of running on from it.
-        if (static_cast<QFocusEvent*>(e)->reason() == Qt::OtherFocusReason)
-            box->selectAll();
-        return false;
-    case QEvent::FocusOut:
-        if (EntryExact(box))
-            LengthBoxLeft(box, static_cast<QFocusEvent*>(e)->reason());
-        return false;
-    default:
-        return false;
-    }
-}
-
-bool TMainForm::EntryBoxKey(QLineEdit* box, QKeyEvent* k)
-{
-    if ((box == input_->Edit2() || box == input_->Edit3()) && k->key() == Qt::Key_Down) {
-        input_->Edit5()->setFocus();
-        return true;
-    }
-    // The part quantity's Tab adds the row as Enter does.
-    if (!IsEnterKey(k) && !(box == input_->Edit8() && k->key() == Qt::Key_Tab))
-        return false;
-    if (box == input_->Edit4()) {
-        AppendSheetEntry();
-    } else if (box == input_->Edit8()) {
-        AppendPartEntry();
-    } else if (box == input_->Edit16() || box == input_->Edit17()) {
-        if (CheckBandCount(S(box->text())) != 0) {
-            MessageDlg(job.Text(kMsgBandCount), MsgType::Information, mbOK);
-            box->clear();
-            box->setFocus();
-        } else {
-            (box == input_->Edit16() ? input_->Edit7() : input_->Edit8())->setFocus();
-        }
-    } else {
-        // Caps Lock is a key for typing capitals here, not one that leaves the box.
-        const bool banding = job.settings.Kantiranje;
-        const InputPageWidget& in = *input_;
-        QLineEdit* next = box == in.Edit1()   ? in.Edit2()
-                          : box == in.Edit2() ? in.Edit3()
-                          : box == in.Edit3() ? in.Edit4()
-                          : box == in.Edit5() ? in.Edit6()
-                          : box == in.Edit6() ? (banding ? in.Edit16() : in.Edit7())
-                                              : (banding ? in.Edit17() : in.Edit8());
-        next->setFocus();
-    }
-    return true;
-}
-
-void TMainForm::LengthBoxLeft(QLineEdit* box, Qt::FocusReason reason)
-{
-    // A menu or another window taking the focus does not leave the box.
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-        return;
     std::string text = S(box->text());
     const int k = NormalizeEntryBox(text, *EntryExact(box), job.settings.JedMere);
     box->setText(Q(text));
@@ -342,7 +222,7 @@ bool TMainForm::TableSelectCell(TStringGrid* grid, int col, int row)
     if (parts) {
         input_->HideBandEditor();
         if (s.bandEditor)
-            QTimer::singleShot(0, this, std::bind_front(&TMainForm::ShowBandEditor, this, col, row, false));
+            QTimer::singleShot(0, input_, std::bind_front(&InputPageWidget::ShowBandEditor, input_, col, row, false));
     }
     return s.allowed;
 }
@@ -394,80 +274,6 @@ void TMainForm::TableMouseDown(TStringGrid* grid, Qt::MouseButton button, const 
     }
     if (used == 0)
         (parts ? input_->Edit6() : input_->Edit2())->setFocus();
-}
-
-bool TMainForm::DrawPartCell(QPainter* p, const QRect& rect, int col, int row)
-{
-    if (col != pcRotationLock || row < 1)
-        return false;
-    p->fillRect(rect, input_->StringGrid2()->palette().base());
-    const std::string& text = job.PartTable.cell(col, row);
-    if (text == "0" || text == "1")
-        p->drawPixmap(rect.left() + 4, rect.top(), InputPageWidget::GrainPixmap(text == "1"));
-    return true;
-}
-
-void TMainForm::PartTableScrolled()
-{
-    input_->HideBandEditor();
-    if (input_->StringGrid2()->horizontalScrollBar()->value() != 0)
-        input_->StringGrid2()->horizontalScrollBar()->setValue(0);
-}
-
-bool TMainForm::BandEditorEvent(QEvent* e)
-{
-    // Its own list taking the focus does not close it (the list is made
-    // when it first opens, and the focus then moves without a popup reason).
-    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
-        const QWidget* now = QApplication::focusWidget();
-        if (!now || now->window() != input_->ComboBox1()->view()->window())
-            input_->HideBandEditor();
-    }
-    // The first click of a double-click shows the editor over the cell,
-    // and the second one may reach it: it opens the list, not closes it.
-    if (e->type() == QEvent::MouseButtonDblClick) {
-        if (!input_->ComboBox1()->view()->isVisible())
-            input_->ComboBox1()->showPopup();
-        return true;
-    }
-    return false;
-}
-
-bool TMainForm::PartViewportEvent(QEvent* e)
-{
-    const InputPageWidget& in = *input_;
-    // A double-click on a band cell opens the band list at once: not the text
-    // editor, nor an editor that needs another double-click to open.
-    if (e->type() != QEvent::MouseButtonDblClick || !job.settings.Kantiranje)
-        return false;
-    const auto* m = static_cast<QMouseEvent*>(e);
-    int col = 0, row = 0;
-    if (m->button() != Qt::LeftButton || !in.StringGrid2()->MouseToCell(m->position().toPoint(), col, row) ||
-        col < pcBandCode1 || row < 1 || row > job.PartRowCount)
-        return false;
-    if ((in.StringGrid2()->Col() != col || in.StringGrid2()->Row() != row) && !in.StringGrid2()->SelectCell(col, row))
-        return true;
-    // After the editor the selection placed (queued before this).
-    QTimer::singleShot(0, this, std::bind_front(&TMainForm::OpenBandList, this, col, row));
-    return true;
-}
-
-void TMainForm::OpenBandList(int col, int row)
-{
-    if (input_->StringGrid2()->Col() != col || input_->StringGrid2()->Row() != row)
-        return;
-    ShowBandEditor(col, row, true);
-}
-
-void TMainForm::ShowBandEditor(int col, int row, bool openList)
-{
-    input_->StringGrid2()->PlaceOverCell(input_->ComboBox1(), col, row);
-    input_->ComboBox1()->setCurrentIndex(input_->ComboBox1()->findText(Q(job.PartTable.cell(col, row))));
-    input_->ComboBox1()->show();
-    input_->ComboBox1()->raise();
-    input_->ComboBox1()->setFocus();
-    if (openList)
-        input_->ComboBox1()->showPopup();
 }
 
 void TMainForm::FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity)

@@ -3,7 +3,14 @@
 // page's width. What they do is the window's.
 #include "mainwin/inputpage_widget.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,16 +21,24 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <map>
 
 #include "core/convert.h"
 #include "core/limits.h"
 #include "core/tables.h"
 #include "mainwin/buttonicons.h"
+#include "mainwin/messages.h"
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
 
 namespace {
+
+// Enter, or the control character 20 some keyboards send for it.
+bool IsEnterKey(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->text() == QString(QChar(20));
+}
 
 // A number cell's editor takes what is typed or pasted whole: the check when
 // it closes keeps a number by its value or refuses it, never cuts it.
@@ -181,6 +196,26 @@ InputPageWidget::InputPageWidget(const Job& job, TextGrid* sheets, TextGrid* par
     buttons->addStretch(1);
     BitBtn15_->setEnabled(false);
     TableMinus_->setEnabled(false);
+
+    // Entry boxes: the keyboard path and the checks when a box is left.
+    connect(Edit2_, &QLineEdit::textEdited, this, &InputPageWidget::Edit2Edited);
+    for (QLineEdit* box : {Edit1_, Edit2_, Edit3_, Edit4_, Edit5_, Edit6_, Edit16_, Edit7_, Edit17_, Edit8_})
+        Watch(box);
+    // Tab follows the controls as they stand, left to right and top to
+    // bottom; Qt passes over the band boxes while they are hidden.
+    // The entry boxes come first, one row after the other: a quantity box is
+    // followed by the next box to type in, not by the button that clears a table.
+    const std::initializer_list<QWidget*> tabChain = {Edit1_,   Edit2_,       Edit3_,       Edit4_,   Edit5_,
+                                                      Edit6_,   Edit16_,      Edit7_,       Edit17_,  Edit8_,
+                                                      ComboBox2_, StringGrid1_, BitBtn1_,   BitBtn3_, StringGrid2_,
+                                                      BitBtn16_, BitBtn4_,    BitBtn2_};
+    for (auto it = tabChain.begin(); it + 1 != tabChain.end(); ++it)
+        setTabOrder(*it, *(it + 1));
+
+    StringGrid2_->OnDrawCell = std::bind_front(&InputPageWidget::DrawPartCell, this);
+    StringGrid2_->OnTopLeftChanged = std::bind_front(&InputPageWidget::PartTableScrolled, this);
+    Watch(ComboBox1_);
+    Watch(StringGrid2_->viewport());
 }
 
 QFont InputPageWidget::BuildSheetPanel(QHBoxLayout* tables, TextGrid* sheets)
@@ -308,8 +343,26 @@ void InputPageWidget::BuildPartPanel(QHBoxLayout* tables, const QFont& bold, Tex
     panMainPart_->installEventFilter(this);
 }
 
+void InputPageWidget::Watch(QObject* target)
+{
+    watched_[target] = target->metaObject();
+    target->installEventFilter(this);
+}
+
 bool InputPageWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    // A widget being destroyed has lost its own class already (the focus
+    // leaves it from QWidget's destructor): it is not handled.
+    const auto it = watched_.find(watched);
+    if (it != watched_.end()) {
+        if (it->second != watched->metaObject())
+            return false;
+        if (watched == ComboBox1_)
+            return BandEditorEvent(event);
+        if (watched == StringGrid2_->viewport())
+            return PartViewportEvent(event);
+        return EntryBoxEvent(static_cast<QLineEdit*>(watched), event);
+    }
     // The sheet table's viewport: the grid's own resize comes before its
     // viewport has the new size.
     if (event->type() == QEvent::Resize) {
@@ -324,6 +377,149 @@ bool InputPageWidget::eventFilter(QObject* watched, QEvent* event)
 QLabel* InputPageWidget::StatLabel(int i) const
 {
     return i >= 0 && i < 2 * kStatCount ? StatLabels_[i] : nullptr;
+}
+
+void InputPageWidget::Edit2Edited(const QString& text)
+{
+    // The sheet length box is typed in upper case (feet and inch marks stay as typed).
+    const QString upper = text.toUpper();
+    if (upper != text) {
+        const int pos = Edit2_->cursorPosition();
+        Edit2_->setText(upper);
+        Edit2_->setCursorPosition(pos);
+    }
+}
+
+bool InputPageWidget::EntryBoxEvent(QLineEdit* box, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        return EntryBoxKey(box, static_cast<QKeyEvent*>(e));
+    case QEvent::FocusIn:
+        // A box reached by Enter or the Down key comes with its text selected, so
+        // what is typed replaces the last entry instead of running on from it.
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::OtherFocusReason)
+            box->selectAll();
+        return false;
+    case QEvent::FocusOut:
+        // A menu or another window taking the focus does not leave the box.
+        if (box == Edit2_ || box == Edit3_ || box == Edit6_ || box == Edit7_) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                emit LengthBoxLeft(box);
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool InputPageWidget::EntryBoxKey(QLineEdit* box, QKeyEvent* k)
+{
+    if ((box == Edit2_ || box == Edit3_) && k->key() == Qt::Key_Down) {
+        Edit5_->setFocus();
+        return true;
+    }
+    // The part quantity's Tab adds the row as Enter does.
+    if (!IsEnterKey(k) && !(box == Edit8_ && k->key() == Qt::Key_Tab))
+        return false;
+    if (box == Edit4_) {
+        emit SheetRowEntered();
+    } else if (box == Edit8_) {
+        emit PartRowEntered();
+    } else if (box == Edit16_ || box == Edit17_) {
+        if (CheckBandCount(S(box->text())) != 0) {
+            MessageDlg(job_.Text(kMsgBandCount), MsgType::Information, mbOK);
+            box->clear();
+            box->setFocus();
+        } else {
+            (box == Edit16_ ? Edit7_ : Edit8_)->setFocus();
+        }
+    } else {
+        // Caps Lock is a key for typing capitals here, not one that leaves the box.
+        const bool banding = job_.settings.Kantiranje;
+        QLineEdit* next = box == Edit1_   ? Edit2_
+                          : box == Edit2_ ? Edit3_
+                          : box == Edit3_ ? Edit4_
+                          : box == Edit5_ ? Edit6_
+                          : box == Edit6_ ? (banding ? Edit16_ : Edit7_)
+                                          : (banding ? Edit17_ : Edit8_);
+        next->setFocus();
+    }
+    return true;
+}
+
+bool InputPageWidget::DrawPartCell(QPainter* p, const QRect& rect, int col, int row)
+{
+    if (col != pcRotationLock || row < 1)
+        return false;
+    p->fillRect(rect, StringGrid2_->palette().base());
+    const std::string& text = job_.PartTable.cell(col, row);
+    if (text == "0" || text == "1")
+        p->drawPixmap(rect.left() + 4, rect.top(), GrainPixmap(text == "1"));
+    return true;
+}
+
+void InputPageWidget::PartTableScrolled()
+{
+    HideBandEditor();
+    if (StringGrid2_->horizontalScrollBar()->value() != 0)
+        StringGrid2_->horizontalScrollBar()->setValue(0);
+}
+
+bool InputPageWidget::BandEditorEvent(QEvent* e)
+{
+    // Its own list taking the focus does not close it (the list is made
+    // when it first opens, and the focus then moves without a popup reason).
+    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+        const QWidget* now = QApplication::focusWidget();
+        if (!now || now->window() != ComboBox1_->view()->window())
+            HideBandEditor();
+    }
+    // The first click of a double-click shows the editor over the cell,
+    // and the second one may reach it: it opens the list, not closes it.
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (!ComboBox1_->view()->isVisible())
+            ComboBox1_->showPopup();
+        return true;
+    }
+    return false;
+}
+
+bool InputPageWidget::PartViewportEvent(QEvent* e)
+{
+    // A double-click on a band cell opens the band list at once: not the text
+    // editor, nor an editor that needs another double-click to open.
+    if (e->type() != QEvent::MouseButtonDblClick || !job_.settings.Kantiranje)
+        return false;
+    const auto* m = static_cast<QMouseEvent*>(e);
+    int col = 0, row = 0;
+    if (m->button() != Qt::LeftButton || !StringGrid2_->MouseToCell(m->position().toPoint(), col, row) ||
+        col < pcBandCode1 || row < 1 || row > job_.PartRowCount)
+        return false;
+    if ((StringGrid2_->Col() != col || StringGrid2_->Row() != row) && !StringGrid2_->SelectCell(col, row))
+        return true;
+    // After the editor the selection placed (queued before this).
+    QTimer::singleShot(0, this, std::bind_front(&InputPageWidget::OpenBandList, this, col, row));
+    return true;
+}
+
+void InputPageWidget::OpenBandList(int col, int row)
+{
+    if (StringGrid2_->Col() != col || StringGrid2_->Row() != row)
+        return;
+    ShowBandEditor(col, row, true);
+}
+
+void InputPageWidget::ShowBandEditor(int col, int row, bool openList)
+{
+    StringGrid2_->PlaceOverCell(ComboBox1_, col, row);
+    ComboBox1_->setCurrentIndex(ComboBox1_->findText(Q(job_.PartTable.cell(col, row))));
+    ComboBox1_->show();
+    ComboBox1_->raise();
+    ComboBox1_->setFocus();
+    if (openList)
+        ComboBox1_->showPopup();
 }
 
 void InputPageWidget::HideBandEditor()

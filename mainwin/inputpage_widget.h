@@ -5,10 +5,14 @@
 
 #include <QWidget>
 
+#include <map>
+
 #include "core/job.h"
 
 class QComboBox;
 class QHBoxLayout;
+class QKeyEvent;
+class QPainter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,17 +79,41 @@ public:
     // The part entry row and table across the panel, the band boxes shown
     // exactly when edge banding is on.
     void LayoutPartPanel();
-    // Hides the band cell editor over the part table.
+    // The band editor over a band cell of the part table, its list open or
+    // not; HideBandEditor takes it away.
+    void ShowBandEditor(int col, int row, bool openList);
     void HideBandEditor();
+
+signals:
+    // Enter in the sheet quantity box; Enter or Tab in the part quantity box.
+    void SheetRowEntered();
+    void PartRowEntered();
+    // The focus left a length box for another control of the window.
+    void LengthBoxLeft(QLineEdit* box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void Edit2Edited(const QString& text);
 
 private:
     QFont BuildSheetPanel(QHBoxLayout* tables, TextGrid* sheets);
     void BuildPartPanel(QHBoxLayout* tables, const QFont& bold, TextGrid* parts);
 
+    // Events of `target` come to eventFilter while it is still of its class.
+    void Watch(QObject* target);
+    bool EntryBoxEvent(QLineEdit* box, QEvent* e);
+    bool EntryBoxKey(QLineEdit* box, QKeyEvent* k);
+    bool DrawPartCell(QPainter* p, const QRect& rect, int col, int row);
+    void PartTableScrolled();
+    bool BandEditorEvent(QEvent* e);
+    bool PartViewportEvent(QEvent* e);
+    // The band list over a band cell still current after a double-click.
+    void OpenBandList(int col, int row);
+
     const Job& job_;
+    std::map<const QObject*, const QMetaObject*> watched_;
     TStringGrid* StringGrid1_ = nullptr;
     TStringGrid* StringGrid2_ = nullptr;
     QWidget* panMainSheet_ = nullptr;

@@ -36,9 +36,7 @@ class QToolBar;
 class QToolButton;
 class QFont;
 class QFrame;
-class QEvent;
 class QKeyEvent;
-class QPainter;
 class QPrinter;
 class TStringGrid;
 class TwndProgress;
@@ -227,8 +225,6 @@ public:
     void UpdateTableCaptions();
     // After a refused entry row: the focus to its box at fault, text selected.
     void FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity);
-    // The band editor over a band cell of the part table, its list open or not.
-    void ShowBandEditor(int col, int row, bool openList);
     // The statistics captions with the current length and area units.
     void UpdateStatisticsCaptions();
     // The value labels show the job's statistics texts; called wherever
@@ -411,11 +407,8 @@ private:
     void PageControl1Change();
     // What the input page's boxes, tables and buttons do.
     void ConnectInputPage();
-    void Edit2Edited(const QString& text);
-    // The entry boxes: the keyboard path and the checks when a box is left.
-    bool EntryBoxEvent(QLineEdit* box, QEvent* e);
-    bool EntryBoxKey(QLineEdit* box, QKeyEvent* k);
-    void LengthBoxLeft(QLineEdit* box, Qt::FocusReason reason);
+    // A length box left: its text checked and kept exactly, or refused.
+    void CheckLengthBox(QLineEdit* box);
     void RefuseEntryLength(QLineEdit* box, int textIndex, QPoint at);
     void AppendSheetEntry();
     void AppendPartEntry();
@@ -425,12 +418,6 @@ private:
     void TableGetEditText(TStringGrid* grid, int col, int row);
     void TableSetEditText(TStringGrid* grid, int col, int row);
     void TableMouseDown(TStringGrid* grid, Qt::MouseButton button, const QPoint& pos);
-    bool DrawPartCell(QPainter* p, const QRect& rect, int col, int row);
-    void PartTableScrolled();
-    bool BandEditorEvent(QEvent* e);
-    bool PartViewportEvent(QEvent* e);
-    // The band list over a band cell still current after a double-click.
-    void OpenBandList(int col, int row);
     // A list printed from the hidden text box in `font`.
     void PrintMemoLines(const std::vector<std::string>& lines, const QFont& font, const std::string& title);
 };
