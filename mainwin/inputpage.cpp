@@ -299,26 +299,21 @@ void TMainForm::UpdateTableCaptions()
 {
     if (!input_)
         return;
-    input_->Label15()->setText(Q(SheetTableCaption(job)));
-    input_->Label21()->setText(Q(PartTableCaption(job)));
+    input_->ShowTableCaptions();
 }
 
 void TMainForm::UpdateStatisticsCaptions()
 {
     if (!input_)
         return;
-    for (const StatCaption& caption : StatisticsCaptions(job))
-        if (QLabel* label = input_->StatLabel(int(caption.stat)))
-            label->setText(Q(caption.text));
+    input_->ShowStatisticsCaptions();
 }
 
 void TMainForm::ShowStatistics()
 {
     if (!input_)
         return;
-    for (int i = 0; i < kStatCount; ++i)
-        if (QLabel* label = input_->StatLabel(kStatCount + i))
-            label->setText(Q(job.Statistics[size_t(i)]));
+    input_->ShowStatistics();
 }
 
 void TMainForm::RefreshTables()
@@ -397,7 +392,7 @@ void TMainForm::Deleterow1Click()
 void TMainForm::BitBtn16Click()
 {
     const int image = ToggleAllGrain(job, grainToggleState_);
-    input_->BitBtn16()->setIcon(QIcon(InputPageWidget::GrainPixmap(image == 10)));
+    input_->ShowGrainButton(image == 10);
     input_->StringGrid2()->Refresh();
 }
 

@@ -6,26 +6,27 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QScrollBar>
-#include <QTimer>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <map>
 
 #include "core/convert.h"
 #include "core/limits.h"
+#include "core/report.h"
 #include "core/tables.h"
 #include "mainwin/buttonicons.h"
 #include "mainwin/messages.h"
@@ -374,9 +375,27 @@ bool InputPageWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QLabel* InputPageWidget::StatLabel(int i) const
+void InputPageWidget::ShowTableCaptions()
 {
-    return i >= 0 && i < 2 * kStatCount ? StatLabels_[i] : nullptr;
+    Label15_->setText(Q(SheetTableCaption(job_)));
+    Label21_->setText(Q(PartTableCaption(job_)));
+}
+
+void InputPageWidget::ShowStatisticsCaptions()
+{
+    for (const StatCaption& caption : StatisticsCaptions(job_))
+        StatLabels_[int(caption.stat)]->setText(Q(caption.text));
+}
+
+void InputPageWidget::ShowStatistics()
+{
+    for (int i = 0; i < kStatCount; ++i)
+        StatLabels_[kStatCount + i]->setText(Q(job_.Statistics[size_t(i)]));
+}
+
+void InputPageWidget::ShowGrainButton(bool locked)
+{
+    BitBtn16_->setIcon(QIcon(GrainPixmap(locked)));
 }
 
 void InputPageWidget::Edit2Edited(const QString& text)

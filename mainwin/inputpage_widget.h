@@ -64,14 +64,13 @@ public:
     QPushButton* TableMinus() const { return TableMinus_; }  // used sheets out of stock
     QPushButton* BitBtn1() const { return BitBtn1_; }  // print the sheet list
     QPushButton* BitBtn2() const { return BitBtn2_; }  // print the part list
-    // Statistics: the captions, then the values, each in Stat order
-    // (captions Label23-Label28, Label40, Label54; values Label34 (entered)
-    // ... Label29 (last yield), Label41, Label55).
-    QLabel* StatLabel(int i) const;
-
-    // Grain lines (the part keeps its direction) or a turning arrow (the
-    // part may be rotated).
-    static QPixmap GrainPixmap(bool locked);
+    // The table captions with their totals, the statistics captions in the
+    // current units, and the job's statistics in the value labels.
+    void ShowTableCaptions();
+    void ShowStatisticsCaptions();
+    void ShowStatistics();
+    // The grain button shows what it does next: lock every part or free them.
+    void ShowGrainButton(bool locked);
 
     // The sheet table's columns share its width, none narrower than its
     // title or usual text.
@@ -98,6 +97,9 @@ private slots:
     void Edit2Edited(const QString& text);
 
 private:
+    // Grain lines (the part keeps its direction) or a turning arrow (the
+    // part may be rotated).
+    static QPixmap GrainPixmap(bool locked);
     QFont BuildSheetPanel(QHBoxLayout* tables, TextGrid* sheets);
     void BuildPartPanel(QHBoxLayout* tables, const QFont& bold, TextGrid* parts);
 
@@ -153,5 +155,8 @@ private:
     QPushButton* TableMinus_ = nullptr;
     QPushButton* BitBtn1_ = nullptr;
     QPushButton* BitBtn2_ = nullptr;
+    // Statistics: the captions, then the values, each in Stat order
+    // (captions Label23-Label28, Label40, Label54; values Label34 (entered)
+    // ... Label29 (last yield), Label41, Label55).
     QLabel* StatLabels_[2 * kStatCount] = {};
 };
