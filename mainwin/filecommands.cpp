@@ -214,15 +214,7 @@ bool TMainForm::SaveProject(bool saveAs, bool asXml)
 
 bool TMainForm::CommitCellEdits()
 {
-    bool kept = true;
-    for (TStringGrid* grid : {input_->StringGrid1(), input_->StringGrid2()}) {
-        if (!grid || !grid->EditorOpen())
-            continue;
-        cellEditRefused_ = false;
-        grid->CommitEditor();
-        kept = kept && !cellEditRefused_;
-    }
-    return kept;
+    return !input_ || input_->CommitCellEdits();
 }
 
 bool TMainForm::ConfirmUnsavedWork()

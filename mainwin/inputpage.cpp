@@ -1,5 +1,5 @@
-// What the input page does: its entry boxes and tables checked and taken
-// into the job, the automatic run and its result, the stock commands.
+// The window's side of the input page: entry rows taken into the job, the
+// table commands, the automatic run and its result, the stock commands.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -66,7 +66,7 @@ void TMainForm::BuildInputPages()
 {
     // Made after the other pages, as its widgets always were: the focus
     // chain keeps its order.
-    input_ = new InputPageWidget(job, &job.SheetTable, &job.PartTable, PageControl1);
+    input_ = new InputPageWidget(job, PageControl1);
     input_->setObjectName("pag1");
     PageControl1->insertTab(0, input_, "pag1");
     pag1 = input_;
@@ -116,14 +116,9 @@ void TMainForm::ConnectInputPage()
     connect(&in, &InputPageWidget::PartRowEntered, this, &TMainForm::AppendPartEntry);
     connect(&in, &InputPageWidget::LengthBoxLeft, this, &TMainForm::CheckLengthBox);
 
-    // Grids.
-    for (TStringGrid* grid : {in.StringGrid1(), in.StringGrid2()}) {
-        grid->OnSelectCell = std::bind_front(&TMainForm::TableSelectCell, this, grid);
-        grid->OnKeyPress = std::bind_front(&TMainForm::TableKeyPress, this, grid);
-        grid->OnGetEditText = std::bind_front(&TMainForm::TableGetEditText, this, grid);
-        grid->OnSetEditText = std::bind_front(&TMainForm::TableSetEditText, this, grid);
-        grid->OnMouseDown = std::bind_front(&TMainForm::TableMouseDown, this, grid);
-    }
+    connect(&in, &InputPageWidget::DeleteRowAsked, this, &TMainForm::DeleteTableRow);
+    connect(&in, &InputPageWidget::RowMenuAsked, this, &TMainForm::ShowRowMenu);
+    connect(&in, &InputPageWidget::PartCellEdited, this, &TMainForm::HideResultPage);
 }
 
 // --- entry boxes ---------------------------------------------------------
@@ -189,91 +184,14 @@ void TMainForm::AppendPartEntry()
     HideResultPage();
 }
 
-// --- table events --------------------------------------------------------
-
-bool TMainForm::TableSelectCell(TStringGrid* grid, int col, int row)
+void TMainForm::DeleteTableRow(bool parts)
 {
-    const bool parts = grid == input_->StringGrid2();
-    const bool editing = grid->EditorOpen();
-    const std::string leftBefore = cellTextBeforeEdit_;
-    const CellSelection s =
-        parts ? SelectPartCell(job, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row(),
-                               job.settings.Kantiranje)
-              : SelectSheetCell(job, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row());
-    if (s.allowed && editing) {
-        // The editor closes with the move and its cell is checked then:
-        // a failure must restore that cell's old text, not the target's.
-        const std::string targetText = cellTextBeforeEdit_;
-        cellTextBeforeEdit_ = leftBefore;
-        grid->CommitEditor();
-        cellTextBeforeEdit_ = targetText;
-    }
-    if (s.message == kMsgRowNotUsed && grid->SelectingByMouse()) {
-        // A click below the used rows selects nothing, quietly.
-    } else if (s.message == kMsgRowNotUsed) {
-        const QPoint at = pos() + grid->mapTo(this, QPoint(0, 0));
-        MessageDlgPos(job.Text(s.message), MsgType::Error, mbOK, at.x() + 100, at.y() + 150);
-    } else if (s.message) {
-        MessageDlgAtPointer(job.Text(s.message), MsgType::Error, mbOK);
-    }
-    if (s.toggled)
-        grid->RefreshCell(col, row);
-    UpdateTableCaptions();
-    if (parts) {
-        input_->HideBandEditor();
-        if (s.bandEditor)
-            QTimer::singleShot(0, input_, std::bind_front(&InputPageWidget::ShowBandEditor, input_, col, row, false));
-    }
-    return s.allowed;
+    parts ? Deleterow1Click() : Deleterow2Click();
 }
 
-bool TMainForm::TableKeyPress(TStringGrid* grid, QKeyEvent* k)
+void TMainForm::ShowRowMenu(bool parts, const QPoint& at)
 {
-    // The Delete key takes the selected row as the menu command does.
-    if (k->key() != Qt::Key_Delete || k->modifiers() != Qt::NoModifier || grid->EditorOpen())
-        return false;
-    grid == input_->StringGrid2() ? Deleterow1Click() : Deleterow2Click();
-    return true;
-}
-
-void TMainForm::TableGetEditText(TStringGrid* grid, int col, int row)
-{
-    cellTextBeforeEdit_ = grid->Grid()->cell(col, row);
-}
-
-void TMainForm::TableSetEditText(TStringGrid* grid, int col, int row)
-{
-    const bool parts = grid == input_->StringGrid2();
-    if ((parts ? job.PartRowCount : job.SheetRowCount) < 1)
-        return;
-    int k = 0;
-    const bool ok = parts ? ValidatePartCell(job, cellTextBeforeEdit_, col, row, &k)
-                          : ValidateSheetCell(job, cellTextBeforeEdit_, col, row, &k);
-    if (!ok) {
-        cellEditRefused_ = true;
-        MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK);
-    }
-    UpdateTableCaptions();
-    if (parts)
-        HideResultPage();
-}
-
-void TMainForm::TableMouseDown(TStringGrid* grid, Qt::MouseButton button, const QPoint& pos)
-{
-    const bool parts = grid == input_->StringGrid2();
-    const int used = parts ? job.PartRowCount : job.SheetRowCount;
-    if (button == Qt::RightButton && used >= 1) {
-        int col = 0, row = 0;
-        const bool onCell = grid->MouseToCell(pos, col, row);
-        if (onCell)
-            grid->SelectCell(col, row);
-        // A refused move (an open editor holding a wrong length) leaves
-        // another row current: "Delete row" would take a row not pointed at.
-        if (!onCell || grid->Row() == row)
-            (parts ? PopupMenu1 : PopupMenu2)->popup(grid->viewport()->mapToGlobal(pos));
-    }
-    if (used == 0)
-        (parts ? input_->Edit6() : input_->Edit2())->setFocus();
+    (parts ? PopupMenu1 : PopupMenu2)->popup(at);
 }
 
 void TMainForm::FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity)
@@ -532,18 +450,8 @@ void TMainForm::ShowPreparationRefusal(int textIndex)
     // user is shown where it is.
     CellAddress at;
     if (textIndex == kMsgEntryRefused && FirstUnreadableLength(job, at)) {
-        TStringGrid* grid = at.parts ? input_->StringGrid2() : input_->StringGrid1();
         PageControl1->setCurrentWidget(pag1);
-        if (grid->EditorOpen())
-            grid->CommitEditor();
-        // A band thickness is hidden: its band code column, or the row, shows it.
-        int col = at.col;
-        if (grid->isColumnHidden(col))
-            col = col >= pcBandThick1 && !grid->isColumnHidden(col - 4) ? col - 4 : 1;
-        grid->FocusCell(col, at.row);
-        grid->scrollTo(grid->currentIndex());
-        grid->setFocus();
-        cellTextBeforeEdit_ = grid->Grid()->cell(col, at.row);
+        input_->ShowCellAtFault(at);
     }
     const QPoint centre = geometry().center();
     MessageDlgPos(job.Text(textIndex), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);

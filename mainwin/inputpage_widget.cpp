@@ -1,6 +1,6 @@
 // The input page's widgets: the sheet and part tables with their entry
-// boxes, the statistics and the optimisation buttons, and how they share the
-// page's width. What they do is the window's.
+// boxes, the statistics and the optimisation buttons, how they share the
+// page's width, the keyboard path and the table cells' checks.
 #include "mainwin/inputpage_widget.h"
 
 #include <QAbstractItemView>
@@ -26,6 +26,7 @@
 
 #include "core/convert.h"
 #include "core/limits.h"
+#include "core/prepare.h"
 #include "core/report.h"
 #include "core/tables.h"
 #include "mainwin/buttonicons.h"
@@ -172,7 +173,7 @@ std::vector<std::string> LengthSamples(int unit)
 
 }  // namespace
 
-InputPageWidget::InputPageWidget(const Job& job, TextGrid* sheets, TextGrid* parts, QWidget* parent)
+InputPageWidget::InputPageWidget(Job& job, QWidget* parent)
     : QWidget(parent), job_(job)
 {
     // Input page: sheets on the left, parts on the right, buttons below.
@@ -180,8 +181,8 @@ InputPageWidget::InputPageWidget(const Job& job, TextGrid* sheets, TextGrid* par
     pageLayout->setContentsMargins(4, 4, 4, 4);
     auto* tables = new QHBoxLayout;
     pageLayout->addLayout(tables, 1);
-    const QFont bold = BuildSheetPanel(tables, sheets);
-    BuildPartPanel(tables, bold, parts);
+    const QFont bold = BuildSheetPanel(tables);
+    BuildPartPanel(tables, bold);
 
     // Buttons under the tables.
     auto* buttons = new QHBoxLayout;
@@ -213,13 +214,20 @@ InputPageWidget::InputPageWidget(const Job& job, TextGrid* sheets, TextGrid* par
     for (auto it = tabChain.begin(); it + 1 != tabChain.end(); ++it)
         setTabOrder(*it, *(it + 1));
 
+    for (TStringGrid* grid : {StringGrid1_, StringGrid2_}) {
+        grid->OnSelectCell = std::bind_front(&InputPageWidget::TableSelectCell, this, grid);
+        grid->OnKeyPress = std::bind_front(&InputPageWidget::TableKeyPress, this, grid);
+        grid->OnGetEditText = std::bind_front(&InputPageWidget::TableGetEditText, this, grid);
+        grid->OnSetEditText = std::bind_front(&InputPageWidget::TableSetEditText, this, grid);
+        grid->OnMouseDown = std::bind_front(&InputPageWidget::TableMouseDown, this, grid);
+    }
     StringGrid2_->OnDrawCell = std::bind_front(&InputPageWidget::DrawPartCell, this);
     StringGrid2_->OnTopLeftChanged = std::bind_front(&InputPageWidget::PartTableScrolled, this);
     Watch(ComboBox1_);
     Watch(StringGrid2_->viewport());
 }
 
-QFont InputPageWidget::BuildSheetPanel(QHBoxLayout* tables, TextGrid* sheets)
+QFont InputPageWidget::BuildSheetPanel(QHBoxLayout* tables)
 {
     panMainSheet_ = new QWidget(this);
     panMainSheet_->setObjectName("panMainSheet");
@@ -262,7 +270,7 @@ QFont InputPageWidget::BuildSheetPanel(QHBoxLayout* tables, TextGrid* sheets)
     BitBtn3_->setFixedSize(24, 22);
     sheetTitle->addWidget(Label15_, 1);
     sheetTitle->addWidget(BitBtn3_);
-    StringGrid1_ = new TStringGrid(sheets, panMainSheet_);
+    StringGrid1_ = new TStringGrid(&job_.SheetTable, panMainSheet_);
     StringGrid1_->setObjectName("StringGrid1");
     StringGrid1_->CellLimit = [](int col) { return col >= scLength && col <= scQuantity ? kNumberEditChars : SheetColumnLimit(col); };
     const int sheetWidths[] = {2, 70, 68, 32, 69};
@@ -298,7 +306,7 @@ QFont InputPageWidget::BuildSheetPanel(QHBoxLayout* tables, TextGrid* sheets)
     return bold;
 }
 
-void InputPageWidget::BuildPartPanel(QHBoxLayout* tables, const QFont& bold, TextGrid* parts)
+void InputPageWidget::BuildPartPanel(QHBoxLayout* tables, const QFont& bold)
 {
     panMainPart_ = new QWidget(this);
     panMainPart_->setObjectName("panMainPart");
@@ -328,7 +336,7 @@ void InputPageWidget::BuildPartPanel(QHBoxLayout* tables, const QFont& bold, Tex
     BitBtn4_->setIcon(ClearIcon());
     BitBtn16_ = NamedButton("BitBtn16", panMainPart_);
     BitBtn16_->setIcon(QIcon(GrainPixmap(true)));
-    StringGrid2_ = new TStringGrid(parts, panMainPart_);
+    StringGrid2_ = new TStringGrid(&job_.PartTable, panMainPart_);
     StringGrid2_->setObjectName("StringGrid2");
     StringGrid2_->CellLimit = [](int col) {
         return col >= pcLength && col <= pcQuantity ? kNumberEditChars : PartColumnLimit(col);
@@ -373,6 +381,119 @@ bool InputPageWidget::eventFilter(QObject* watched, QEvent* event)
             LayoutPartPanel();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool InputPageWidget::TableSelectCell(TStringGrid* grid, int col, int row)
+{
+    const bool parts = grid == StringGrid2_;
+    const bool editing = grid->EditorOpen();
+    const std::string leftBefore = cellTextBeforeEdit_;
+    const CellSelection s =
+        parts ? SelectPartCell(job_, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row(),
+                               job_.settings.Kantiranje)
+              : SelectSheetCell(job_, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row());
+    if (s.allowed && editing) {
+        // The editor closes with the move and its cell is checked then:
+        // a failure must restore that cell's old text, not the target's.
+        const std::string targetText = cellTextBeforeEdit_;
+        cellTextBeforeEdit_ = leftBefore;
+        grid->CommitEditor();
+        cellTextBeforeEdit_ = targetText;
+    }
+    if (s.message == kMsgRowNotUsed && grid->SelectingByMouse()) {
+        // A click below the used rows selects nothing, quietly.
+    } else if (s.message == kMsgRowNotUsed) {
+        const QPoint at = window()->pos() + grid->mapTo(window(), QPoint(0, 0));
+        MessageDlgPos(job_.Text(s.message), MsgType::Error, mbOK, at.x() + 100, at.y() + 150);
+    } else if (s.message) {
+        MessageDlgAtPointer(job_.Text(s.message), MsgType::Error, mbOK);
+    }
+    if (s.toggled)
+        grid->RefreshCell(col, row);
+    ShowTableCaptions();
+    if (parts) {
+        HideBandEditor();
+        if (s.bandEditor)
+            QTimer::singleShot(0, this, std::bind_front(&InputPageWidget::ShowBandEditor, this, col, row, false));
+    }
+    return s.allowed;
+}
+
+bool InputPageWidget::TableKeyPress(TStringGrid* grid, QKeyEvent* k)
+{
+    // The Delete key takes the selected row as the menu command does.
+    if (k->key() != Qt::Key_Delete || k->modifiers() != Qt::NoModifier || grid->EditorOpen())
+        return false;
+    emit DeleteRowAsked(grid == StringGrid2_);
+    return true;
+}
+
+void InputPageWidget::TableGetEditText(TStringGrid* grid, int col, int row)
+{
+    cellTextBeforeEdit_ = grid->Grid()->cell(col, row);
+}
+
+void InputPageWidget::TableSetEditText(TStringGrid* grid, int col, int row)
+{
+    const bool parts = grid == StringGrid2_;
+    if ((parts ? job_.PartRowCount : job_.SheetRowCount) < 1)
+        return;
+    int k = 0;
+    const bool ok = parts ? ValidatePartCell(job_, cellTextBeforeEdit_, col, row, &k)
+                          : ValidateSheetCell(job_, cellTextBeforeEdit_, col, row, &k);
+    if (!ok) {
+        cellEditRefused_ = true;
+        MessageDlgAtPointer(job_.Text(k), MsgType::Error, mbOK);
+    }
+    ShowTableCaptions();
+    if (parts)
+        emit PartCellEdited();
+}
+
+void InputPageWidget::TableMouseDown(TStringGrid* grid, Qt::MouseButton button, const QPoint& pos)
+{
+    const bool parts = grid == StringGrid2_;
+    const int used = parts ? job_.PartRowCount : job_.SheetRowCount;
+    if (button == Qt::RightButton && used >= 1) {
+        int col = 0, row = 0;
+        const bool onCell = grid->MouseToCell(pos, col, row);
+        if (onCell)
+            grid->SelectCell(col, row);
+        // A refused move (an open editor holding a wrong length) leaves
+        // another row current: "Delete row" would take a row not pointed at.
+        if (!onCell || grid->Row() == row)
+            emit RowMenuAsked(parts, grid->viewport()->mapToGlobal(pos));
+    }
+    if (used == 0)
+        (parts ? Edit6_ : Edit2_)->setFocus();
+}
+
+void InputPageWidget::ShowCellAtFault(const CellAddress& at)
+{
+    TStringGrid* grid = at.parts ? StringGrid2_ : StringGrid1_;
+    if (grid->EditorOpen())
+        grid->CommitEditor();
+    // A band thickness is hidden: its band code column, or the row, shows it.
+    int col = at.col;
+    if (grid->isColumnHidden(col))
+        col = col >= pcBandThick1 && !grid->isColumnHidden(col - 4) ? col - 4 : 1;
+    grid->FocusCell(col, at.row);
+    grid->scrollTo(grid->currentIndex());
+    grid->setFocus();
+    cellTextBeforeEdit_ = grid->Grid()->cell(col, at.row);
+}
+
+bool InputPageWidget::CommitCellEdits()
+{
+    bool kept = true;
+    for (TStringGrid* grid : {StringGrid1_, StringGrid2_}) {
+        if (!grid->EditorOpen())
+            continue;
+        cellEditRefused_ = false;
+        grid->CommitEditor();
+        kept = kept && !cellEditRefused_;
+    }
+    return kept;
 }
 
 void InputPageWidget::ShowTableCaptions()

@@ -1,11 +1,13 @@
 // The input page: the sheet and part tables with their entry boxes, the
 // statistics and the optimisation buttons. The page owns and lays out its
-// widgets; the window decides what they do.
+// widgets, moves the focus along its boxes and checks the table cells; the
+// window adds the entry rows, runs the commands and keeps the menus.
 #pragma once
 
 #include <QWidget>
 
 #include <map>
+#include <string>
 
 #include "core/job.h"
 
@@ -17,13 +19,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TStringGrid;
+struct CellAddress;
 
 class InputPageWidget : public QWidget {
     Q_OBJECT
 public:
-    // The grids show `sheets` and `parts`; the layout reads the job's
-    // settings and band types.
-    InputPageWidget(const Job& job, TextGrid* sheets, TextGrid* parts, QWidget* parent);
+    // The tables show the job's; their editors check what is typed there
+    // and keep it in the job.
+    InputPageWidget(Job& job, QWidget* parent);
 
     TStringGrid* StringGrid1() const { return StringGrid1_; }  // sheets
     TStringGrid* StringGrid2() const { return StringGrid2_; }  // parts
@@ -82,6 +85,12 @@ public:
     // not; HideBandEditor takes it away.
     void ShowBandEditor(int col, int row, bool openList);
     void HideBandEditor();
+    // A cell the run cannot read, current and in sight.
+    void ShowCellAtFault(const CellAddress& at);
+    // A value still in a table cell's editor goes into the job before a
+    // command reads it, checked as leaving the cell checks it. False when
+    // the check refused it (the cell has its old text back, the box said why).
+    bool CommitCellEdits();
 
 signals:
     // Enter in the sheet quantity box; Enter or Tab in the part quantity box.
@@ -89,6 +98,12 @@ signals:
     void PartRowEntered();
     // The focus left a length box for another control of the window.
     void LengthBoxLeft(QLineEdit* box);
+    // A part cell's text changed: the result shown no longer matches.
+    void PartCellEdited();
+    // The Delete key on a table; the right button on a used table, at a
+    // place on the screen.
+    void DeleteRowAsked(bool parts);
+    void RowMenuAsked(bool parts, const QPoint& at);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,13 +115,19 @@ private:
     // Grain lines (the part keeps its direction) or a turning arrow (the
     // part may be rotated).
     static QPixmap GrainPixmap(bool locked);
-    QFont BuildSheetPanel(QHBoxLayout* tables, TextGrid* sheets);
-    void BuildPartPanel(QHBoxLayout* tables, const QFont& bold, TextGrid* parts);
+    QFont BuildSheetPanel(QHBoxLayout* tables);
+    void BuildPartPanel(QHBoxLayout* tables, const QFont& bold);
 
     // Events of `target` come to eventFilter while it is still of its class.
     void Watch(QObject* target);
     bool EntryBoxEvent(QLineEdit* box, QEvent* e);
     bool EntryBoxKey(QLineEdit* box, QKeyEvent* k);
+    // The sheet and part tables' cell events (`grid` is either).
+    bool TableSelectCell(TStringGrid* grid, int col, int row);
+    bool TableKeyPress(TStringGrid* grid, QKeyEvent* k);
+    void TableGetEditText(TStringGrid* grid, int col, int row);
+    void TableSetEditText(TStringGrid* grid, int col, int row);
+    void TableMouseDown(TStringGrid* grid, Qt::MouseButton button, const QPoint& pos);
     bool DrawPartCell(QPainter* p, const QRect& rect, int col, int row);
     void PartTableScrolled();
     bool BandEditorEvent(QEvent* e);
@@ -114,7 +135,10 @@ private:
     // The band list over a band cell still current after a double-click.
     void OpenBandList(int col, int row);
 
-    const Job& job_;
+    Job& job_;
+    // The edited cell's text when its editing began: a refused edit puts it back.
+    std::string cellTextBeforeEdit_;
+    bool cellEditRefused_ = false;
     std::map<const QObject*, const QMetaObject*> watched_;
     TStringGrid* StringGrid1_ = nullptr;
     TStringGrid* StringGrid2_ = nullptr;

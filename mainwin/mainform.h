@@ -36,7 +36,6 @@ class QToolBar;
 class QToolButton;
 class QFont;
 class QFrame;
-class QKeyEvent;
 class QPrinter;
 class TStringGrid;
 class TwndProgress;
@@ -386,12 +385,9 @@ private:
     const TextGrid* bandGrid_ = nullptr;
     QPointer<const TStringGrid> bandView_;
     std::function<bool()> exportDxf_;
-    bool cellEditRefused_ = false;
     // The document's report and bill versions the boxes show.
     unsigned reportShown_ = 0;
     unsigned billShown_ = 0;
-    // The edited cell's text when its editing began: a refused edit puts it back.
-    std::string cellTextBeforeEdit_;
     // What the grain button does next: 1 locks every part, 0 frees them.
     int grainToggleState_ = 1;
 
@@ -412,12 +408,9 @@ private:
     void RefuseEntryLength(QLineEdit* box, int textIndex, QPoint at);
     void AppendSheetEntry();
     void AppendPartEntry();
-    // The sheet and part tables' cell events (`grid` is either).
-    bool TableSelectCell(TStringGrid* grid, int col, int row);
-    bool TableKeyPress(TStringGrid* grid, QKeyEvent* k);
-    void TableGetEditText(TStringGrid* grid, int col, int row);
-    void TableSetEditText(TStringGrid* grid, int col, int row);
-    void TableMouseDown(TStringGrid* grid, Qt::MouseButton button, const QPoint& pos);
+    // What the tables ask of the window: a row deleted, the row menu shown.
+    void DeleteTableRow(bool parts);
+    void ShowRowMenu(bool parts, const QPoint& at);
     // A list printed from the hidden text box in `font`.
     void PrintMemoLines(const std::vector<std::string>& lines, const QFont& font, const std::string& title);
 };
