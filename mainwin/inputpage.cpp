@@ -112,77 +112,15 @@ void TMainForm::ConnectInputPage()
     connect(Deleterow1, &QAction::triggered, this, &TMainForm::Deleterow1Click);
     connect(Deleterow2, &QAction::triggered, this, &TMainForm::Deleterow2Click);
     connect(in.ComboBox1(), &QComboBox::activated, this, &TMainForm::ComboBox1Change);
-    connect(&in, &InputPageWidget::SheetRowEntered, this, &TMainForm::AppendSheetEntry);
-    connect(&in, &InputPageWidget::PartRowEntered, this, &TMainForm::AppendPartEntry);
-    connect(&in, &InputPageWidget::LengthBoxLeft, this, &TMainForm::CheckLengthBox);
 
     connect(&in, &InputPageWidget::DeleteRowAsked, this, &TMainForm::DeleteTableRow);
     connect(&in, &InputPageWidget::RowMenuAsked, this, &TMainForm::ShowRowMenu);
-    connect(&in, &InputPageWidget::PartCellEdited, this, &TMainForm::HideResultPage);
+    connect(&in, &InputPageWidget::ResultOutdated, this, &TMainForm::HideResultPage);
 }
 
 // --- entry boxes ---------------------------------------------------------
 
 
-
-void TMainForm::CheckLengthBox(QLineEdit* box)
-{
-    std::string text = S(box->text());
-    const int k = NormalizeEntryBox(text, *EntryExact(box), job.settings.JedMere);
-    box->setText(Q(text));
-    if (k > 0) {
-        QPoint at = QCursor::pos();
-        if (box == input_->Edit2() || box == input_->Edit3())
-            at = pos() + box->mapTo(this, QPoint(0, 0)) + QPoint(-80, 120);
-        // Deferred: a box shown while the focus is moving would fight over it.
-        QTimer::singleShot(0, this, std::bind_front(&TMainForm::RefuseEntryLength, this, box, k, at));
-    }
-}
-
-void TMainForm::RefuseEntryLength(QLineEdit* box, int textIndex, QPoint at)
-{
-    MessageDlgPos(job.Text(textIndex), MsgType::Error, mbOK, at.x(), at.y());
-    box->setFocus();
-    box->selectAll();
-}
-
-void TMainForm::AppendSheetEntry()
-{
-    const InputPageWidget& in = *input_;
-    const SheetEntry entry{S(in.Edit1()->text()), S(in.Edit2()->text()), S(in.Edit3()->text()),
-                           S(in.Edit4()->text()), Edit2Exact, Edit3Exact};
-    if (int k = AppendSheetRow(job, entry)) {
-        // The window's frame corner plus the box's place in the window.
-        const QPoint at = pos() + in.Edit4()->mapTo(this, QPoint(0, 0));
-        MessageDlgPos(job.Text(k), MsgType::Error, mbOK, at.x() - 90, at.y() + 120);
-        FocusEntryAtFault(in.Edit2(), in.Edit3(), in.Edit4());
-        return;
-    }
-    in.StringGrid1()->RefreshCell(1, job.SheetRowCount);
-    in.StringGrid1()->Refresh();
-    UpdateTableCaptions();
-    in.Edit4()->setText("1");
-    in.Edit2()->setFocus();
-    HideResultPage();
-}
-
-void TMainForm::AppendPartEntry()
-{
-    const InputPageWidget& in = *input_;
-    const PartEntry entry{S(in.Edit5()->text()), S(in.Edit6()->text()),  S(in.Edit7()->text()),
-                          S(in.Edit8()->text()), S(in.Edit16()->text()), S(in.Edit17()->text()),
-                          in.ComboBox2()->currentIndex(), Edit6Exact, Edit7Exact};
-    if (int k = AppendPartRow(job, entry)) {
-        MessageDlgAtPointer(job.Text(k), MsgType::Error, mbOK, -200);
-        FocusEntryAtFault(in.Edit6(), in.Edit7(), in.Edit8());
-        return;
-    }
-    in.StringGrid2()->Refresh();
-    UpdateTableCaptions();
-    in.Edit8()->setText("1");
-    in.Edit6()->setFocus();
-    HideResultPage();
-}
 
 void TMainForm::DeleteTableRow(bool parts)
 {
@@ -192,23 +130,6 @@ void TMainForm::DeleteTableRow(bool parts)
 void TMainForm::ShowRowMenu(bool parts, const QPoint& at)
 {
     (parts ? PopupMenu1 : PopupMenu2)->popup(at);
-}
-
-void TMainForm::FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity)
-{
-    // The checks of an entry row, in their order: a length first, then the quantity.
-    QLineEdit* fault = quantity;
-    std::string canonical;
-    for (QLineEdit* box : {length, width}) {
-        const std::string text = S(box->text());
-        if (text.empty() || CheckTableLength(text, canonical, job.settings.JedMere) != 0) {
-            fault = box;
-            break;
-        }
-    }
-    // What is typed next replaces the text at fault instead of being lost.
-    fault->setFocus(Qt::OtherFocusReason);
-    fault->selectAll();
 }
 
 // --- tables --------------------------------------------------------------
@@ -384,42 +305,6 @@ void TMainForm::LoadBands()
         kept = chooser->itemText(chosenIndex) == chosenBand ? chosenIndex
                                                             : chooser->findText(chosenBand, Qt::MatchExactly);
     chooser->setCurrentIndex(kept > 0 ? kept : (chooser->count() > 0 ? 0 : -1));
-}
-
-ExactLength* TMainForm::EntryExact(const QLineEdit* box)
-{
-    if (!box)
-        return nullptr;
-    if (box == input_->Edit2())
-        return &Edit2Exact;
-    if (box == input_->Edit3())
-        return &Edit3Exact;
-    if (box == input_->Edit6())
-        return &Edit6Exact;
-    if (box == input_->Edit7())
-        return &Edit7Exact;
-    return nullptr;
-}
-
-void TMainForm::ShowEntryLength(QLineEdit* box, LengthTenths value)
-{
-    const std::string text = FormatLength(value, job.settings.JedMere, 2);
-    box->setText(Q(text));
-    if (ExactLength* exact = EntryExact(box))
-        exact->Note(value, text);
-}
-
-void TMainForm::ConvertPartEntryBoxes(int oldUnit, int newUnit)
-{
-    for (QLineEdit* box : {input_->Edit6(), input_->Edit7()}) {
-        if (!box || box->text().isEmpty())
-            continue;
-        std::string text = S(box->text());
-        ExactLength* exact = EntryExact(box);
-        // A text that is no length stays; the box's own check meets it.
-        if (ConvertLengthText(text, *exact, oldUnit, newUnit))
-            box->setText(Q(text));
-    }
 }
 
 

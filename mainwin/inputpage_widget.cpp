@@ -29,6 +29,7 @@
 #include "core/prepare.h"
 #include "core/report.h"
 #include "core/tables.h"
+#include "core/unitchange.h"
 #include "mainwin/buttonicons.h"
 #include "mainwin/messages.h"
 #include "mainwin/stringgrid.h"
@@ -447,7 +448,7 @@ void InputPageWidget::TableSetEditText(TStringGrid* grid, int col, int row)
     }
     ShowTableCaptions();
     if (parts)
-        emit PartCellEdited();
+        emit ResultOutdated();
 }
 
 void InputPageWidget::TableMouseDown(TStringGrid* grid, Qt::MouseButton button, const QPoint& pos)
@@ -494,6 +495,116 @@ bool InputPageWidget::CommitCellEdits()
         kept = kept && !cellEditRefused_;
     }
     return kept;
+}
+
+void InputPageWidget::CheckLengthBox(QLineEdit* box)
+{
+    std::string text = S(box->text());
+    const int k = NormalizeEntryBox(text, *EntryExact(box), job_.settings.JedMere);
+    box->setText(Q(text));
+    if (k > 0) {
+        QPoint at = QCursor::pos();
+        if (box == Edit2_ || box == Edit3_)
+            at = window()->pos() + box->mapTo(window(), QPoint(0, 0)) + QPoint(-80, 120);
+        // Deferred: a box shown while the focus is moving would fight over it.
+        QTimer::singleShot(0, this, std::bind_front(&InputPageWidget::RefuseEntryLength, this, box, k, at));
+    }
+}
+
+void InputPageWidget::RefuseEntryLength(QLineEdit* box, int textIndex, QPoint at)
+{
+    MessageDlgPos(job_.Text(textIndex), MsgType::Error, mbOK, at.x(), at.y());
+    box->setFocus();
+    box->selectAll();
+}
+
+void InputPageWidget::AppendSheetEntry()
+{
+    const SheetEntry entry{S(Edit1_->text()), S(Edit2_->text()), S(Edit3_->text()),
+                           S(Edit4_->text()), Edit2Exact_, Edit3Exact_};
+    if (int k = AppendSheetRow(job_, entry)) {
+        // The window's frame corner plus the box's place in the window.
+        const QPoint at = window()->pos() + Edit4_->mapTo(window(), QPoint(0, 0));
+        MessageDlgPos(job_.Text(k), MsgType::Error, mbOK, at.x() - 90, at.y() + 120);
+        FocusEntryAtFault(Edit2_, Edit3_, Edit4_);
+        return;
+    }
+    StringGrid1_->RefreshCell(1, job_.SheetRowCount);
+    StringGrid1_->Refresh();
+    ShowTableCaptions();
+    Edit4_->setText("1");
+    Edit2_->setFocus();
+    emit ResultOutdated();
+}
+
+void InputPageWidget::AppendPartEntry()
+{
+    const PartEntry entry{S(Edit5_->text()), S(Edit6_->text()),  S(Edit7_->text()),
+                          S(Edit8_->text()), S(Edit16_->text()), S(Edit17_->text()),
+                          ComboBox2_->currentIndex(), Edit6Exact_, Edit7Exact_};
+    if (int k = AppendPartRow(job_, entry)) {
+        MessageDlgAtPointer(job_.Text(k), MsgType::Error, mbOK, -200);
+        FocusEntryAtFault(Edit6_, Edit7_, Edit8_);
+        return;
+    }
+    StringGrid2_->Refresh();
+    ShowTableCaptions();
+    Edit8_->setText("1");
+    Edit6_->setFocus();
+    emit ResultOutdated();
+}
+
+void InputPageWidget::FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity)
+{
+    // The checks of an entry row, in their order: a length first, then the quantity.
+    QLineEdit* fault = quantity;
+    std::string canonical;
+    for (QLineEdit* box : {length, width}) {
+        const std::string text = S(box->text());
+        if (text.empty() || CheckTableLength(text, canonical, job_.settings.JedMere) != 0) {
+            fault = box;
+            break;
+        }
+    }
+    // What is typed next replaces the text at fault instead of being lost.
+    fault->setFocus(Qt::OtherFocusReason);
+    fault->selectAll();
+}
+
+ExactLength* InputPageWidget::EntryExact(const QLineEdit* box)
+{
+    if (!box)
+        return nullptr;
+    if (box == Edit2_)
+        return &Edit2Exact_;
+    if (box == Edit3_)
+        return &Edit3Exact_;
+    if (box == Edit6_)
+        return &Edit6Exact_;
+    if (box == Edit7_)
+        return &Edit7Exact_;
+    return nullptr;
+}
+
+void InputPageWidget::ShowEntryLength(QLineEdit* box, LengthTenths value)
+{
+    const std::string text = FormatLength(value, job_.settings.JedMere, 2);
+    box->setText(Q(text));
+    if (ExactLength* exact = EntryExact(box))
+        exact->Note(value, text);
+}
+
+void InputPageWidget::ConvertPartEntryBoxes(int oldUnit, int newUnit)
+{
+    for (QLineEdit* box : {Edit6_, Edit7_}) {
+        if (!box || box->text().isEmpty())
+            continue;
+        std::string text = S(box->text());
+        ExactLength* exact = EntryExact(box);
+        // A text that is no length stays; the box's own check meets it.
+        if (ConvertLengthText(text, *exact, oldUnit, newUnit))
+            box->setText(Q(text));
+    }
 }
 
 void InputPageWidget::ShowTableCaptions()
@@ -546,7 +657,7 @@ bool InputPageWidget::EntryBoxEvent(QLineEdit* box, QEvent* e)
         if (box == Edit2_ || box == Edit3_ || box == Edit6_ || box == Edit7_) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                emit LengthBoxLeft(box);
+                CheckLengthBox(box);
         }
         return false;
     default:
@@ -564,9 +675,9 @@ bool InputPageWidget::EntryBoxKey(QLineEdit* box, QKeyEvent* k)
     if (!IsEnterKey(k) && !(box == Edit8_ && k->key() == Qt::Key_Tab))
         return false;
     if (box == Edit4_) {
-        emit SheetRowEntered();
+        AppendSheetEntry();
     } else if (box == Edit8_) {
-        emit PartRowEntered();
+        AppendPartEntry();
     } else if (box == Edit16_ || box == Edit17_) {
         if (CheckBandCount(S(box->text())) != 0) {
             MessageDlg(job_.Text(kMsgBandCount), MsgType::Information, mbOK);

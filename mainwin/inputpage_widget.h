@@ -91,15 +91,14 @@ public:
     // command reads it, checked as leaving the cell checks it. False when
     // the check refused it (the cell has its old text back, the box said why).
     bool CommitCellEdits();
+    // A length box shows `value` in the current unit, keeping it exactly.
+    void ShowEntryLength(QLineEdit* box, LengthTenths value);
+    // The part length and width boxes follow a unit change like the cells.
+    void ConvertPartEntryBoxes(int oldUnit, int newUnit);
 
 signals:
-    // Enter in the sheet quantity box; Enter or Tab in the part quantity box.
-    void SheetRowEntered();
-    void PartRowEntered();
-    // The focus left a length box for another control of the window.
-    void LengthBoxLeft(QLineEdit* box);
-    // A part cell's text changed: the result shown no longer matches.
-    void PartCellEdited();
+    // The tables changed: the result shown no longer matches them.
+    void ResultOutdated();
     // The Delete key on a table; the right button on a used table, at a
     // place on the screen.
     void DeleteRowAsked(bool parts);
@@ -122,6 +121,16 @@ private:
     void Watch(QObject* target);
     bool EntryBoxEvent(QLineEdit* box, QEvent* e);
     bool EntryBoxKey(QLineEdit* box, QKeyEvent* k);
+    // Enter in the sheet quantity box; Enter or Tab in the part quantity box.
+    void AppendSheetEntry();
+    void AppendPartEntry();
+    // A length box left for another control of the window: its text checked
+    // and kept exactly, or refused.
+    void CheckLengthBox(QLineEdit* box);
+    void RefuseEntryLength(QLineEdit* box, int textIndex, QPoint at);
+    // After a refused entry row: the focus to its box at fault, text selected.
+    void FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity);
+    ExactLength* EntryExact(const QLineEdit* box);
     // The sheet and part tables' cell events (`grid` is either).
     bool TableSelectCell(TStringGrid* grid, int col, int row);
     bool TableKeyPress(TStringGrid* grid, QKeyEvent* k);
@@ -139,6 +148,8 @@ private:
     // The edited cell's text when its editing began: a refused edit puts it back.
     std::string cellTextBeforeEdit_;
     bool cellEditRefused_ = false;
+    // Exact lengths behind the texts of the four length boxes (see ExactLength).
+    ExactLength Edit2Exact_, Edit3Exact_, Edit6Exact_, Edit7Exact_;
     std::map<const QObject*, const QMetaObject*> watched_;
     TStringGrid* StringGrid1_ = nullptr;
     TStringGrid* StringGrid2_ = nullptr;

@@ -21,6 +21,7 @@
 #include "core/units.h"
 #include "mainwin/archivepage.h"
 #include "mainwin/folders.h"
+#include "mainwin/inputpage_widget.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/language.h"
@@ -318,7 +319,7 @@ void TMainForm::ShowLengthUnit(int oldUnit, int newUnit)
 {
     // The sheet boxes take the default size, the part boxes are converted.
     ShowDefaultSheetSize();
-    ConvertPartEntryBoxes(oldUnit, newUnit);
+    inputPage()->ConvertPartEntryBoxes(oldUnit, newUnit);
     FitTableColumns();  // the lengths take another width
     StoreUnitNow();
     ShowResultInUnits();
@@ -404,9 +405,9 @@ void TMainForm::ShowDefaultSheetSize()
 {
     const Settings& s = job.settings;
     if (auto* e = FindControl<QLineEdit>(this, "Edit2"))
-        ShowEntryLength(e, s.DefSheetWidth);
+        input_->ShowEntryLength(e, s.DefSheetWidth);
     if (auto* e = FindControl<QLineEdit>(this, "Edit3"))
-        ShowEntryLength(e, s.DefSheetHeight);
+        input_->ShowEntryLength(e, s.DefSheetHeight);
 }
 
 void TMainForm::ApplyBandingEnabled()

@@ -151,13 +151,6 @@ public:
     // -- input page, tables and report page --
     // The input page: the tables, entry boxes, statistics and buttons.
     InputPageWidget* inputPage() const { return input_; }
-    // Exact lengths behind the texts of the four length boxes (see ExactLength).
-    ExactLength Edit2Exact, Edit3Exact, Edit6Exact, Edit7Exact;
-    ExactLength* EntryExact(const QLineEdit* box);
-    // A length box shows `value` in the current unit, keeping it exactly.
-    void ShowEntryLength(QLineEdit* box, LengthTenths value);
-    // The part length and width boxes follow a unit change like the cells.
-    void ConvertPartEntryBoxes(int oldUnit, int newUnit);
     QMenu* PopupMenu1 = nullptr;          // part table
     QMenu* PopupMenu2 = nullptr;          // sheet table
     QAction* Deleterow1 = nullptr;
@@ -222,8 +215,6 @@ public:
     // directly (project readers, imports, unit changes).
     void RefreshTables();
     void UpdateTableCaptions();
-    // After a refused entry row: the focus to its box at fault, text selected.
-    void FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity);
     // The statistics captions with the current length and area units.
     void UpdateStatisticsCaptions();
     // The value labels show the job's statistics texts; called wherever
@@ -401,14 +392,8 @@ private:
     void BuildArchivePage();
     // Entering the archive page lists its folder; leaving it stops the scan.
     void PageControl1Change();
-    // What the input page's boxes, tables and buttons do.
+    // The input page's buttons and what its tables ask of the window.
     void ConnectInputPage();
-    // A length box left: its text checked and kept exactly, or refused.
-    void CheckLengthBox(QLineEdit* box);
-    void RefuseEntryLength(QLineEdit* box, int textIndex, QPoint at);
-    void AppendSheetEntry();
-    void AppendPartEntry();
-    // What the tables ask of the window: a row deleted, the row menu shown.
     void DeleteTableRow(bool parts);
     void ShowRowMenu(bool parts, const QPoint& at);
     // A list printed from the hidden text box in `font`.
