@@ -104,14 +104,12 @@ void TMainForm::ConnectInputPage()
     connect(in.BitBtn1(), &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
     connect(in.BitBtn2(), &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
     connect(in.BitBtn4(), &QPushButton::clicked, this, &TMainForm::BitBtn4Click);
-    connect(in.BitBtn16(), &QPushButton::clicked, this, &TMainForm::BitBtn16Click);
     connect(in.Button4(), &QPushButton::clicked, this, &TMainForm::Button4Click);
     connect(in.Button1(), &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(in.BitBtn15(), &QPushButton::clicked, this, &TMainForm::BitBtn15Click);
     connect(in.TableMinus(), &QPushButton::clicked, this, &TMainForm::TableMinusClick);
     connect(Deleterow1, &QAction::triggered, this, &TMainForm::Deleterow1Click);
     connect(Deleterow2, &QAction::triggered, this, &TMainForm::Deleterow2Click);
-    connect(in.ComboBox1(), &QComboBox::activated, this, &TMainForm::ComboBox1Change);
 
     connect(&in, &InputPageWidget::DeleteRowAsked, this, &TMainForm::DeleteTableRow);
     connect(&in, &InputPageWidget::RowMenuAsked, this, &TMainForm::ShowRowMenu);
@@ -228,29 +226,6 @@ void TMainForm::Deleterow1Click()
     HideResultPage();
 }
 
-void TMainForm::BitBtn16Click()
-{
-    const int image = ToggleAllGrain(job, grainToggleState_);
-    input_->ShowGrainButton(image == 10);
-    input_->StringGrid2()->Refresh();
-}
-
-void TMainForm::ComboBox1Change(int index)
-{
-    int col = 0, row = 0;
-    if (index < 0 || !input_->StringGrid2()->MouseToCell(input_->ComboBox1()->pos() + QPoint(1, 1), col, row))
-        return;
-    // Only the four code columns own a thickness and a mark to their right.
-    if (col < pcBandCode1 || col >= pcBandThick1 || row < 1 || row > job.PartRowCount)
-        return;
-    job.PartTable.cell(col, row) = S(input_->ComboBox1()->itemText(index));
-    const BandType& band = job.BandTable[size_t(std::min(index, kBandTypes - 1))];
-    job.PartTable.SetLength(col + 4, row, band.thickness, band.thicknessExact);
-    job.PartTable.cell(col + 8, row) = band.mark;
-    input_->StringGrid2()->Refresh();
-    HideResultPage();
-}
-
 void TMainForm::SetProgressWindow(TwndProgress* window) { progress_ = window; }
 
 void TMainForm::SetBandTable(const TextGrid* grid, const TStringGrid* view)
@@ -290,21 +265,8 @@ void TMainForm::LoadBands()
     KeepBandExacts(job, before);
     // The band chosen for the next part stays chosen while its type exists:
     // a settings change must not quietly take it off the parts typed next.
-    if (!input_)
-        return;
-    QComboBox* const chooser = input_->ComboBox2();
-    const int chosenIndex = chooser->currentIndex();
-    const QString chosenBand = chosenIndex > 0 ? chooser->currentText() : QString();
-    for (QComboBox* box : {input_->ComboBox1(), chooser}) {
-        box->clear();
-        for (int k = 0; k < job.BandCount; ++k)
-            box->addItem(Q(job.BandTable[size_t(k)].code));
-    }
-    int kept = -1;
-    if (!chosenBand.isEmpty())
-        kept = chooser->itemText(chosenIndex) == chosenBand ? chosenIndex
-                                                            : chooser->findText(chosenBand, Qt::MatchExactly);
-    chooser->setCurrentIndex(kept > 0 ? kept : (chooser->count() > 0 ? 0 : -1));
+    if (input_)
+        input_->ShowBandTypes();
 }
 
 

@@ -202,6 +202,8 @@ InputPageWidget::InputPageWidget(Job& job, QWidget* parent)
 
     // Entry boxes: the keyboard path and the checks when a box is left.
     connect(Edit2_, &QLineEdit::textEdited, this, &InputPageWidget::Edit2Edited);
+    connect(BitBtn16_, &QPushButton::clicked, this, &InputPageWidget::BitBtn16Click);
+    connect(ComboBox1_, &QComboBox::activated, this, &InputPageWidget::ComboBox1Change);
     for (QLineEdit* box : {Edit1_, Edit2_, Edit3_, Edit4_, Edit5_, Edit6_, Edit16_, Edit7_, Edit17_, Edit8_})
         Watch(box);
     // Tab follows the controls as they stand, left to right and top to
@@ -623,6 +625,46 @@ void InputPageWidget::ShowStatistics()
 {
     for (int i = 0; i < kStatCount; ++i)
         StatLabels_[kStatCount + i]->setText(Q(job_.Statistics[size_t(i)]));
+}
+
+void InputPageWidget::ShowBandTypes()
+{
+    QComboBox* const chooser = ComboBox2_;
+    const int chosenIndex = chooser->currentIndex();
+    const QString chosenBand = chosenIndex > 0 ? chooser->currentText() : QString();
+    for (QComboBox* box : {ComboBox1_, chooser}) {
+        box->clear();
+        for (int k = 0; k < job_.BandCount; ++k)
+            box->addItem(Q(job_.BandTable[size_t(k)].code));
+    }
+    int kept = -1;
+    if (!chosenBand.isEmpty())
+        kept = chooser->itemText(chosenIndex) == chosenBand ? chosenIndex
+                                                            : chooser->findText(chosenBand, Qt::MatchExactly);
+    chooser->setCurrentIndex(kept > 0 ? kept : (chooser->count() > 0 ? 0 : -1));
+}
+
+void InputPageWidget::BitBtn16Click()
+{
+    const int image = ToggleAllGrain(job_, grainToggleState_);
+    ShowGrainButton(image == 10);
+    StringGrid2_->Refresh();
+}
+
+void InputPageWidget::ComboBox1Change(int index)
+{
+    int col = 0, row = 0;
+    if (index < 0 || !StringGrid2_->MouseToCell(ComboBox1_->pos() + QPoint(1, 1), col, row))
+        return;
+    // Only the four code columns own a thickness and a mark to their right.
+    if (col < pcBandCode1 || col >= pcBandThick1 || row < 1 || row > job_.PartRowCount)
+        return;
+    job_.PartTable.cell(col, row) = S(ComboBox1_->itemText(index));
+    const BandType& band = job_.BandTable[size_t(std::min(index, kBandTypes - 1))];
+    job_.PartTable.SetLength(col + 4, row, band.thickness, band.thicknessExact);
+    job_.PartTable.cell(col + 8, row) = band.mark;
+    StringGrid2_->Refresh();
+    emit ResultOutdated();
 }
 
 void InputPageWidget::ShowGrainButton(bool locked)

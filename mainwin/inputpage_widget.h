@@ -72,8 +72,9 @@ public:
     void ShowTableCaptions();
     void ShowStatisticsCaptions();
     void ShowStatistics();
-    // The grain button shows what it does next: lock every part or free them.
-    void ShowGrainButton(bool locked);
+    // The band boxes list the job's band types; the band chosen for the
+    // next part stays chosen while its type exists.
+    void ShowBandTypes();
 
     // The sheet table's columns share its width, none narrower than its
     // title or usual text.
@@ -109,11 +110,17 @@ protected:
 
 private slots:
     void Edit2Edited(const QString& text);
+    // Every part's rotation locked or freed, by turns.
+    void BitBtn16Click();
+    // A band type chosen in the band cell editor.
+    void ComboBox1Change(int index);
 
 private:
     // Grain lines (the part keeps its direction) or a turning arrow (the
     // part may be rotated).
     static QPixmap GrainPixmap(bool locked);
+    // The grain button shows what it does next: lock every part or free them.
+    void ShowGrainButton(bool locked);
     QFont BuildSheetPanel(QHBoxLayout* tables);
     void BuildPartPanel(QHBoxLayout* tables, const QFont& bold);
 
@@ -150,6 +157,8 @@ private:
     bool cellEditRefused_ = false;
     // Exact lengths behind the texts of the four length boxes (see ExactLength).
     ExactLength Edit2Exact_, Edit3Exact_, Edit6Exact_, Edit7Exact_;
+    // What the grain button does next: 1 locks every part, 0 frees them.
+    int grainToggleState_ = 1;
     std::map<const QObject*, const QMetaObject*> watched_;
     TStringGrid* StringGrid1_ = nullptr;
     TStringGrid* StringGrid2_ = nullptr;

@@ -201,7 +201,6 @@ public:
     // Ask before clearing the sheet or part table; true when it was cleared.
     bool BitBtn3Click();
     bool BitBtn4Click();
-    void BitBtn16Click();
     void BitBtn15Click();
     void TableMinusClick();
     void BitBtn9Click();
@@ -210,7 +209,6 @@ public:
     void StampajCeneClick();
     void Deleterow1Click();
     void Deleterow2Click();
-    void ComboBox1Change(int index);
     // Redraws both tables and their captions after their text was changed
     // directly (project readers, imports, unit changes).
     void RefreshTables();
@@ -379,8 +377,6 @@ private:
     // The document's report and bill versions the boxes show.
     unsigned reportShown_ = 0;
     unsigned billShown_ = 0;
-    // What the grain button does next: 1 locks every part, 0 frees them.
-    int grainToggleState_ = 1;
 
     // Reads the language's file into the job's texts and, when sound, sets
     // the window's captions and Qt's own texts from them.
