@@ -28,10 +28,10 @@ public:
     // and keep it in the job.
     InputPageWidget(Job& job, QWidget* parent);
 
+    // The controls the window works with; the others are found by their
+    // objectName like these.
     TStringGrid* StringGrid1() const { return StringGrid1_; }  // sheets
     TStringGrid* StringGrid2() const { return StringGrid2_; }  // parts
-    QWidget* panMainSheet() const { return panMainSheet_; }
-    QWidget* panMainPart() const { return panMainPart_; }
     QLineEdit* Edit1() const { return Edit1_; }  // sheet description
     QLineEdit* Edit2() const { return Edit2_; }  // sheet length
     QLineEdit* Edit3() const { return Edit3_; }  // sheet width
@@ -44,23 +44,17 @@ public:
     QLineEdit* Edit17() const { return Edit17_; }  // banded width edges
     QComboBox* ComboBox1() const { return ComboBox1_; }  // band cell editor over StringGrid2
     QComboBox* ComboBox2() const { return ComboBox2_; }  // band of new parts
-    QLabel* Label1() const { return Label1_; }
-    QLabel* Label2() const { return Label2_; }
-    QLabel* Label3() const { return Label3_; }
-    QLabel* Label6() const { return Label6_; }
-    QLabel* Label10() const { return Label10_; }
+    QLabel* Label10() const { return Label10_; }  // titles of the part entry boxes
     QLabel* Label11() const { return Label11_; }
     QLabel* Label12() const { return Label12_; }
     QLabel* Label42() const { return Label42_; }
     QLabel* Label48() const { return Label48_; }
     QLabel* Label52() const { return Label52_; }
     QLabel* Label53() const { return Label53_; }
-    QLabel* Image13() const { return Image13_; }
     QLabel* Label15() const { return Label15_; }  // sheet table caption with total
     QLabel* Label21() const { return Label21_; }  // part table caption with total
     QPushButton* BitBtn3() const { return BitBtn3_; }  // clear sheets
     QPushButton* BitBtn4() const { return BitBtn4_; }  // clear parts
-    QPushButton* BitBtn16() const { return BitBtn16_; }  // rotation lock for all parts
     QPushButton* Button4() const { return Button4_; }  // automatic optimisation
     QPushButton* Button1() const { return Button1_; }  // manual optimisation
     QPushButton* BitBtn15() const { return BitBtn15_; }  // usable offcuts into stock
