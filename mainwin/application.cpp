@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "mainwin/Progress.h"
+#include "mainwin/inputpage_widget.h"
 #include "mainwin/loadlanguage.h"
 #include "printing/surface.h"
 #include "mainwin/dlgAbout.h"
@@ -44,7 +45,7 @@ void ConnectSettings(TFSettings& d, TMainForm& main)
     QObject::connect(&d, &TFSettings::DefaultSheetSizeChanged, &main, &TMainForm::ShowDefaultSheetSize);
     d.SetBandReload([&main] { main.LoadBands(); });
     QObject::connect(&d, &TFSettings::TablesChanged, &main, [&main] {
-        for (TStringGrid* g : {main.StringGrid1, main.StringGrid2})
+        for (TStringGrid* g : {main.inputPage()->StringGrid1(), main.inputPage()->StringGrid2()})
             if (g)
                 g->Refresh();
     });

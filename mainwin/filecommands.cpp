@@ -13,6 +13,7 @@
 #include "core/report.h"
 #include "mainwin/dialogplaces.h"
 #include "mainwin/filedialogs.h"
+#include "mainwin/inputpage_widget.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/model/projectcommands.h"
@@ -213,15 +214,7 @@ bool TMainForm::SaveProject(bool saveAs, bool asXml)
 
 bool TMainForm::CommitCellEdits()
 {
-    bool kept = true;
-    for (TStringGrid* grid : {StringGrid1, StringGrid2}) {
-        if (!grid || !grid->EditorOpen())
-            continue;
-        cellEditRefused_ = false;
-        grid->CommitEditor();
-        kept = kept && !cellEditRefused_;
-    }
-    return kept;
+    return !input_ || input_->CommitCellEdits();
 }
 
 bool TMainForm::ConfirmUnsavedWork()

@@ -23,6 +23,7 @@
 #include "mainwin/archivepage.h"
 #include "mainwin/diagrampage.h"
 #include "mainwin/folders.h"
+#include "mainwin/inputpage_widget.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/manualpagewidget.h"
 #include "mainwin/messages.h"
@@ -65,18 +66,12 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     setWindowTitle("Brenvik");
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
-    auto addPage = [this](QWidget*& page, const char* name) {
-        page = new QWidget(PageControl1);
-        page->setObjectName(name);
-        PageControl1->addTab(page, name);
-    };
-    addPage(pag1, "pag1");
     BuildReportPage();
     BuildArchivePage();
     setCentralWidget(PageControl1);
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
-    BuildInputPages();   // input page, tables, report page (inputpage.cpp)
+    BuildInputPages();   // input page, first of the tabs (inputpage.cpp, inputpage_widget.cpp)
     BuildManualPage();   // manual page, after the input page
     BuildDiagramPage();  // diagram page, after the manual page
     BuildMenus();        // main menu, tool bar, pop-up menus (menus.cpp)
@@ -320,7 +315,7 @@ void TMainForm::ShowLengthUnit(int oldUnit, int newUnit)
 {
     // The sheet boxes take the default size, the part boxes are converted.
     ShowDefaultSheetSize();
-    ConvertPartEntryBoxes(oldUnit, newUnit);
+    inputPage()->ConvertPartEntryBoxes(oldUnit, newUnit);
     FitTableColumns();  // the lengths take another width
     StoreUnitNow();
     ShowResultInUnits();
@@ -508,9 +503,9 @@ void TMainForm::ShowDefaultSheetSize()
 {
     const Settings& s = job.settings;
     if (auto* e = FindControl<QLineEdit>(this, "Edit2"))
-        ShowEntryLength(e, s.DefSheetWidth);
+        input_->ShowEntryLength(e, s.DefSheetWidth);
     if (auto* e = FindControl<QLineEdit>(this, "Edit3"))
-        ShowEntryLength(e, s.DefSheetHeight);
+        input_->ShowEntryLength(e, s.DefSheetHeight);
 }
 
 void TMainForm::ApplyBandingEnabled()

@@ -43,6 +43,7 @@ class QFileDialog;
 class ArchivePage;
 class ManualPageWidget;
 class DiagramPageWidget;
+class InputPageWidget;
 class ReportPage;
 class ProjectDocument;
 class ProjectDocumentSignals;
@@ -144,59 +145,12 @@ public:
     std::string ViewFontName;
 
     // -- input page, tables and report page --
-    TStringGrid* StringGrid1 = nullptr;   // sheets
-    TStringGrid* StringGrid2 = nullptr;   // parts
-    QWidget* panMainSheet = nullptr;
-    QWidget* panMainPart = nullptr;
-    QLineEdit* Edit1 = nullptr;           // sheet description
-    QLineEdit* Edit2 = nullptr;           // sheet length
-    QLineEdit* Edit3 = nullptr;           // sheet width
-    QLineEdit* Edit4 = nullptr;           // sheet quantity
-    QLineEdit* Edit5 = nullptr;           // part initials
-    QLineEdit* Edit6 = nullptr;           // part length
-    QLineEdit* Edit7 = nullptr;           // part width
-    QLineEdit* Edit8 = nullptr;           // part quantity
-    QLineEdit* Edit16 = nullptr;          // banded length edges
-    QLineEdit* Edit17 = nullptr;          // banded width edges
-    // Exact lengths behind the texts of the four length boxes (see ExactLength).
-    ExactLength Edit2Exact, Edit3Exact, Edit6Exact, Edit7Exact;
-    ExactLength* EntryExact(const QLineEdit* box);
-    // A length box shows `value` in the current unit, keeping it exactly.
-    void ShowEntryLength(QLineEdit* box, LengthTenths value);
-    // The part length and width boxes follow a unit change like the cells.
-    void ConvertPartEntryBoxes(int oldUnit, int newUnit);
-    QComboBox* ComboBox1 = nullptr;       // band cell editor over StringGrid2
-    QComboBox* ComboBox2 = nullptr;       // band of new parts
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
-    QLabel* Label12 = nullptr;
-    QLabel* Label42 = nullptr;
-    QLabel* Label48 = nullptr;
-    QLabel* Label52 = nullptr;
-    QLabel* Label53 = nullptr;
-    QLabel* Image13 = nullptr;
-    QLabel* Label15 = nullptr;            // sheet table caption with total
-    QLabel* Label21 = nullptr;            // part table caption with total
-    QPushButton* BitBtn3 = nullptr;       // clear sheets
-    QPushButton* BitBtn4 = nullptr;       // clear parts
-    QPushButton* BitBtn16 = nullptr;      // rotation lock for all parts
-    QPushButton* Button4 = nullptr;       // automatic optimisation
-    QPushButton* Button1 = nullptr;       // manual optimisation
-    QPushButton* BitBtn15 = nullptr;      // usable offcuts into stock
-    QPushButton* TableMinus = nullptr;    // used sheets out of stock
+    // The input page: the tables, entry boxes, statistics and buttons.
+    InputPageWidget* inputPage() const { return input_; }
     QMenu* PopupMenu1 = nullptr;          // part table
     QMenu* PopupMenu2 = nullptr;          // sheet table
     QAction* Deleterow1 = nullptr;
     QAction* Deleterow2 = nullptr;
-    // Statistics: the captions, then the values, each in Stat order
-    // (captions Label23-Label28, Label40, Label54; values Label34 (entered)
-    // ... Label29 (last yield), Label41, Label55). The values mirror
-    // job.Statistics.
-    QLabel* StatLabels[2 * kStatCount] = {};
     // Report page: the report and the price bill.
     ReportPage* reportPage() const { return reportPage_; }
     QPlainTextEdit* reportBox() const;
@@ -204,8 +158,6 @@ public:
     // Replaces the print dialog (tests): returns true to print on `printer`.
     std::function<bool(QPrinter& printer)> ExecPrintDialog;
     // Sheet and part lists.
-    QPushButton* BitBtn1 = nullptr;       // print the sheet list
-    QPushButton* BitBtn2 = nullptr;       // print the part list
     QTextEdit* ArhMemo = nullptr;         // never shown: the text of the lists and the archive list
     void BitBtn1Click();
     void BitBtn2Click();
@@ -245,7 +197,6 @@ public:
     // Ask before clearing the sheet or part table; true when it was cleared.
     bool BitBtn3Click();
     bool BitBtn4Click();
-    void BitBtn16Click();
     void BitBtn15Click();
     void TableMinusClick();
     void BitBtn9Click();
@@ -254,15 +205,10 @@ public:
     void StampajCeneClick();
     void Deleterow1Click();
     void Deleterow2Click();
-    void ComboBox1Change(int index);
     // Redraws both tables and their captions after their text was changed
     // directly (project readers, imports, unit changes).
     void RefreshTables();
     void UpdateTableCaptions();
-    // After a refused entry row: the focus to its box at fault, text selected.
-    void FocusEntryAtFault(QLineEdit* length, QLineEdit* width, QLineEdit* quantity);
-    // The band editor over a band cell of the part table, its list open or not.
-    void ShowBandEditor(int col, int row, bool openList);
     // The statistics captions with the current length and area units.
     void UpdateStatisticsCaptions();
     // The value labels show the job's statistics texts; called wherever
@@ -379,6 +325,7 @@ signals:
     void FileDialogsForgotten();
 
 private:
+    InputPageWidget* input_ = nullptr;    // its objectName is "pag1"
     ReportPage* reportPage_ = nullptr;    // its objectName is "pag4"
     ArchivePage* archivePage_ = nullptr;  // its objectName is "Arhiva"
     ManualPageWidget* manualPage_ = nullptr;
@@ -388,14 +335,9 @@ private:
     const TextGrid* bandGrid_ = nullptr;
     QPointer<const TStringGrid> bandView_;
     std::function<bool()> exportDxf_;
-    bool cellEditRefused_ = false;
     // The document's report and bill versions the boxes show.
     unsigned reportShown_ = 0;
     unsigned billShown_ = 0;
-    // The edited cell's text when its editing began: a refused edit puts it back.
-    std::string cellTextBeforeEdit_;
-    // What the grain button does next: 1 locks every part, 0 frees them.
-    int grainToggleState_ = 1;
 
     // Reads the language's file into the job's texts and, when sound, sets
     // the window's captions and Qt's own texts from them.
@@ -415,6 +357,10 @@ private:
     void ShowJoinedResult();
     // Entering the archive page lists its folder; leaving it stops the scan.
     void PageControl1Change();
+    // The input page's buttons and what its tables ask of the window.
+    void ConnectInputPage();
+    void DeleteTableRow(bool parts);
+    void ShowRowMenu(bool parts, const QPoint& at);
     // A list printed from the hidden text box in `font`.
     void PrintMemoLines(const std::vector<std::string>& lines, const QFont& font, const std::string& title);
 };

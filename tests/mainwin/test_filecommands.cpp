@@ -221,37 +221,37 @@ TEST_F(FileCommands, AReopenedResultKeepsItsSheetsAndItsBooking)
     f->Button4Click();
     activate();
     ASSERT_TRUE(messages.empty()) << lastMessage();
-    ASSERT_TRUE(f->TableMinus->isEnabled());
+    ASSERT_TRUE(f->inputPage()->TableMinus()->isEnabled());
     f->TableMinusClick();
     ASSERT_EQ(f->job.SheetRowCount, 1);
     f->ShowOptimizationResult();
     const QString report = f->reportBox()->toPlainText(), bill = f->billBox()->toPlainText();
     EXPECT_TRUE(report.contains("'Ply'")) << report.toStdString();
-    EXPECT_TRUE(f->BitBtn15->isEnabled());
-    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_TRUE(f->inputPage()->BitBtn15()->isEnabled());
+    EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
 
     chosen = path("booked");
     f->Sacuvaj1Click();
     answer = mrYes;
     f->Pocninovo1Click();
-    EXPECT_FALSE(f->BitBtn15->isEnabled());
-    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_FALSE(f->inputPage()->BitBtn15()->isEnabled());
+    EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
 
     messages.clear();
     f->findChild<QAction*>("recent0")->trigger();
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(f->reportBox()->toPlainText(), report);
     EXPECT_EQ(f->billBox()->toPlainText(), bill);
-    EXPECT_TRUE(f->BitBtn15->isEnabled());
-    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_TRUE(f->inputPage()->BitBtn15()->isEnabled());
+    EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
 
     f->BitBtn15Click();
     f->Sacuvaj1Click();
     chosen = path("booked.bvr");
     f->Ucitaj1Click();
     EXPECT_TRUE(visible(f->pag3));
-    EXPECT_FALSE(f->BitBtn15->isEnabled());
-    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_FALSE(f->inputPage()->BitBtn15()->isEnabled());
+    EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
 }
 
 // A result shown again (in another unit or font, in another report
@@ -273,8 +273,8 @@ TEST_F(FileCommands, StockButtonsFollowTheBookingWhenTheResultIsShownAgain)
     };
     for (const auto& [name, again] : showAgain) {
         again();
-        EXPECT_FALSE(f->BitBtn15->isEnabled()) << name;
-        EXPECT_TRUE(f->TableMinus->isEnabled()) << name;
+        EXPECT_FALSE(f->inputPage()->BitBtn15()->isEnabled()) << name;
+        EXPECT_TRUE(f->inputPage()->TableMinus()->isEnabled()) << name;
     }
 }
 
@@ -283,14 +283,14 @@ TEST_F(FileCommands, StockButtonsFollowTheBookingWhenTheResultIsShownAgain)
 TEST_F(FileCommands, AShortRunLeavesNothingOfTheRunBeforeToBookOrPrint)
 {
     typeJobAndRun();
-    ASSERT_TRUE(f->BitBtn15->isEnabled());
-    ASSERT_TRUE(f->TableMinus->isEnabled());
+    ASSERT_TRUE(f->inputPage()->BitBtn15()->isEnabled());
+    ASSERT_TRUE(f->inputPage()->TableMinus()->isEnabled());
     typePart("EF", "90", "45", "3");  // more than the one sheet takes
     f->Button4Click();
     activate();
     EXPECT_EQ(lastMessage(), text(20));
-    EXPECT_FALSE(f->BitBtn15->isEnabled());
-    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_FALSE(f->inputPage()->BitBtn15()->isEnabled());
+    EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
     EXPECT_FALSE(f->Print1->isEnabled());
 }
 
@@ -328,7 +328,7 @@ TEST_F(FileCommands, AddingACentimetreFileToAMillimetreJob)
     f->Dodaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
     ASSERT_EQ(f->job.SheetRowCount, 2);
-    EXPECT_EQ(f->StringGrid1->model()->index(1, 1).data().toString(), "2800");
+    EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(1, 1).data().toString(), "2800");
     EXPECT_EQ(label("Label15"), text(130) + " (4)");
     // Add does not touch the recent list.
     EXPECT_EQ(f->job.settings.rp[0], "");
@@ -627,7 +627,7 @@ TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
         EXPECT_EQ(messages[0].type, c.type);
         EXPECT_EQ(messages[0].positioned, c.type == MsgType::Error);
         EXPECT_EQ(f->job.SheetRowCount, 1);
-        EXPECT_EQ(f->StringGrid1->model()->index(0, 1).data().toString(), "100");
+        EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(0, 1).data().toString(), "100");
         EXPECT_EQ(f->job.CurrentProjectFile, path("current.bvr"));
         EXPECT_EQ(caption(), title);
     }
@@ -866,8 +866,8 @@ TEST_F(FileCommands, AStoredNegativeLengthOpensAndTheRunShowsIt)
     EXPECT_EQ(f->job.PartTable.cell(pcLength, 2), "-5");
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(kMsgEntryRefused));
-    EXPECT_EQ(f->StringGrid2->Col(), pcLength);
-    EXPECT_EQ(f->StringGrid2->Row(), 2);
+    EXPECT_EQ(f->inputPage()->StringGrid2()->Col(), pcLength);
+    EXPECT_EQ(f->inputPage()->StringGrid2()->Row(), 2);
     EXPECT_EQ(f->job.PlacedCount(), 0);
 }
 
@@ -1115,7 +1115,7 @@ TEST_F(FileCommands, AValueLeftInACellsEditorIsSavedAndAskedAbout)
     chosen = path("job.bvr");
     f->Sacuvaj1Click();
     ASSERT_EQ(SavedQuantity(f->job, path("job.bvr")), "2");
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
 
     TypeInCell(grid, pcQuantity, 1, "5");
     ASSERT_TRUE(grid->EditorOpen());
@@ -1179,10 +1179,10 @@ TEST_F(FileCommands, CommandsTakeTheOpenEditorsValueFirst)
         activate();
         f->PageControl1->setCurrentWidget(f->pag1);
         const std::string typed = IntToStr(quantity++);
-        TypeInCell(f->StringGrid2, pcQuantity, 1, typed.c_str());
-        ASSERT_TRUE(f->StringGrid2->EditorOpen());
+        TypeInCell(f->inputPage()->StringGrid2(), pcQuantity, 1, typed.c_str());
+        ASSERT_TRUE(f->inputPage()->StringGrid2()->EditorOpen());
         c.command();
-        EXPECT_FALSE(f->StringGrid2->EditorOpen());
+        EXPECT_FALSE(f->inputPage()->StringGrid2()->EditorOpen());
         EXPECT_EQ(f->job.PartTable.cell(pcQuantity, 1), typed);
         EXPECT_TRUE(f->isVisible());
     }
@@ -1250,7 +1250,7 @@ TEST_F(FileCommands, EnterAnswersNoWhereWorkWouldBeLost)
         {"XML export over a file", [this] { chosen = path("old.xml"); f->toXMLClick(); }, 27},
         {"New", [this] { f->Pocninovo1Click(); }, 244},
         {"clear the part table", [this] { f->BitBtn4Click(); }, 290},
-        {"delete a sheet row", [this] { f->StringGrid1->FocusCell(1, 1); f->Deleterow2Click(); }, 14},
+        {"delete a sheet row", [this] { f->inputPage()->StringGrid1()->FocusCell(1, 1); f->Deleterow2Click(); }, 14},
         {"delete a band type", [] {
              TestForms().bands->StringGrid1->FocusCell(1, 2);
              TestForms().bands->Deleterow1Click();

@@ -30,7 +30,7 @@ protected:
         f->job.settings.JedMere = 0;
         typeSheet("2800", "2070", "5");
         typePart("A1", "720", "500", "2");
-        f->Button4->click();
+        f->inputPage()->Button4()->click();
         QCoreApplication::processEvents();
     }
 };

@@ -166,7 +166,7 @@ TEST_F(ImportDialog, LinkDragPreviewAndImportIntoThePartTable)
     EXPECT_EQ(f->job.PartTable.cell(5, 4), "0");
     EXPECT_EQ(f->job.PartTable.cell(6, 4), f->job.BandTable[0].code);
     EXPECT_EQ(f->job.PartTable.cell(13, 4), f->job.BandTable[0].thickness);
-    EXPECT_NE(f->Label21->text().indexOf("(8)"), -1);
+    EXPECT_NE(f->inputPage()->Label21()->text().indexOf("(8)"), -1);
 
     click(d->BitBtn8);
     EXPECT_FALSE(d->isVisible());

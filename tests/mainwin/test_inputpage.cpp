@@ -48,44 +48,44 @@ protected:
 
 TEST_F(InputPage, TypingASheetAndAPartWithTheKeyboard)
 {
-    type(f->Edit2, "100");
-    EXPECT_TRUE(f->Edit3->hasFocus());
-    type(f->Edit3, "50.50");
-    EXPECT_EQ(f->Edit3->text(), "50.5");  // normalised when left
-    EXPECT_TRUE(f->Edit4->hasFocus());
-    f->Edit1->setText("Oak");
-    type(f->Edit4, "2");
+    type(f->inputPage()->Edit2(), "100");
+    EXPECT_TRUE(f->inputPage()->Edit3()->hasFocus());
+    type(f->inputPage()->Edit3(), "50.50");
+    EXPECT_EQ(f->inputPage()->Edit3()->text(), "50.5");  // normalised when left
+    EXPECT_TRUE(f->inputPage()->Edit4()->hasFocus());
+    f->inputPage()->Edit1()->setText("Oak");
+    type(f->inputPage()->Edit4(), "2");
     EXPECT_TRUE(messages.empty()) << lastMessage();
     ASSERT_EQ(f->job.SheetRowCount, 1);
     EXPECT_EQ(f->job.SheetTable.cell(1, 1), "100");
     EXPECT_EQ(f->job.SheetTable.cell(2, 1), "50.5");
     EXPECT_EQ(f->job.SheetTable.cell(4, 1), "Oak");
-    EXPECT_EQ(f->StringGrid1->model()->index(0, 3).data().toString(), "2");
-    EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (2)");
-    EXPECT_EQ(f->Edit4->text(), "1");
-    EXPECT_TRUE(f->Edit2->hasFocus());
+    EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(0, 3).data().toString(), "2");
+    EXPECT_EQ(f->inputPage()->Label15()->text().toStdString(), text(130) + " (2)");
+    EXPECT_EQ(f->inputPage()->Edit4()->text(), "1");
+    EXPECT_TRUE(f->inputPage()->Edit2()->hasFocus());
 
-    type(f->Edit5, "AB");
-    EXPECT_TRUE(f->Edit6->hasFocus());
-    type(f->Edit6, "40");
-    EXPECT_TRUE(f->Edit7->hasFocus());  // banding is off
-    type(f->Edit7, "20");
-    EXPECT_TRUE(f->Edit8->hasFocus());
-    type(f->Edit8, "3", Qt::Key_Tab);
+    type(f->inputPage()->Edit5(), "AB");
+    EXPECT_TRUE(f->inputPage()->Edit6()->hasFocus());
+    type(f->inputPage()->Edit6(), "40");
+    EXPECT_TRUE(f->inputPage()->Edit7()->hasFocus());  // banding is off
+    type(f->inputPage()->Edit7(), "20");
+    EXPECT_TRUE(f->inputPage()->Edit8()->hasFocus());
+    type(f->inputPage()->Edit8(), "3", Qt::Key_Tab);
     ASSERT_EQ(f->job.PartRowCount, 1);
     EXPECT_EQ(f->job.PartTable.cell(4, 1), "AB");
     EXPECT_EQ(f->job.PartTable.cell(5, 1), "0");
     EXPECT_EQ(f->job.PartTable.cell(6, 1), "-");  // band 0 on every edge
-    EXPECT_EQ(f->Label21->text().toStdString(), text(131) + " (3)");
-    EXPECT_TRUE(f->Edit6->hasFocus());
+    EXPECT_EQ(f->inputPage()->Label21()->text().toStdString(), text(131) + " (3)");
+    EXPECT_TRUE(f->inputPage()->Edit6()->hasFocus());
 
     // A refused sheet: the message next to the quantity box, nothing appended.
-    f->Edit2->clear();
-    type(f->Edit4, "5");
+    f->inputPage()->Edit2()->clear();
+    type(f->inputPage()->Edit4(), "5");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text(2));
     EXPECT_TRUE(messages[0].positioned);
-    const QPoint box = f->pos() + f->Edit4->mapTo(f, QPoint(0, 0));
+    const QPoint box = f->pos() + f->inputPage()->Edit4()->mapTo(f, QPoint(0, 0));
     EXPECT_EQ(messages[0].x, box.x() - 90);
     EXPECT_EQ(messages[0].y, box.y() + 120);
     EXPECT_EQ(f->job.SheetRowCount, 1);
@@ -96,22 +96,22 @@ TEST_F(InputPage, BandCountsAndInvalidLengthBoxes)
     f->job.settings.Kantiranje = true;
     f->ApplyBandingEnabled();
     f->LayoutPartPanel();
-    ASSERT_GE(f->ComboBox2->count(), 2);
-    EXPECT_FALSE(f->ComboBox2->isEditable());
-    type(f->Edit6, "40");
-    EXPECT_TRUE(f->Edit16->hasFocus());
-    type(f->Edit16, "3");
+    ASSERT_GE(f->inputPage()->ComboBox2()->count(), 2);
+    EXPECT_FALSE(f->inputPage()->ComboBox2()->isEditable());
+    type(f->inputPage()->Edit6(), "40");
+    EXPECT_TRUE(f->inputPage()->Edit16()->hasFocus());
+    type(f->inputPage()->Edit16(), "3");
     EXPECT_EQ(lastMessage(), text(18));
     EXPECT_FALSE(messages.back().positioned);
-    EXPECT_EQ(f->Edit16->text(), "");
-    EXPECT_TRUE(f->Edit16->hasFocus());
-    type(f->Edit16, "1");
-    EXPECT_TRUE(f->Edit7->hasFocus());
-    type(f->Edit7, "20");
-    EXPECT_TRUE(f->Edit17->hasFocus());
-    type(f->Edit17, "2");
-    f->ComboBox2->setCurrentIndex(1);
-    type(f->Edit8, "1");
+    EXPECT_EQ(f->inputPage()->Edit16()->text(), "");
+    EXPECT_TRUE(f->inputPage()->Edit16()->hasFocus());
+    type(f->inputPage()->Edit16(), "1");
+    EXPECT_TRUE(f->inputPage()->Edit7()->hasFocus());
+    type(f->inputPage()->Edit7(), "20");
+    EXPECT_TRUE(f->inputPage()->Edit17()->hasFocus());
+    type(f->inputPage()->Edit17(), "2");
+    f->inputPage()->ComboBox2()->setCurrentIndex(1);
+    type(f->inputPage()->Edit8(), "1");
     ASSERT_EQ(f->job.PartRowCount, 1);
     const std::string code = f->job.BandTable[1].code;
     EXPECT_EQ(f->job.PartTable.cell(6, 1), code);
@@ -121,46 +121,46 @@ TEST_F(InputPage, BandCountsAndInvalidLengthBoxes)
     EXPECT_EQ(f->job.PartTable.cell(10, 1), f->job.BandTable[1].thickness);
 
     // The band cell editor laid over a band cell writes code, thickness and mark.
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 7, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->ComboBox1->isVisible(); }));
-    EXPECT_EQ(f->ComboBox1->geometry(), grid->CellRect(7, 1));
-    EXPECT_EQ(f->ComboBox1->currentText(), "-");
-    EXPECT_FALSE(f->ComboBox1->isEditable());
-    f->ComboBox1->setCurrentIndex(1);
-    emit f->ComboBox1->activated(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->inputPage()->ComboBox1()->isVisible(); }));
+    EXPECT_EQ(f->inputPage()->ComboBox1()->geometry(), grid->CellRect(7, 1));
+    EXPECT_EQ(f->inputPage()->ComboBox1()->currentText(), "-");
+    EXPECT_FALSE(f->inputPage()->ComboBox1()->isEditable());
+    f->inputPage()->ComboBox1()->setCurrentIndex(1);
+    emit f->inputPage()->ComboBox1()->activated(1);
     EXPECT_EQ(f->job.PartTable.cell(7, 1), code);
     EXPECT_EQ(f->job.PartTable.cell(11, 1), f->job.BandTable[1].thickness);
     EXPECT_EQ(f->job.PartTable.cell(15, 1), f->job.BandTable[1].mark);
     grid->verticalScrollBar()->setValue(3);  // scrolling hides the editor
-    EXPECT_FALSE(f->ComboBox1->isVisible());
+    EXPECT_FALSE(f->inputPage()->ComboBox1()->isVisible());
     QTest::qWait(20);  // and it stays hidden over the same cell
-    EXPECT_FALSE(f->ComboBox1->isVisible());
+    EXPECT_FALSE(f->inputPage()->ComboBox1()->isVisible());
     EXPECT_EQ(grid->Col(), 7);
 
     // Another window taking the focus does not leave the box.
     messages.clear();
-    f->Edit6->setFocus();
-    f->Edit6->setText("4x");
+    f->inputPage()->Edit6()->setFocus();
+    f->inputPage()->Edit6()->setText("4x");
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(f->Edit6, &away);
+    QCoreApplication::sendEvent(f->inputPage()->Edit6(), &away);
     QTest::qWait(20);
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->Edit6->text(), "4x");
+    EXPECT_EQ(f->inputPage()->Edit6()->text(), "4x");
 
     // An invalid length is reported when the box is left and the box emptied.
     messages.clear();
-    type(f->Edit6, "4x");
+    type(f->inputPage()->Edit6(), "4x");
     QTest::qWait(20);
     EXPECT_EQ(lastMessage(), text(272));
-    EXPECT_EQ(f->Edit6->text(), "");
-    EXPECT_TRUE(f->Edit6->hasFocus());
+    EXPECT_EQ(f->inputPage()->Edit6()->text(), "");
+    EXPECT_TRUE(f->inputPage()->Edit6()->hasFocus());
 }
 
 TEST_F(InputPage, RotationCellTogglesOnAClick)
 {
     enterJob("30");
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 1));
     ASSERT_EQ(grid->Col(), 1);
     for (const char* expected : {"1", "0", "1"}) {
@@ -180,7 +180,7 @@ TEST_F(InputPage, RotationCellTogglesOnAClick)
 TEST_F(InputPage, EditingACellThroughTheGrid)
 {
     enterJob("30");
-    TStringGrid* grid = f->StringGrid1;
+    TStringGrid* grid = f->inputPage()->StringGrid1();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 1));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_1);  // typing opens the editor
@@ -216,7 +216,7 @@ TEST_F(InputPage, EditingACellThroughTheGrid)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(f->job.SheetQtyTotal, 7);
-    EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (7)");
+    EXPECT_EQ(f->inputPage()->Label15()->text().toStdString(), text(130) + " (7)");
 }
 
 // A cell left by a click into a column that checks nothing is checked when
@@ -227,10 +227,10 @@ TEST_F(InputPage, LeavingAnEditedCellRestoresItsOwnText)
     enterJob("30");
     struct Case { TStringGrid* grid; int col; int row; int toCol; int toRow; const char* old; };
     const Case cases[] = {
-        {f->StringGrid1, 1, 1, 4, 1, "100"},  // length, then the description
-        {f->StringGrid1, 3, 1, 4, 1, "1"},    // quantity, then the description
-        {f->StringGrid2, 2, 1, 3, 2, "20"},   // width, then another row's quantity
-        {f->StringGrid2, 3, 1, 4, 2, "2"},    // quantity, then the initials
+        {f->inputPage()->StringGrid1(), 1, 1, 4, 1, "100"},  // length, then the description
+        {f->inputPage()->StringGrid1(), 3, 1, 4, 1, "1"},    // quantity, then the description
+        {f->inputPage()->StringGrid2(), 2, 1, 3, 2, "20"},   // width, then another row's quantity
+        {f->inputPage()->StringGrid2(), 3, 1, 4, 2, "2"},    // quantity, then the initials
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.col << "," << c.row << " -> " << c.toCol << "," << c.toRow);
@@ -279,7 +279,7 @@ TEST_F(InputPage, TypedBandCodeTakesItsBandOrIsRefused)
     enterJob("30");
     const BandType& pvc2 = f->job.BandTable[1];
     ASSERT_EQ(pvc2.code, "PVC2");
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
     const std::string thickness = f->job.PartTable.cell(pcBandThick1, 1);
     const std::string mark = f->job.PartTable.cell(pcBandMark1, 1);
     struct Case { const char* typed; int message; const char* code; std::string thick; std::string mark; };
@@ -306,9 +306,9 @@ TEST_F(InputPage, TypedBandCodeTakesItsBandOrIsRefused)
 TEST_F(InputPage, AutomaticRunShowsReportBillAndStatistics)
 {
     enterJob("30");
-    f->ComboBox1->show();  // preparation hides the band cell editor
-    QTest::mouseClick(f->Button4, Qt::LeftButton);
-    EXPECT_FALSE(f->ComboBox1->isVisible());
+    f->inputPage()->ComboBox1()->show();  // preparation hides the band cell editor
+    QTest::mouseClick(f->inputPage()->Button4(), Qt::LeftButton);
+    EXPECT_FALSE(f->inputPage()->ComboBox1()->isVisible());
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_FALSE(TestForms().progress->isVisible());
     EXPECT_EQ(TestForms().progress->windowTitle().toStdString(), text(17));
@@ -330,12 +330,12 @@ TEST_F(InputPage, AutomaticRunShowsReportBillAndStatistics)
     EXPECT_EQ(f->findChild<QLabel*>("Label33")->text(), "3");
     EXPECT_EQ(f->findChild<QLabel*>("Label32")->text(), "1");
     EXPECT_TRUE(visible(f->pag3));
-    EXPECT_TRUE(f->BitBtn15->isEnabled());
-    EXPECT_TRUE(f->TableMinus->isEnabled());
+    EXPECT_TRUE(f->inputPage()->BitBtn15()->isEnabled());
+    EXPECT_TRUE(f->inputPage()->TableMinus()->isEnabled());
 
     // Deleting a part row hides the diagrams: their rows would name other parts.
     answer = mrYes;
-    f->StringGrid2->FocusCell(1, 1);
+    f->inputPage()->StringGrid2()->FocusCell(1, 1);
     f->Deleterow1Click();
     EXPECT_EQ(lastMessage(), text(14));
     EXPECT_EQ(f->job.PartRowCount, 1);
@@ -344,7 +344,7 @@ TEST_F(InputPage, AutomaticRunShowsReportBillAndStatistics)
     // The used sheet leaves the stock once.
     f->TableMinusClick();
     EXPECT_EQ(f->job.SheetRowCount, 0);
-    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
 }
 
 TEST_F(InputPage, PartialResultOnlyWarns)
@@ -357,7 +357,7 @@ TEST_F(InputPage, PartialResultOnlyWarns)
     EXPECT_FALSE(f->reportBox()->toPlainText().isEmpty());  // built from the partial result
     EXPECT_EQ(f->findChild<QLabel*>("Label33")->text(), "2");
     EXPECT_FALSE(visible(f->pag3));
-    EXPECT_FALSE(f->BitBtn15->isEnabled());
+    EXPECT_FALSE(f->inputPage()->BitBtn15()->isEnabled());
 
     // A join half made on an earlier result does not carry over to a new run.
     messages.clear();
@@ -469,9 +469,9 @@ TEST_F(InputPage, BandDialogAddsDeletesAndSaves)
     g.cell(4, rows) = "2";
     ASSERT_TRUE(TestForms().bands->btnBandSaveClick());
     EXPECT_EQ(f->job.BandCount, rows);
-    EXPECT_EQ(f->ComboBox2->count(), rows);
-    EXPECT_EQ(f->ComboBox2->itemText(rows - 1), "NEW");
-    EXPECT_EQ(f->ComboBox2->currentIndex(), 0);
+    EXPECT_EQ(f->inputPage()->ComboBox2()->count(), rows);
+    EXPECT_EQ(f->inputPage()->ComboBox2()->itemText(rows - 1), "NEW");
+    EXPECT_EQ(f->inputPage()->ComboBox2()->currentIndex(), 0);
     EXPECT_TRUE(QFile::exists(user.path() + "/Config/bands.bvh"));
 
     // Delete the first band after band 0.
@@ -504,34 +504,34 @@ TEST_F(InputPage, ARefusedRunShowsTheCellAtFault)
     // Only a file (or an older check) leaves such cells behind.
     f->job.PartTable.cell(2, 2) = "1e308";
     f->job.SheetTable.cell(1, 1) = "1,5";
-    f->StringGrid1->FocusCell(2, 1);
+    f->inputPage()->StringGrid1()->FocusCell(2, 1);
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(2));
-    EXPECT_EQ(f->StringGrid1->Col(), 1);
-    EXPECT_EQ(f->StringGrid1->Row(), 1);
-    EXPECT_TRUE(f->StringGrid1->hasFocus());
+    EXPECT_EQ(f->inputPage()->StringGrid1()->Col(), 1);
+    EXPECT_EQ(f->inputPage()->StringGrid1()->Row(), 1);
+    EXPECT_TRUE(f->inputPage()->StringGrid1()->hasFocus());
 
     f->job.SheetTable.cell(1, 1) = "100";
     f->Button1Click();  // the manual run refuses the same way
     EXPECT_EQ(lastMessage(), text(2));
-    EXPECT_EQ(f->StringGrid2->Col(), 2);
-    EXPECT_EQ(f->StringGrid2->Row(), 2);
+    EXPECT_EQ(f->inputPage()->StringGrid2()->Col(), 2);
+    EXPECT_EQ(f->inputPage()->StringGrid2()->Row(), 2);
 
     // A length below zero, as an older file may hold.
     f->job.PartTable.cell(2, 2) = "10";
     f->job.PartTable.cell(1, 2) = "-5";
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(2));
-    EXPECT_EQ(f->StringGrid2->Col(), 1);
-    EXPECT_EQ(f->StringGrid2->Row(), 2);
+    EXPECT_EQ(f->inputPage()->StringGrid2()->Col(), 1);
+    EXPECT_EQ(f->inputPage()->StringGrid2()->Row(), 2);
     EXPECT_EQ(f->job.PlacedCount(), 0);
 
     // A hidden band thickness: its row is shown.
     f->job.PartTable.cell(1, 2) = "30";
     f->job.PartTable.cell(pcBandThick1 + 1, 1) = "x";
     f->Button4Click();
-    EXPECT_EQ(f->StringGrid2->Col(), 1);
-    EXPECT_EQ(f->StringGrid2->Row(), 1);
+    EXPECT_EQ(f->inputPage()->StringGrid2()->Col(), 1);
+    EXPECT_EQ(f->inputPage()->StringGrid2()->Row(), 1);
 }
 
 TEST_F(InputPage, HoverReadoutGoesWithANewResultAndAnEdit)
@@ -568,7 +568,7 @@ TEST_F(InputPage, ColumnsShowTheirTitlesInBothLanguagesAtEverySize)
                 f->ApplyBandingEnabled();
                 f->LayoutPartPanel();
                 QCoreApplication::processEvents();
-                for (TStringGrid* grid : {f->StringGrid1, f->StringGrid2})
+                for (TStringGrid* grid : {f->inputPage()->StringGrid1(), f->inputPage()->StringGrid2()})
                     for (int c = 1; c < grid->ColCount(); ++c) {
                         if (grid->isColumnHidden(c))
                             continue;
@@ -586,12 +586,12 @@ TEST_F(InputPage, ColumnsShowTheirTitlesInBothLanguagesAtEverySize)
                     }
                 // Lengths of a large sheet fit their cells.
                 for (int c : {1, 2})
-                    EXPECT_GE(f->StringGrid1->ColWidth(c),
-                              f->StringGrid1->fontMetrics().horizontalAdvance(
+                    EXPECT_GE(f->inputPage()->StringGrid1()->ColWidth(c),
+                              f->inputPage()->StringGrid1()->fontMetrics().horizontalAdvance(
                                   QString::fromStdString(FormatLength(27999, f->job.settings.JedMere))));
             }
             if (size.width() == 1600) {
-                EXPECT_GT(f->StringGrid1->width(), 450);  // the sheet table takes its share
+                EXPECT_GT(f->inputPage()->StringGrid1()->width(), 450);  // the sheet table takes its share
             }
         }
     }
@@ -601,11 +601,11 @@ TEST_F(InputPage, ColumnsShowTheirTitlesInBothLanguagesAtEverySize)
 // otherwise), and a box left by the window's teardown is not checked.
 TEST_F(InputPage, TeardownLeavesNothingBehind)
 {
-    for (TStringGrid* grid : {f->StringGrid1, f->StringGrid2})
+    for (TStringGrid* grid : {f->inputPage()->StringGrid1(), f->inputPage()->StringGrid2()})
         EXPECT_EQ(grid->model()->parent(), grid);
     activate();
-    f->Edit6->setFocus();
-    f->Edit6->setText("4x");
+    f->inputPage()->Edit6()->setFocus();
+    f->inputPage()->Edit6()->setText("4x");
     QCoreApplication::processEvents();
     DestroyTestForms();
     QTest::qWait(10);
@@ -636,7 +636,7 @@ TEST_F(InputPage, TabAndCapsLockFollowTheBoxes)
     };
     using Names = std::vector<std::string>;
     // From the sheet quantity on to the part row, not to the clear-table button.
-    EXPECT_EQ(chain(f->Edit1, f->Edit6), Names({"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6"}));
+    EXPECT_EQ(chain(f->inputPage()->Edit1(), f->inputPage()->Edit6()), Names({"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6"}));
     for (bool banding : {false, true}) {
         SCOPED_TRACE(banding);
         f->job.settings.Kantiranje = banding;
@@ -644,18 +644,18 @@ TEST_F(InputPage, TabAndCapsLockFollowTheBoxes)
         f->LayoutPartPanel();
         const Names parts = banding ? Names({"Edit5", "Edit6", "Edit16", "Edit7", "Edit17", "Edit8"})
                                     : Names({"Edit5", "Edit6", "Edit7", "Edit8"});
-        EXPECT_EQ(chain(f->Edit5, f->Edit8), parts);
+        EXPECT_EQ(chain(f->inputPage()->Edit5(), f->inputPage()->Edit8()), parts);
     }
 
-    f->Edit1->setFocus();
-    f->Edit1->clear();
-    QTest::keyClick(f->Edit1, Qt::Key_CapsLock);
-    QTest::keyClicks(f->Edit1, "Oak");
-    EXPECT_TRUE(f->Edit1->hasFocus());
-    QTest::keyClick(f->Edit1, Qt::Key_Tab);
-    type(f->Edit2, "100", Qt::Key_Tab);
-    type(f->Edit3, "50", Qt::Key_Tab);
-    type(f->Edit4, "1");
+    f->inputPage()->Edit1()->setFocus();
+    f->inputPage()->Edit1()->clear();
+    QTest::keyClick(f->inputPage()->Edit1(), Qt::Key_CapsLock);
+    QTest::keyClicks(f->inputPage()->Edit1(), "Oak");
+    EXPECT_TRUE(f->inputPage()->Edit1()->hasFocus());
+    QTest::keyClick(f->inputPage()->Edit1(), Qt::Key_Tab);
+    type(f->inputPage()->Edit2(), "100", Qt::Key_Tab);
+    type(f->inputPage()->Edit3(), "50", Qt::Key_Tab);
+    type(f->inputPage()->Edit4(), "1");
     ASSERT_EQ(f->job.SheetRowCount, 1);
     EXPECT_EQ(f->job.SheetTable.cell(4, 1), "Oak");
 }
@@ -683,11 +683,11 @@ TEST_F(InputPage, ARefusedEntryRowKeepsTheKeysTypedNext)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.length) + " x " + c.width + " x " + c.quantity);
         messages.clear();
-        f->Edit6->setText(c.length);
-        f->Edit7->setText(c.width);
-        f->Edit8->setText(c.quantity);
-        f->Edit8->setFocus();
-        QTest::keyClick(f->Edit8, c.finish);
+        f->inputPage()->Edit6()->setText(c.length);
+        f->inputPage()->Edit7()->setText(c.width);
+        f->inputPage()->Edit8()->setText(c.quantity);
+        f->inputPage()->Edit8()->setFocus();
+        QTest::keyClick(f->inputPage()->Edit8(), c.finish);
         QCoreApplication::processEvents();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(lastMessage(), text(c.message));
@@ -700,22 +700,22 @@ TEST_F(InputPage, ARefusedEntryRowKeepsTheKeysTypedNext)
     }
     // The same for the sheet row.
     messages.clear();
-    f->Edit2->setText("100");
-    f->Edit3->setText("50");
-    f->Edit4->setText("-1");
-    f->Edit4->setFocus();
-    QTest::keyClick(f->Edit4, Qt::Key_Return);
+    f->inputPage()->Edit2()->setText("100");
+    f->inputPage()->Edit3()->setText("50");
+    f->inputPage()->Edit4()->setText("-1");
+    f->inputPage()->Edit4()->setFocus();
+    QTest::keyClick(f->inputPage()->Edit4(), Qt::Key_Return);
     ASSERT_EQ(messages.size(), 1u);
-    ASSERT_EQ(QApplication::focusWidget(), f->Edit4);
-    QTest::keyClicks(f->Edit4, "2");
-    EXPECT_EQ(f->Edit4->text(), "2");
+    ASSERT_EQ(QApplication::focusWidget(), f->inputPage()->Edit4());
+    QTest::keyClicks(f->inputPage()->Edit4(), "2");
+    EXPECT_EQ(f->inputPage()->Edit4()->text(), "2");
 
     // A good part row goes in on Tab and the length box is next.
-    type(f->Edit6, "40", Qt::Key_Tab);
-    type(f->Edit7, "20", Qt::Key_Tab);
-    type(f->Edit8, "2", Qt::Key_Tab);
+    type(f->inputPage()->Edit6(), "40", Qt::Key_Tab);
+    type(f->inputPage()->Edit7(), "20", Qt::Key_Tab);
+    type(f->inputPage()->Edit8(), "2", Qt::Key_Tab);
     EXPECT_EQ(f->job.PartRowCount, 1);
-    EXPECT_EQ(QApplication::focusWidget(), f->Edit6);
+    EXPECT_EQ(QApplication::focusWidget(), f->inputPage()->Edit6());
 }
 
 // One double-click on a band cell, wherever the current cell was, opens the
@@ -727,32 +727,32 @@ TEST_F(InputPage, OneDoubleClickOpensTheBandList)
     f->LayoutPartPanel();
     enterJob("30");
     activate();
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
     QWindow* window = f->windowHandle();
     auto at = [&](int col, int row) { return grid->viewport()->mapTo(f, cellCentre(grid, col, row)); };
     for (auto [col, row] : {std::pair<int, int>{pcBandCode1, 1}, {pcBandCode1 + 2, 2}}) {
         SCOPED_TRACE(col);
         QTest::mouseClick(window, Qt::LeftButton, {}, at(1, 1));
         QCoreApplication::processEvents();
-        ASSERT_FALSE(f->ComboBox1->isVisible());
+        ASSERT_FALSE(f->inputPage()->ComboBox1()->isVisible());
         ASSERT_EQ(grid->Col(), 1);
         QTest::mouseDClick(window, Qt::LeftButton, {}, at(col, row));
-        const bool open = QTest::qWaitFor([&] { return f->ComboBox1->view()->isVisible(); }, 1000);
+        const bool open = QTest::qWaitFor([&] { return f->inputPage()->ComboBox1()->view()->isVisible(); }, 1000);
         EXPECT_TRUE(open);
-        EXPECT_TRUE(f->ComboBox1->isVisible());
+        EXPECT_TRUE(f->inputPage()->ComboBox1()->isVisible());
         EXPECT_EQ(grid->Col(), col);
         EXPECT_EQ(grid->Row(), row);
         EXPECT_FALSE(grid->EditorOpen());
-        f->ComboBox1->hidePopup();
+        f->inputPage()->ComboBox1()->hidePopup();
         QCoreApplication::processEvents();
     }
     // Chosen from the list, the band goes into the cell.
     QTest::mouseDClick(window, Qt::LeftButton, {}, at(pcBandCode1, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->ComboBox1->view()->isVisible(); }, 1000));
-    const int pvc2 = f->ComboBox1->findText(QString::fromStdString(f->job.BandTable[1].code));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->inputPage()->ComboBox1()->view()->isVisible(); }, 1000));
+    const int pvc2 = f->inputPage()->ComboBox1()->findText(QString::fromStdString(f->job.BandTable[1].code));
     ASSERT_GE(pvc2, 0);
-    f->ComboBox1->view()->setCurrentIndex(f->ComboBox1->model()->index(pvc2, 0));
-    QTest::keyClick(f->ComboBox1->view(), Qt::Key_Return);
+    f->inputPage()->ComboBox1()->view()->setCurrentIndex(f->inputPage()->ComboBox1()->model()->index(pvc2, 0));
+    QTest::keyClick(f->inputPage()->ComboBox1()->view(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(f->job.PartTable.cell(pcBandCode1, 2), f->job.BandTable[1].code);
 }
@@ -762,7 +762,7 @@ TEST_F(InputPage, OneDoubleClickOpensTheBandList)
 TEST_F(InputPage, ClickOnAnEmptyRowAndTheDeleteKey)
 {
     enterJob("30");
-    for (TStringGrid* grid : {f->StringGrid1, f->StringGrid2}) {
+    for (TStringGrid* grid : {f->inputPage()->StringGrid1(), f->inputPage()->StringGrid2()}) {
         SCOPED_TRACE(grid->objectName().toStdString());
         activate();
         grid->FocusCell(1, 1);
@@ -772,19 +772,19 @@ TEST_F(InputPage, ClickOnAnEmptyRowAndTheDeleteKey)
     }
 
     const int parts = f->job.PartRowCount;
-    f->StringGrid2->FocusCell(1, 1);
+    f->inputPage()->StringGrid2()->FocusCell(1, 1);
     answer = mrNo;
-    QTest::keyClick(f->StringGrid2, Qt::Key_Delete);
+    QTest::keyClick(f->inputPage()->StringGrid2(), Qt::Key_Delete);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text(14));
     EXPECT_EQ(f->job.PartRowCount, parts);
     answer = mrYes;
-    QTest::keyClick(f->StringGrid2, Qt::Key_Delete);
+    QTest::keyClick(f->inputPage()->StringGrid2(), Qt::Key_Delete);
     EXPECT_EQ(f->job.PartRowCount, parts - 1);
     EXPECT_EQ(f->job.PartTable.cell(4, 1), "CD");
 
-    f->StringGrid1->FocusCell(1, 1);
-    QTest::keyClick(f->StringGrid1, Qt::Key_Delete);
+    f->inputPage()->StringGrid1()->FocusCell(1, 1);
+    QTest::keyClick(f->inputPage()->StringGrid1(), Qt::Key_Delete);
     EXPECT_EQ(f->job.SheetRowCount, 0);
 }
 
@@ -800,16 +800,16 @@ TEST_F(InputPage, CellEditorsTakeTheEntryLimits)
         QString pasted;
         std::string stored;
     } const cases[] = {
-        {"sheet description", f->StringGrid1, scDescription, QString(300, 'D'), std::string(kMaxSheetDescriptionChars, 'D')},
-        {"description with a tab", f->StringGrid1, scDescription, "Oak\tbirch\x01", "Oakbirch"},
+        {"sheet description", f->inputPage()->StringGrid1(), scDescription, QString(300, 'D'), std::string(kMaxSheetDescriptionChars, 'D')},
+        {"description with a tab", f->inputPage()->StringGrid1(), scDescription, "Oak\tbirch\x01", "Oakbirch"},
         // Initials longer than the entry box are kept, up to a limit no workshop meets.
-        {"initials", f->StringGrid2, pcInitials, "K-101-AB", "K-101-AB"},
-        {"Serbian initials", f->StringGrid2, pcInitials, QString::fromUtf8("čćđšžČĆ"), "čćđšžČĆ"},
-        {"initials past their limit", f->StringGrid2, pcInitials, QString(kMaxInitialsChars + 5, 'I'),
+        {"initials", f->inputPage()->StringGrid2(), pcInitials, "K-101-AB", "K-101-AB"},
+        {"Serbian initials", f->inputPage()->StringGrid2(), pcInitials, QString::fromUtf8("čćđšžČĆ"), "čćđšžČĆ"},
+        {"initials past their limit", f->inputPage()->StringGrid2(), pcInitials, QString(kMaxInitialsChars + 5, 'I'),
          std::string(kMaxInitialsChars, 'I')},
         // A number is never cut: a cut "000...0004" would read 0.
-        {"quantity past the number limit", f->StringGrid2, pcQuantity, QString(kMaxNumberChars, '0') + "4", "4"},
-        {"length past the number limit", f->StringGrid1, scLength, "1000." + QString(kMaxNumberChars, '0') + "1",
+        {"quantity past the number limit", f->inputPage()->StringGrid2(), pcQuantity, QString(kMaxNumberChars, '0') + "4", "4"},
+        {"length past the number limit", f->inputPage()->StringGrid1(), scLength, "1000." + QString(kMaxNumberChars, '0') + "1",
          "1000"},
     };
     for (const Case& c : cases) {
@@ -861,10 +861,10 @@ TEST_F(InputPage, BandedEntryRowHeadingsShowWhole)
         f->ApplyBandingEnabled();
         f->LayoutPartPanel();
         QCoreApplication::processEvents();
-        for (QLabel* label : {f->Label10, f->Label11, f->Label48, f->Label52, f->Label53, f->Label12, f->Label42}) {
+        for (QLabel* label : {f->inputPage()->Label10(), f->inputPage()->Label11(), f->inputPage()->Label48(), f->inputPage()->Label52(), f->inputPage()->Label53(), f->inputPage()->Label12(), f->inputPage()->Label42()}) {
             SCOPED_TRACE(label->objectName().toStdString());
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
         }
-        EXPECT_LE(f->ComboBox2->x() + f->ComboBox2->width(), f->ComboBox2->parentWidget()->width());
+        EXPECT_LE(f->inputPage()->ComboBox2()->x() + f->inputPage()->ComboBox2()->width(), f->inputPage()->ComboBox2()->parentWidget()->width());
     }
 }

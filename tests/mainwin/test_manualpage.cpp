@@ -244,5 +244,5 @@ TEST_F(ManualPage, CancelLeavesTheTablesInTheirOrder)
     click(manual<QPushButton>("Prekini"));
     EXPECT_EQ(order(), typed);
     // The grid shows the order back.
-    EXPECT_EQ(f->StringGrid1->model()->index(0, scDescription).data().toString(), "big");
+    EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(0, scDescription).data().toString(), "big");
 }

@@ -78,11 +78,11 @@ TEST_F(SettingsDialog, UnitChangeRewritesTablesBoxesAndBandFile)
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(f->job.settings.JedMere, luMillimetre);
     EXPECT_EQ(store.values["JedMere"].toInt(), luMillimetre);  // written at once
-    EXPECT_EQ(f->StringGrid1->model()->index(0, 1).data().toString(), "2750");
+    EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(0, 1).data().toString(), "2750");
     EXPECT_EQ(d->testera->text(), "0.4");
     EXPECT_EQ(d->defwidth->text(), "27");
-    EXPECT_EQ(f->Edit2->text(), "27");
-    EXPECT_EQ(f->Edit3->text(), "19");
+    EXPECT_EQ(f->inputPage()->Edit2()->text(), "27");
+    EXPECT_EQ(f->inputPage()->Edit3()->text(), "19");
 
     // Band types: the dialog's grid and the table read back from the file,
     // both in millimetres.
@@ -106,7 +106,7 @@ TEST_F(SettingsDialog, UnitChangeWhoseBandFileCannotBeWrittenChangesNothing)
     EXPECT_EQ(messages.back().type, MsgType::Error);
     EXPECT_EQ(f->job.settings.JedMere, luCentimetre);
     EXPECT_EQ(store.values["JedMere"].toInt(), luCentimetre);
-    EXPECT_EQ(f->StringGrid1->model()->index(0, 1).data().toString(), "275");
+    EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(0, 1).data().toString(), "275");
     EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), before.BandTable[1].thickness);
     EXPECT_TRUE(d->RadioGroup2Buttons->button(luCentimetre)->isChecked());
     EXPECT_EQ(d->testera->text(), "0.04");
@@ -268,9 +268,9 @@ TEST_F(SettingsDialog, PricesSoundHatchAndChecks)
 
     d->kantiranje->setChecked(true);
     EXPECT_TRUE(f->job.settings.Kantiranje);
-    EXPECT_TRUE(f->Edit16->isEnabled());
+    EXPECT_TRUE(f->inputPage()->Edit16()->isEnabled());
     d->kantiranje->setChecked(false);
-    EXPECT_FALSE(f->Edit16->isEnabled());
+    EXPECT_FALSE(f->inputPage()->Edit16()->isEnabled());
 
     d->TrackBar2->setValue(0);
     EXPECT_EQ(f->job.settings.autoparam, 0);
@@ -418,8 +418,8 @@ TEST_F(SettingsDialog, DefaultSheetSizeReachesTheEntryBoxes)
     enterLength(d->defwidth, "244");
     enterLength(d->defheight, "122");
     EXPECT_EQ(f->job.settings.DefSheetWidth, 24400);
-    EXPECT_EQ(f->Edit2->text(), "244");
-    EXPECT_EQ(f->Edit3->text(), "122");
+    EXPECT_EQ(f->inputPage()->Edit2()->text(), "244");
+    EXPECT_EQ(f->inputPage()->Edit3()->text(), "122");
 }
 
 TEST_F(SettingsDialog, RoundTripThroughFractionInchesGivesBackWhatWasTyped)
@@ -431,8 +431,8 @@ TEST_F(SettingsDialog, RoundTripThroughFractionInchesGivesBackWhatWasTyped)
     ASSERT_TRUE(TestForms().bands->btnBandSaveClick());
     f->RefreshTables();
     f->job.settings.DefSheetWidth = 27000;
-    f->Edit6->setText("1600");
-    f->Edit7->setText("");
+    f->inputPage()->Edit6()->setText("1600");
+    f->inputPage()->Edit7()->setText("");
     messages.clear();
 
     chooseUnit(luInchFraction);
@@ -440,14 +440,14 @@ TEST_F(SettingsDialog, RoundTripThroughFractionInchesGivesBackWhatWasTyped)
     EXPECT_EQ(f->job.SheetTable.cell(1, 1), "31 11/32\"");
     // The part boxes follow the unit like the sheet boxes: Enter does not add
     // a part 1600 inches long.
-    EXPECT_EQ(f->Edit6->text().toStdString(), FormatLength(16000, luInchFraction));
-    EXPECT_EQ(f->Edit7->text(), "");
-    EXPECT_EQ(f->Edit2->text().toStdString(), FormatLength(27000, luInchFraction));
+    EXPECT_EQ(f->inputPage()->Edit6()->text().toStdString(), FormatLength(16000, luInchFraction));
+    EXPECT_EQ(f->inputPage()->Edit7()->text(), "");
+    EXPECT_EQ(f->inputPage()->Edit2()->text().toStdString(), FormatLength(27000, luInchFraction));
     // Leaving boxes that still show their values changes nothing.
     enterLength(d->defwidth, d->defwidth->text().toStdString().c_str());
     EXPECT_EQ(f->job.settings.DefSheetWidth, 27000);
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(f->Edit6, &leave);
+    QCoreApplication::sendEvent(f->inputPage()->Edit6(), &leave);
     QTest::qWait(10);
     EXPECT_TRUE(messages.empty()) << lastMessage();
 
@@ -461,14 +461,14 @@ TEST_F(SettingsDialog, RoundTripThroughFractionInchesGivesBackWhatWasTyped)
     EXPECT_EQ(f->job.BandTable[1].extraLength, "20");
     EXPECT_EQ(TestForms().bands->BandGrid.cell(3, 2), "20");
     EXPECT_NE(bandFile().find("\r\n20\r\n"), std::string::npos) << bandFile();
-    EXPECT_EQ(f->Edit6->text(), "1600");
-    EXPECT_EQ(f->Edit2->text(), "2700");
+    EXPECT_EQ(f->inputPage()->Edit6()->text(), "1600");
+    EXPECT_EQ(f->inputPage()->Edit2()->text(), "2700");
     EXPECT_EQ(f->job.settings.DefSheetWidth, 27000);
 
     // A part added from the converted boxes keeps the exact size too.
     chooseUnit(luFeetInchFraction);
-    type(f->Edit7, "10");  // typed in feet and inches: 10 inches
-    type(f->Edit8, "1");
+    type(f->inputPage()->Edit7(), "10");  // typed in feet and inches: 10 inches
+    type(f->inputPage()->Edit8(), "1");
     ASSERT_EQ(f->job.PartRowCount, 2);
     chooseUnit(luMillimetre);
     EXPECT_EQ(f->job.PartTable.cell(1, 2), "1600");
@@ -569,9 +569,9 @@ TEST_F(SettingsDialog, SettingsChangesKeepTheEntryRowsBand)
 {
     d->kantiranje->setChecked(true);
     ASSERT_TRUE(f->job.settings.Kantiranje);
-    ASSERT_GE(f->ComboBox2->count(), 2);
-    f->ComboBox2->setCurrentIndex(1);
-    const QString band = f->ComboBox2->currentText();
+    ASSERT_GE(f->inputPage()->ComboBox2()->count(), 2);
+    f->inputPage()->ComboBox2()->setCurrentIndex(1);
+    const QString band = f->inputPage()->ComboBox2()->currentText();
     struct Case { const char* name; std::function<void()> change; };
     const Case cases[] = {
         {"to millimetres", [this] { chooseUnit(luMillimetre); }},
@@ -589,11 +589,11 @@ TEST_F(SettingsDialog, SettingsChangesKeepTheEntryRowsBand)
         messages.clear();
         c.change();
         EXPECT_TRUE(messages.empty()) << lastMessage();
-        EXPECT_EQ(f->ComboBox2->currentIndex(), 1);
-        EXPECT_EQ(f->ComboBox2->currentText().toStdString(), band.toStdString());
+        EXPECT_EQ(f->inputPage()->ComboBox2()->currentIndex(), 1);
+        EXPECT_EQ(f->inputPage()->ComboBox2()->currentText().toStdString(), band.toStdString());
     }
     // The part typed next gets the band on the edge asked for.
-    type(f->Edit16, "1");
+    type(f->inputPage()->Edit16(), "1");
     typeSheet("275", "183", "1");
     typePart("AB", "60", "40", "2");
     ASSERT_EQ(f->job.PartRowCount, 1) << lastMessage();
@@ -607,5 +607,5 @@ TEST_F(SettingsDialog, SettingsChangesKeepTheEntryRowsBand)
     bands->Deleterow1Click();
     ASSERT_NE(bands->BandGrid.cell(0, 2), band.toStdString());
     ASSERT_TRUE(bands->btnBandSaveClick());
-    EXPECT_EQ(f->ComboBox2->currentIndex(), 0);
+    EXPECT_EQ(f->inputPage()->ComboBox2()->currentIndex(), 0);
 }

@@ -70,16 +70,16 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     EXPECT_EQ(job.PartTable.cell(2, 3), "54.25");
 
     // TOP: 2 becomes 3 in the grid; the caption follows.
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, 2).center());
     grid->setFocus();
     QTest::keyClicks(grid, "3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(job.PartTable.cell(3, 2), "3");
-    EXPECT_EQ(f->Label21->text().toStdString(), text(131) + " (18)");
+    EXPECT_EQ(f->inputPage()->Label21()->text().toStdString(), text(131) + " (18)");
 
-    click(f->Button4);
+    click(f->inputPage()->Button4());
     ASSERT_TRUE(messages.empty()) << lastMessage();
     // Figures worked out by hand from the part sizes.
     EXPECT_EQ(label("Label34"), "18");
@@ -128,15 +128,15 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
         }
         return n;
     }();
-    click(f->BitBtn15);
-    EXPECT_FALSE(f->BitBtn15->isEnabled());
+    click(f->inputPage()->BitBtn15());
+    EXPECT_FALSE(f->inputPage()->BitBtn15()->isEnabled());
     ASSERT_EQ(job.SheetRowCount, 2 + usable);
     EXPECT_EQ(job.SheetTable.cell(3, 3), "1");
     EXPECT_EQ(job.SheetTable.cell(4, 3), text(21));
-    click(f->TableMinus);
-    EXPECT_FALSE(f->TableMinus->isEnabled());
+    click(f->inputPage()->TableMinus());
+    EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
     EXPECT_EQ(job.SheetRowCount, usable);  // both stock rows were used up
-    EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (" + IntToStr(usable) + ")");
+    EXPECT_EQ(f->inputPage()->Label15()->text().toStdString(), text(130) + " (" + IntToStr(usable) + ")");
 
     // A manual optimisation, sheet by sheet, on fresh stock.
     ClearSheetTable(job);
@@ -170,7 +170,7 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     EXPECT_EQ(job.SheetTable.cell(1, 1), "6' 3/64\"");
     EXPECT_EQ(job.SheetTable.cell(1, 2), "9' 2 15/64\"");
     EXPECT_EQ(job.PartTable.cell(1, 1), "3' 11 1/4\"");
-    EXPECT_EQ(f->StringGrid2->model()->index(0, 1).data().toString().toStdString(), "3' 11 1/4\"");
+    EXPECT_EQ(f->inputPage()->StringGrid2()->model()->index(0, 1).data().toString().toStdString(), "3' 11 1/4\"");
     // The band dialog, opened from the menu, shows the bands in the new unit.
     bool shown = false;
     std::string thickness;
@@ -191,24 +191,24 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
     // Edge banding on: a part with bands on three edges.
     TestForms().settings->kantiranje->click();
     ASSERT_TRUE(job.settings.Kantiranje);
-    EXPECT_TRUE(f->Edit16->isEnabled());
-    ASSERT_GE(f->ComboBox2->count(), 2);
-    f->ComboBox2->setCurrentIndex(1);
-    const std::string band = f->ComboBox2->currentText().toStdString();
-    type(f->Edit5, "RAIL");
-    type(f->Edit6, "2' 6");
-    type(f->Edit16, "2");
-    type(f->Edit7, "4");
-    type(f->Edit17, "1");
+    EXPECT_TRUE(f->inputPage()->Edit16()->isEnabled());
+    ASSERT_GE(f->inputPage()->ComboBox2()->count(), 2);
+    f->inputPage()->ComboBox2()->setCurrentIndex(1);
+    const std::string band = f->inputPage()->ComboBox2()->currentText().toStdString();
+    type(f->inputPage()->Edit5(), "RAIL");
+    type(f->inputPage()->Edit6(), "2' 6");
+    type(f->inputPage()->Edit16(), "2");
+    type(f->inputPage()->Edit7(), "4");
+    type(f->inputPage()->Edit17(), "1");
     messages.clear();
-    type(f->Edit8, "2");
+    type(f->inputPage()->Edit8(), "2");
     ASSERT_TRUE(messages.empty()) << lastMessage();
     ASSERT_EQ(job.PartRowCount, 6);
     EXPECT_EQ(job.PartTable.cell(1, 6), "2' 6\"");
     for (int c : {6, 7, 8})
         EXPECT_EQ(job.PartTable.cell(c, 6), band) << c;
     EXPECT_EQ(job.PartTable.cell(9, 6), job.BandTable[0].code);
-    click(f->Button4);
+    click(f->inputPage()->Button4());
     EXPECT_NE(label("Label55"), "0");
     EXPECT_NE(bill().find(text(190) + ": " + band + " "), std::string::npos) << bill();
 }
@@ -222,10 +222,10 @@ TEST_F(Walkthrough, CancelledManualRunBooksNoStock)
     typeSheet("183", "122", "1");
     typePart("SIDE", "72", "56", "4");
     typePart("TOP", "80", "56", "2");
-    click(f->Button4);
+    click(f->inputPage()->Button4());
     ASSERT_TRUE(messages.empty()) << lastMessage();
-    ASSERT_TRUE(f->BitBtn15->isEnabled());
-    ASSERT_TRUE(f->TableMinus->isEnabled());
+    ASSERT_TRUE(f->inputPage()->BitBtn15()->isEnabled());
+    ASSERT_TRUE(f->inputPage()->TableMinus()->isEnabled());
 
     f->Button1Click();
     ASSERT_TRUE(visible(f->pag2));
@@ -236,8 +236,8 @@ TEST_F(Walkthrough, CancelledManualRunBooksNoStock)
     click(f->manualPage()->findChild<QPushButton*>("Prekini"));
 
     EXPECT_TRUE(visible(f->pag1));
-    EXPECT_FALSE(f->BitBtn15->isEnabled());
-    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_FALSE(f->inputPage()->BitBtn15()->isEnabled());
+    EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
     EXPECT_EQ(job.SheetRowCount, 2);
 }
 
@@ -245,13 +245,13 @@ TEST_F(Walkthrough, CancelledManualRunBooksNoStock)
 // (a new area unit, a join) must still describe the sheets that were cut.
 TEST_F(Walkthrough, ReportRebuiltAfterTheStockCommandsKeepsItsSheets)
 {
-    f->Edit1->setText("Oak");
+    f->inputPage()->Edit1()->setText("Oak");
     typeSheet("280", "207", "2");
     typeSheet("183", "122", "1");
     typePart("SIDE", "72", "56", "4");
     typePart("TOP", "80", "56", "2");
     typePart("BACK", "120", "80", "1");
-    click(f->Button4);
+    click(f->inputPage()->Button4());
     ASSERT_TRUE(messages.empty()) << lastMessage();
     const std::string used = text(52);
     const auto sheetsUsed = [&] {
@@ -261,9 +261,9 @@ TEST_F(Walkthrough, ReportRebuiltAfterTheStockCommandsKeepsItsSheets)
     };
     ASSERT_NE(sheetsUsed().find("183 x"), std::string::npos) << report();
 
-    click(f->TableMinus);  // the 183 x 122 row runs out and goes
+    click(f->inputPage()->TableMinus());  // the 183 x 122 row runs out and goes
     ASSERT_EQ(f->job.SheetRowCount, 1);
-    click(f->BitBtn15);    // offcut rows come in below
+    click(f->inputPage()->BitBtn15());    // offcut rows come in below
     ASSERT_GT(f->job.SheetRowCount, 1);
     TestForms().settings->areastyle_comboChange(auSquareMetre);
 
@@ -280,9 +280,9 @@ TEST_F(Walkthrough, SerbianRoad)
     ASSERT_EQ(f->job.LanguageName, "Srpski");
     typeShopJob();
     ASSERT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->Label21->text().toStdString(), "Elementi (17)");
+    EXPECT_EQ(f->inputPage()->Label21()->text().toStdString(), "Elementi (17)");
 
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 4).center());
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_7);  // typing opens the editor
@@ -294,7 +294,7 @@ TEST_F(Walkthrough, SerbianRoad)
     EXPECT_EQ(f->job.PartTable.cell(1, 4), "71.6");
     messages.clear();
 
-    click(f->Button4);
+    click(f->inputPage()->Button4());
     ASSERT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(label("Label26"), "Raspoređena površina (cm²)");
     EXPECT_EQ(label("Label33"), "17");

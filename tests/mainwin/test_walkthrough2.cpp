@@ -91,8 +91,8 @@ TEST_F(Walkthrough2, KeyboardRoadReplacesTheLastEntries)
 {
     Job& job = f->job;
     activate();
-    f->Edit2->setFocus();
-    f->Edit2->selectAll();
+    f->inputPage()->Edit2()->setFocus();
+    f->inputPage()->Edit2()->selectAll();
     for (const char* t : {"280", "207", "2", "183", "122", "3"})
         keys(t);
     ASSERT_TRUE(messages.empty()) << lastMessage();
@@ -104,7 +104,7 @@ TEST_F(Walkthrough2, KeyboardRoadReplacesTheLastEntries)
 
     // Down from the sheet length to the initials box, whose design text is a blank.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    ASSERT_EQ(QApplication::focusWidget(), f->Edit5);
+    ASSERT_EQ(QApplication::focusWidget(), f->inputPage()->Edit5());
     for (const char* t : {"DRAWER", "45", "40", "4", "50", "30", "1"})
         keys(t);
     ASSERT_TRUE(messages.empty()) << lastMessage();
@@ -113,7 +113,7 @@ TEST_F(Walkthrough2, KeyboardRoadReplacesTheLastEntries)
     EXPECT_EQ(job.PartTable.cell(3, 1), "4");
     EXPECT_EQ(job.PartTable.cell(1, 2), "50");
     EXPECT_EQ(job.PartTable.cell(3, 2), "1");
-    EXPECT_EQ(f->Label21->text().toStdString(), text(131) + " (5)");
+    EXPECT_EQ(f->inputPage()->Label21()->text().toStdString(), text(131) + " (5)");
 }
 
 // Inches with fractions and feet with inches, typed into the entry boxes and
@@ -136,8 +136,8 @@ TEST_F(Walkthrough2, FractionUnitsInBoxesCellsAndReport)
     };
     for (const Case& c : cases) {
         messages.clear();
-        type(f->Edit6, c.typed);
-        EXPECT_EQ(f->Edit6->text().toStdString(), c.shown) << c.typed;
+        type(f->inputPage()->Edit6(), c.typed);
+        EXPECT_EQ(f->inputPage()->Edit6()->text().toStdString(), c.shown) << c.typed;
         EXPECT_EQ(lastMessage(), c.message ? text(c.message) : "") << c.typed;
     }
     messages.clear();
@@ -156,7 +156,7 @@ TEST_F(Walkthrough2, FractionUnitsInBoxesCellsAndReport)
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(2));
     EXPECT_EQ(job.LayoutCount(), 0);
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
     EXPECT_EQ(grid->Col(), 1);
     EXPECT_EQ(grid->Row(), 2);
     messages.clear();
@@ -188,7 +188,7 @@ TEST_F(Walkthrough2, UsedSheetsSubtractedAfterAUnitChange)
     typePart("SIDE", "72", "56", "4");
     f->Button4Click();
     ASSERT_TRUE(messages.empty()) << lastMessage();
-    ASSERT_TRUE(f->TableMinus->isEnabled());
+    ASSERT_TRUE(f->inputPage()->TableMinus()->isEnabled());
     const int used = f->findChild<QLabel*>("Label32")->text().toInt();
     ASSERT_GE(used, 1);
 
@@ -198,7 +198,7 @@ TEST_F(Walkthrough2, UsedSheetsSubtractedAfterAUnitChange)
     ASSERT_NE(ParseLength(luFeetInchFraction, job.SheetTable.cell(2, 2)), 20700);
     f->TableMinusClick();
     EXPECT_EQ(job.SheetQtyTotal, 5 - used);
-    EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (" + IntToStr(5 - used) + ")");
+    EXPECT_EQ(f->inputPage()->Label15()->text().toStdString(), text(130) + " (" + IntToStr(5 - used) + ")");
 }
 
 // Edge banding: two band types made in the band dialog, given to parts with
@@ -226,41 +226,41 @@ TEST_F(Walkthrough2, BandTypesFromTheDialogToTheBill)
     ASSERT_TRUE(shown);
     EXPECT_EQ(lastMessage(), text(272));
     messages.clear();
-    ASSERT_EQ(f->ComboBox2->count(), 4);
-    EXPECT_EQ(f->ComboBox2->itemText(2).toStdString(), "ABS1");
+    ASSERT_EQ(f->inputPage()->ComboBox2()->count(), 4);
+    EXPECT_EQ(f->inputPage()->ComboBox2()->itemText(2).toStdString(), "ABS1");
     EXPECT_EQ(job.BandTable[3].thickness, "0.05");
 
     TestForms().settings->FormActivate();
     TestForms().settings->kantiranje->click();
     ASSERT_TRUE(job.settings.Kantiranje);
     typeSheet("280", "207", "1");
-    f->ComboBox2->setCurrentIndex(2);
-    type(f->Edit5, "SIDE");
-    type(f->Edit6, "72");
-    type(f->Edit16, "1");
-    type(f->Edit7, "56");
-    type(f->Edit17, "2");
-    type(f->Edit8, "2");
-    f->ComboBox2->setCurrentIndex(3);
-    type(f->Edit5, "TOP");
-    type(f->Edit6, "80");
-    type(f->Edit16, "2");
-    type(f->Edit7, "50");
-    type(f->Edit17, "0");
-    type(f->Edit8, "1");
+    f->inputPage()->ComboBox2()->setCurrentIndex(2);
+    type(f->inputPage()->Edit5(), "SIDE");
+    type(f->inputPage()->Edit6(), "72");
+    type(f->inputPage()->Edit16(), "1");
+    type(f->inputPage()->Edit7(), "56");
+    type(f->inputPage()->Edit17(), "2");
+    type(f->inputPage()->Edit8(), "2");
+    f->inputPage()->ComboBox2()->setCurrentIndex(3);
+    type(f->inputPage()->Edit5(), "TOP");
+    type(f->inputPage()->Edit6(), "80");
+    type(f->inputPage()->Edit16(), "2");
+    type(f->inputPage()->Edit7(), "50");
+    type(f->inputPage()->Edit17(), "0");
+    type(f->inputPage()->Edit8(), "1");
     ASSERT_TRUE(messages.empty()) << lastMessage();
-    type(f->Edit16, "3");
+    type(f->inputPage()->Edit16(), "3");
     EXPECT_EQ(lastMessage(), text(kMsgBandCount));
-    EXPECT_TRUE(f->Edit16->text().isEmpty());
+    EXPECT_TRUE(f->inputPage()->Edit16()->text().isEmpty());
     messages.clear();
 
     // The band cell editor over the first width edge of TOP.
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(8, 2).center());
     QCoreApplication::processEvents();  // the editor is laid over the cell once the click is done
-    ASSERT_TRUE(f->ComboBox1->isVisible());
-    f->ComboBox1->setCurrentIndex(2);
-    emit f->ComboBox1->activated(2);
+    ASSERT_TRUE(f->inputPage()->ComboBox1()->isVisible());
+    f->inputPage()->ComboBox1()->setCurrentIndex(2);
+    emit f->inputPage()->ComboBox1()->activated(2);
     QCoreApplication::processEvents();
     const std::vector<std::string> side = {"ABS1", "-", "ABS1", "ABS1", "0.1", "0", "0.1", "0.1"};
     const std::vector<std::string> top = {"AL", "AL", "ABS1", "-", "0.05", "0.05", "0.1", "0"};
@@ -290,8 +290,8 @@ TEST_F(Walkthrough2, BandTypesFromTheDialogToTheBill)
     });
     f->Kantiranje1Click();
     EXPECT_EQ(lastMessage(), text(305));
-    ASSERT_EQ(f->ComboBox2->count(), 3);
-    EXPECT_EQ(f->ComboBox2->itemText(2).toStdString(), "AL");
+    ASSERT_EQ(f->inputPage()->ComboBox2()->count(), 3);
+    EXPECT_EQ(f->inputPage()->ComboBox2()->itemText(2).toStdString(), "AL");
     EXPECT_EQ(job.PartTable.cell(6, 1), "ABS1");
     messages.clear();
     f->Button4Click();
@@ -338,41 +338,41 @@ TEST_F(Walkthrough2, WrongInputIsRefusedAndSaysWhy)
     messages.clear();
 
     // Initials stop at six characters, the sheet description at twenty.
-    type(f->Edit5, "VERYLONGINITIALS");
-    EXPECT_EQ(f->Edit5->text().toStdString(), "VERYLO");
-    f->Edit1->setText("");
-    QTest::keyClicks(f->Edit1, "A very long description of the sheet material");
-    EXPECT_EQ(f->Edit1->text().toStdString(), "A very long descript");
-    type(f->Edit6, "30");
-    type(f->Edit7, "20");
-    type(f->Edit8, "1");
+    type(f->inputPage()->Edit5(), "VERYLONGINITIALS");
+    EXPECT_EQ(f->inputPage()->Edit5()->text().toStdString(), "VERYLO");
+    f->inputPage()->Edit1()->setText("");
+    QTest::keyClicks(f->inputPage()->Edit1(), "A very long description of the sheet material");
+    EXPECT_EQ(f->inputPage()->Edit1()->text().toStdString(), "A very long descript");
+    type(f->inputPage()->Edit6(), "30");
+    type(f->inputPage()->Edit7(), "20");
+    type(f->inputPage()->Edit8(), "1");
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(20));
     EXPECT_TRUE(has(report(), "'VERYLO'")) << report();
     messages.clear();
     // Without the big part the result is complete and can be booked.
     answer = mrYes;
-    f->StringGrid2->FocusCell(1, 1);
+    f->inputPage()->StringGrid2()->FocusCell(1, 1);
     ASSERT_EQ(job.PartTable.cell(4, 1), "BIG");
     f->Deleterow1Click();
     messages.clear();
-    type(f->Edit5, "B");
-    type(f->Edit6, "20");
-    type(f->Edit7, "10");
-    type(f->Edit8, "2");
+    type(f->inputPage()->Edit5(), "B");
+    type(f->inputPage()->Edit6(), "20");
+    type(f->inputPage()->Edit7(), "10");
+    type(f->inputPage()->Edit8(), "2");
     f->Button4Click();
     ASSERT_TRUE(messages.empty()) << lastMessage();
-    ASSERT_TRUE(f->BitBtn15->isEnabled());
+    ASSERT_TRUE(f->inputPage()->BitBtn15()->isEnabled());
 
     // A quantity cell: 2.5 is refused, 0 is taken and the caption follows.
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
     typeCell(grid, 3, 2, "2.5");
     EXPECT_EQ(lastMessage(), text(kMsgNotInteger));
     EXPECT_EQ(job.PartTable.cell(3, 2), "2");
     messages.clear();
     typeCell(grid, 3, 2, "0");
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->Label21->text().toStdString(), text(131) + " (1)");
+    EXPECT_EQ(f->inputPage()->Label21()->text().toStdString(), text(131) + " (1)");
 
     // Deleting a row while the result is shown.
     grid->FocusCell(1, 1);
@@ -385,8 +385,8 @@ TEST_F(Walkthrough2, WrongInputIsRefusedAndSaysWhy)
     f->BitBtn4Click();
     EXPECT_EQ(job.SheetRowCount, 0);
     EXPECT_EQ(job.PartRowCount, 0);
-    EXPECT_EQ(f->Label15->text().toStdString(), text(130) + " (0)");
-    EXPECT_EQ(f->Label21->text().toStdString(), text(131) + " (0)");
+    EXPECT_EQ(f->inputPage()->Label15()->text().toStdString(), text(130) + " (0)");
+    EXPECT_EQ(f->inputPage()->Label21()->text().toStdString(), text(131) + " (0)");
 }
 
 // The part table holds 499 rows; the next entry is refused with its message.
@@ -450,8 +450,8 @@ TEST_F(Walkthrough2, StockIsBookedOnceThoughTheResultIsShownAnew)
     typePart("SIDE", "72", "56", "4");
     f->Button4Click();
     ASSERT_TRUE(messages.empty()) << lastMessage();
-    click(f->BitBtn15);
-    click(f->TableMinus);
+    click(f->inputPage()->BitBtn15());
+    click(f->inputPage()->TableMinus());
     const int rows = job.SheetRowCount;
 
     TestForms().settings->areastyle_comboChange(auSquareMetre);
@@ -460,14 +460,14 @@ TEST_F(Walkthrough2, StockIsBookedOnceThoughTheResultIsShownAnew)
     EXPECT_EQ(job.SheetTable.cell(1, 1), "2800");
     TestForms().settings->ApplyFont(QFont("Courier New", 10));
     EXPECT_EQ(f->reportBox()->font().pointSize(), 10);
-    EXPECT_FALSE(f->BitBtn15->isEnabled());
-    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_FALSE(f->inputPage()->BitBtn15()->isEnabled());
+    EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
     EXPECT_EQ(job.SheetRowCount, rows);
 
     // A new run may be booked again.
     f->Button4Click();
-    EXPECT_TRUE(f->BitBtn15->isEnabled());
-    EXPECT_TRUE(f->TableMinus->isEnabled());
+    EXPECT_TRUE(f->inputPage()->BitBtn15()->isEnabled());
+    EXPECT_TRUE(f->inputPage()->TableMinus()->isEnabled());
 }
 
 // A part row deleted, or the part table cleared, after a run: a report built
@@ -483,7 +483,7 @@ TEST_F(Walkthrough2, RebuiltReportNamesNoPartInADeletedRowsPlace)
     ASSERT_TRUE(has(report(), "(x4)   'SIDE'")) << report();
 
     answer = mrYes;
-    f->StringGrid2->FocusCell(1, 1);
+    f->inputPage()->StringGrid2()->FocusCell(1, 1);
     ASSERT_EQ(job.PartTable.cell(4, 1), "SIDE");
     f->Deleterow1Click();
     TestForms().settings->areastyle_comboChange(auSquareMetre);
@@ -507,8 +507,8 @@ TEST_F(Walkthrough2, JoinAfterBookingBooksNothingTwice)
     f->Button4Click();
     ASSERT_TRUE(messages.empty()) << lastMessage();
     ASSERT_EQ(job.LayoutCount(), 3);
-    click(f->BitBtn15);
-    click(f->TableMinus);
+    click(f->inputPage()->BitBtn15());
+    click(f->inputPage()->TableMinus());
     const int rows = job.SheetRowCount;
 
     // Two offcuts of the last layout that share the sheet's far edge.
@@ -531,8 +531,8 @@ TEST_F(Walkthrough2, JoinAfterBookingBooksNothingTwice)
     }
     ASSERT_EQ(job.Offcuts[a].y1, sheet.width);  // joined
     ASSERT_NE(label("Label41"), cutBefore);      // and the result shown anew
-    EXPECT_FALSE(f->BitBtn15->isEnabled());
-    EXPECT_FALSE(f->TableMinus->isEnabled());
+    EXPECT_FALSE(f->inputPage()->BitBtn15()->isEnabled());
+    EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
     EXPECT_EQ(job.SheetRowCount, rows);
 }
 
@@ -546,7 +546,7 @@ TEST_F(Walkthrough2, DeleteRowTakesTheRowPointedAt)
     typePart("A", "72", "56", "1");
     typePart("B", "40", "30", "1");
     typePart("C", "20", "10", "1");
-    TStringGrid* grid = f->StringGrid2;
+    TStringGrid* grid = f->inputPage()->StringGrid2();
     answer = mrYes;
 
     grid->setFocus();

@@ -62,11 +62,11 @@ TEST_F(UnderWindowManager, MessageBoxesComeUpWhereTheyArePlaced)
          [this] { return f->geometry().center() - QPoint(200, 100); }},
         {"sheet entry error",
          [this] {
-             f->Edit2->clear();
-             f->Edit4->setFocus();
-             QTest::keyClick(f->Edit4, Qt::Key_Return);
+             f->inputPage()->Edit2()->clear();
+             f->inputPage()->Edit4()->setFocus();
+             QTest::keyClick(f->inputPage()->Edit4(), Qt::Key_Return);
          },
-         [this] { return f->pos() + f->Edit4->mapTo(f, QPoint(0, 0)) + QPoint(-90, 120); }},
+         [this] { return f->pos() + f->inputPage()->Edit4()->mapTo(f, QPoint(0, 0)) + QPoint(-90, 120); }},
     };
     for (const Case& c : cases)
         for (int attempt = 1; attempt <= 12; ++attempt) {

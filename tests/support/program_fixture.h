@@ -22,6 +22,7 @@
 #include "core/tables.h"
 #include "mainwin/diagrampage.h"
 #include "mainwin/application.h"
+#include "mainwin/inputpage_widget.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
@@ -104,21 +105,21 @@ protected:
     // A sheet row and a part row through the entry boxes.
     void typeSheet(const char* length, const char* width, const char* qty)
     {
-        type(f->Edit2, length);
-        type(f->Edit3, width);
-        type(f->Edit4, qty);
+        type(f->inputPage()->Edit2(), length);
+        type(f->inputPage()->Edit3(), width);
+        type(f->inputPage()->Edit4(), qty);
     }
     void typePart(const char* initials, const char* length, const char* width, const char* qty)
     {
-        type(f->Edit5, initials);
-        type(f->Edit6, length);
-        type(f->Edit7, width);
-        type(f->Edit8, qty);
+        type(f->inputPage()->Edit5(), initials);
+        type(f->inputPage()->Edit6(), length);
+        type(f->inputPage()->Edit7(), width);
+        type(f->inputPage()->Edit8(), qty);
     }
     // Two sheet sizes and five parts in centimetres, as typed in the shop.
     void typeShopJob(const char* tops = "2")
     {
-        f->Edit1->setText("Oak 18");
+        f->inputPage()->Edit1()->setText("Oak 18");
         typeSheet("280", "207", "2");
         typeSheet("183", "122", "1");
         typePart("SIDE", "72", "56", "4");

@@ -39,6 +39,7 @@
 #include "mainwin/dlgPrnEx.h"
 #include "mainwin/dlgProperties.h"
 #include "mainwin/dlgSettings.h"
+#include "mainwin/inputpage_widget.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings_store.h"
@@ -173,31 +174,31 @@ private:
         Log(QString("  statistics %1: %2 %3 / %4 %5").arg(when, Label("Label40"), Label("Label41"), Label("Label54"),
                                                          Label("Label55")));
         Log(QString("  sheet table: %1 | part table: %2")
-                .arg(f()->Label15->text(), f()->Label21->text()));
+                .arg(f()->inputPage()->Label15()->text(), f()->inputPage()->Label21()->text()));
     }
 
     void Enter()
     {
         Log("-- enter the job");
         TMainForm* m = f();
-        Type(m->Edit1, "Oak ply");
-        Type(m->Edit2, "2800");
-        Type(m->Edit3, "2070");
-        Type(m->Edit4, "3");
+        Type(m->inputPage()->Edit1(), "Oak ply");
+        Type(m->inputPage()->Edit2(), "2800");
+        Type(m->inputPage()->Edit3(), "2070");
+        Type(m->inputPage()->Edit4(), "3");
         for (auto [initials, length, width, qty] : {std::tuple{"SIDE", "720", "560", "4"}, {"SHELF", "560", "300", "6"},
                                                     {"TOP", "1200", "600", "1"}}) {
-            Type(m->Edit5, initials);
-            Type(m->Edit6, length);
-            Type(m->Edit7, width);
-            Type(m->Edit8, qty);
+            Type(m->inputPage()->Edit5(), initials);
+            Type(m->inputPage()->Edit6(), length);
+            Type(m->inputPage()->Edit7(), width);
+            Type(m->inputPage()->Edit8(), qty);
         }
         // A quantity typed wrong, then the key typed right after the box.
-        Type(m->Edit6, "400");
-        Type(m->Edit7, "300");
-        m->Edit8->setFocus();
-        m->Edit8->selectAll();
-        QTest::keyClicks(m->Edit8, "x");
-        QTest::keyClick(m->Edit8, Qt::Key_Tab);
+        Type(m->inputPage()->Edit6(), "400");
+        Type(m->inputPage()->Edit7(), "300");
+        m->inputPage()->Edit8()->setFocus();
+        m->inputPage()->Edit8()->selectAll();
+        QTest::keyClicks(m->inputPage()->Edit8(), "x");
+        QTest::keyClick(m->inputPage()->Edit8(), Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), "2");
         Log(QString("  after the refused quantity the focus is in %1 holding \"%2\"")
                 .arg(QApplication::focusWidget()->objectName(),
@@ -245,7 +246,7 @@ private:
     void BookStock()
     {
         Log("-- book the stock");
-        if (!f()->TableMinus->isEnabled()) {
+        if (!f()->inputPage()->TableMinus()->isEnabled()) {
             Log("  the stock button is not enabled");
             return;
         }
