@@ -192,12 +192,12 @@ TEST_F(AutomaticRunWindow, TheKeysComeBackToTheWindowAfterARun)
     const BenchJobFault fault = ReadBenchJobTables(std::string(BRENVIK_FIXTURES) + "/benchjobs/workshop-600", job);
     ASSERT_TRUE(fault.why.empty()) << fault.path << ": " << fault.why;
     f->RefreshTables();
-    f->Edit5->setFocus();
+    f->inputPage()->Edit5()->setFocus();
     f->Button4Click();
     ASSERT_FALSE(TestForms().progress->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == f; }));
-    f->Edit5->clear();
-    f->Edit5->setFocus();
+    f->inputPage()->Edit5()->clear();
+    f->inputPage()->Edit5()->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), "K1");
-    EXPECT_EQ(f->Edit5->text(), "K1");
+    EXPECT_EQ(f->inputPage()->Edit5()->text(), "K1");
 }
