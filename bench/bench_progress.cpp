@@ -136,8 +136,10 @@ constexpr Scheduling kOptions[] = {
     {"run's thread at the window's, helpers 5 lower", 0, 5, false, 0},
     {"run's thread at the window's, helpers idle class", 0, 19, false, 0},
     {"threads fit to the load", 0, 0, true, 0},
-    {"fit to the load, a core spare (the program's)", 0, 0, true, 1},
+    {"fit to the load, a core spare", 0, 0, true, 1},
     {"fit to the load, a core spare, helpers 3 lower", 0, 3, true, 1},
+    {"fit to the load, a core spare, helpers 10 lower (the program's)", 0, 10, true, 1},
+    {"fit to the load, a core spare, helpers idle class", 0, 19, true, 1},
 };
 
 // One run of `prepared` on the run's thread of the window; its time in ms.
@@ -243,7 +245,7 @@ void BM_RunBesideBusyPrograms_Workshop5000(benchmark::State& state)
     MeasureGaps(state, LoadBenchJob("workshop-5000"), 6);
 }
 BENCHMARK(BM_RunBesideBusyPrograms_Workshop5000)->Apply([](benchmark::internal::Benchmark* b) {
-    LoadAndOption(b, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    LoadAndOption(b, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
 });
 
 // The 15,000-piece job; the options that matter.
@@ -252,7 +254,7 @@ void BM_RunBesideBusyPrograms_WorkshopAtTheLimit(benchmark::State& state)
     MeasureGaps(state, MakeJobAtTheLimit(Shape::Workshop, kMaxJobPieces), 3);
 }
 BENCHMARK(BM_RunBesideBusyPrograms_WorkshopAtTheLimit)->Apply([](benchmark::internal::Benchmark* b) {
-    LoadAndOption(b, {0, 1, 4, 7});
+    LoadAndOption(b, {0, 1, 4, 7, 9, 10});
 });
 
 } // namespace

@@ -6,9 +6,11 @@
 // (the window's), so a run is never slower than one thread there. The
 // helpers it starts share the processor as the program chooses here.
 struct RunScheduling {
-    // Steps of niceness the helpers go below the run's own thread; 19 also
-    // puts them into the idle scheduling class (which a busy machine starves).
-    int helperNiceness = 0;
+    // Steps of niceness the helpers go below the run's own thread: at 10 a
+    // waking window thread takes a helper's core at once, while a helper
+    // still gets its share when other programs start; 19 also puts them into
+    // the idle scheduling class (which a busy machine starves).
+    int helperNiceness = 10;
     // Start no more helpers than there are cores that the rest of the
     // machine leaves idle, as the kernel counts its runnable threads.
     bool fitToLoad = true;
