@@ -113,6 +113,15 @@ TImportExcel::TImportExcel(ProjectDocument& document, QWidget* parent)
     setWindowTitle("Import from a spreadsheet");
     resize(1000, 720);
 
+    BuildCaptionsAndButtons();
+    QHBoxLayout* top = BuildTablePanels();
+    BuildSheetPanel();
+    ArrangeDialog(top);
+    ConnectHandlers();
+}
+
+void TImportExcel::BuildCaptionsAndButtons()
+{
     auto label = [this](const char* name, const char* text) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
         l->setObjectName(name);
@@ -157,7 +166,10 @@ TImportExcel::TImportExcel(ProjectDocument& document, QWidget* parent)
     BitBtn8 = new QPushButton("Done", this);
     BitBtn8->setObjectName("BitBtn8");
     BitBtn8->setAutoDefault(false);
+}
 
+QHBoxLayout* TImportExcel::BuildTablePanels()
+{
     auto* top = new QHBoxLayout;
     for (int h = 0; h < 2; ++h) {
         auto* box = new QGridLayout;
@@ -215,7 +227,11 @@ TImportExcel::TImportExcel(ProjectDocument& document, QWidget* parent)
         box->addWidget(g, 5, 0, 1, 4);
         top->addLayout(box);
     }
+    return top;
+}
 
+void TImportExcel::BuildSheetPanel()
+{
     SheetCaption = new QLabel(this);
     SheetCaption->setObjectName("SheetCaption");
     SheetCaption->setTextFormat(Qt::PlainText);
@@ -264,7 +280,10 @@ TImportExcel::TImportExcel(ProjectDocument& document, QWidget* parent)
         f.setBold(true);
         UnitHint->setFont(f);
     }
+}
 
+void TImportExcel::ArrangeDialog(QHBoxLayout* top)
+{
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(UnitHint);
     bottom->addSpacing(16);
@@ -275,7 +294,10 @@ TImportExcel::TImportExcel(ProjectDocument& document, QWidget* parent)
     main->addLayout(top, 3);
     main->addWidget(SheetView, 2);
     main->addLayout(bottom);
+}
 
+void TImportExcel::ConnectHandlers()
+{
     connect(LinkBtn1, &QPushButton::clicked, this, [this] { Guard([this] { LinkBtn1Click(); }); });
     connect(LinkBtn2, &QPushButton::clicked, this, [this] { Guard([this] { LinkBtn2Click(); }); });
     connect(PreviewBtn1, &QPushButton::clicked, this, [this] { Guard([this] { PreviewBtn1Click(); }); });
@@ -298,7 +320,6 @@ TImportExcel::TImportExcel(ProjectDocument& document, QWidget* parent)
     };
 
     OpenWorkbook = [](const std::string& path) { return workbook::Workbook::Open(path); };
-
 }
 
 void TImportExcel::ShowUnitHint()

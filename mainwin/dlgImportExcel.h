@@ -13,6 +13,7 @@
 #include "exchange/workbook/workbook.h"
 #include "mainwin/captioneddialog.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -109,6 +110,15 @@ protected:
     void done(int result) override;
 
 private:
+    // The dialog's parts, built in focus order.
+    void BuildCaptionsAndButtons();
+    // The two tables' halves side by side: captions, buttons and preview grid.
+    QHBoxLayout* BuildTablePanels();
+    // The worksheet view, its range box and the unit hint.
+    void BuildSheetPanel();
+    void ArrangeDialog(QHBoxLayout* top);
+    // The buttons' handlers and the file, worksheet and workbook seams.
+    void ConnectHandlers();
     void LinkClick(int h);
     void PreviewClick(int h);
     void ImportClick(int h);

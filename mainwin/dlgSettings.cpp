@@ -107,180 +107,190 @@ TFSettings::TFSettings(ProjectDocument& document, QWidget* parent)
     PageControl1->addTab(TabSheet3, "Save, load, import");
     PageControl1->addTab(TabSheet4, "View and report");
 
-    // General.
-    {
-        auto* grid = new QGridLayout(TabSheet1);
-        RadioGroup2 = Group("RadioGroup2", TabSheet1);
-        RadioGroup2Buttons = new QButtonGroup(this);
-        auto* units = new QVBoxLayout(RadioGroup2);
-        for (int i = 0; i < 6; ++i) {
-            auto* b = new QRadioButton(RadioGroup2);
-            b->setObjectName(QString("RadioGroup2_%1").arg(i));
-            RadioGroup2Buttons->addButton(b, i);
-            units->addWidget(b);
-        }
-        grid->addWidget(RadioGroup2, 0, 0, 3, 1);
+    BuildGeneralTab();
+    BuildLayoutTab();
+    BuildSaveLoadTab();
+    BuildViewTab();
+    BuildButtons();
+    ConnectHandlers();
+}
 
-        QGroupBox* g5 = Group("GroupBox5", TabSheet1);
-        auto* f5 = new QGridLayout(g5);
-        defwidth = Named(new QLineEdit(g5), "defwidth");
-        defheight = Named(new QLineEdit(g5), "defheight");
-        f5->addWidget(NamedLabel("Label10", g5), 0, 0);
-        f5->addWidget(defwidth, 0, 1);
-        f5->addWidget(NamedLabel("Label12", g5), 1, 0);
-        f5->addWidget(defheight, 1, 1);
-        grid->addWidget(g5, 0, 1);
-
-        QGroupBox* g10 = Group("GroupBox10", TabSheet1);
-        auto* f10 = new QHBoxLayout(g10);
-        testera = Named(new QLineEdit(g10), "testera");
-        f10->addWidget(testera);
-        grid->addWidget(g10, 1, 1);
-
-        QGroupBox* area = Group("areastyle", TabSheet1);
-        auto* fa = new QHBoxLayout(area);
-        areastyle_combo = Named(new QComboBox(area), "areastyle_combo");
-        for (const char* n : {"mm²", "cm²", "m²", "in²", "ft²", "yd²"})
-            areastyle_combo->addItem(QString::fromUtf8(n));
-        fa->addWidget(areastyle_combo);
-        grid->addWidget(area, 2, 1);
-
-        QGroupBox* g6 = Group("GroupBox6", TabSheet1);
-        auto* f6 = new QHBoxLayout(g6);
-        ComboBox1 = Named(new QComboBox(g6), "ComboBox1");
-        f6->addWidget(ComboBox1);
-        grid->addWidget(g6, 3, 0);
-
-        QGroupBox* g7 = Group("GroupBox7", TabSheet1);
-        auto* f7 = new QVBoxLayout(g7);
-        kantiranje = Named(new QCheckBox(g7), "kantiranje");
-        f7->addWidget(kantiranje);
-        QLabel* hidden = NamedLabel("Label61", g7);
-        hidden->hide();
-        f7->addWidget(hidden);
-        grid->addWidget(g7, 3, 1);
-
-        QGroupBox* g4 = Group("GroupBox4", TabSheet1);
-        auto* f4 = new QVBoxLayout(g4);
-        CheckBox1 = Named(new QCheckBox(g4), "CheckBox1");
-        f4->addWidget(CheckBox1);
-        grid->addWidget(g4, 4, 0, 1, 2);
-        grid->setRowStretch(5, 1);
+void TFSettings::BuildGeneralTab()
+{
+    auto* grid = new QGridLayout(TabSheet1);
+    RadioGroup2 = Group("RadioGroup2", TabSheet1);
+    RadioGroup2Buttons = new QButtonGroup(this);
+    auto* units = new QVBoxLayout(RadioGroup2);
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QRadioButton(RadioGroup2);
+        b->setObjectName(QString("RadioGroup2_%1").arg(i));
+        RadioGroup2Buttons->addButton(b, i);
+        units->addWidget(b);
     }
+    grid->addWidget(RadioGroup2, 0, 0, 3, 1);
 
-    // Layout details.
-    {
-        auto* box = new QVBoxLayout(TabSheet2);
-        const char* manualLabels[6] = {"Label1", "Label11", "Label14", "Label16", "Label15", "Label17"};
-        box->addWidget(SliderGroup("GroupBox11", TrackBar1, "TrackBar1", manualLabels, TabSheet2));
-        chk_manual_duplicate = Named(new QCheckBox(TabSheet2), "chk_manual_duplicate");
-        box->addWidget(chk_manual_duplicate);
-        zvuk = Named(new QCheckBox(TabSheet2), "zvuk");
-        box->addWidget(zvuk);
-        auto* sound = new QHBoxLayout;
-        SoundPath = Named(new QLineEdit(TabSheet2), "SoundPath");
-        BitBtn1 = Named(new QPushButton("...", TabSheet2), "BitBtn1");
-        BitBtn1->setFixedWidth(32);
-        sound->addWidget(SoundPath);
-        sound->addWidget(BitBtn1);
-        box->addLayout(sound);
-        const char* autoLabels[6] = {"Label18", "Label19", "Label21", "Label20", "Label22", "Label23"};
-        box->addWidget(SliderGroup("GroupBox12", TrackBar2, "TrackBar2", autoLabels, TabSheet2));
-        box->addStretch(1);
+    QGroupBox* g5 = Group("GroupBox5", TabSheet1);
+    auto* f5 = new QGridLayout(g5);
+    defwidth = Named(new QLineEdit(g5), "defwidth");
+    defheight = Named(new QLineEdit(g5), "defheight");
+    f5->addWidget(NamedLabel("Label10", g5), 0, 0);
+    f5->addWidget(defwidth, 0, 1);
+    f5->addWidget(NamedLabel("Label12", g5), 1, 0);
+    f5->addWidget(defheight, 1, 1);
+    grid->addWidget(g5, 0, 1);
+
+    QGroupBox* g10 = Group("GroupBox10", TabSheet1);
+    auto* f10 = new QHBoxLayout(g10);
+    testera = Named(new QLineEdit(g10), "testera");
+    f10->addWidget(testera);
+    grid->addWidget(g10, 1, 1);
+
+    QGroupBox* area = Group("areastyle", TabSheet1);
+    auto* fa = new QHBoxLayout(area);
+    areastyle_combo = Named(new QComboBox(area), "areastyle_combo");
+    for (const char* n : {"mm²", "cm²", "m²", "in²", "ft²", "yd²"})
+        areastyle_combo->addItem(QString::fromUtf8(n));
+    fa->addWidget(areastyle_combo);
+    grid->addWidget(area, 2, 1);
+
+    QGroupBox* g6 = Group("GroupBox6", TabSheet1);
+    auto* f6 = new QHBoxLayout(g6);
+    ComboBox1 = Named(new QComboBox(g6), "ComboBox1");
+    f6->addWidget(ComboBox1);
+    grid->addWidget(g6, 3, 0);
+
+    QGroupBox* g7 = Group("GroupBox7", TabSheet1);
+    auto* f7 = new QVBoxLayout(g7);
+    kantiranje = Named(new QCheckBox(g7), "kantiranje");
+    f7->addWidget(kantiranje);
+    QLabel* hidden = NamedLabel("Label61", g7);
+    hidden->hide();
+    f7->addWidget(hidden);
+    grid->addWidget(g7, 3, 1);
+
+    QGroupBox* g4 = Group("GroupBox4", TabSheet1);
+    auto* f4 = new QVBoxLayout(g4);
+    CheckBox1 = Named(new QCheckBox(g4), "CheckBox1");
+    f4->addWidget(CheckBox1);
+    grid->addWidget(g4, 4, 0, 1, 2);
+    grid->setRowStretch(5, 1);
+}
+
+void TFSettings::BuildLayoutTab()
+{
+    auto* box = new QVBoxLayout(TabSheet2);
+    const char* manualLabels[6] = {"Label1", "Label11", "Label14", "Label16", "Label15", "Label17"};
+    box->addWidget(SliderGroup("GroupBox11", TrackBar1, "TrackBar1", manualLabels, TabSheet2));
+    chk_manual_duplicate = Named(new QCheckBox(TabSheet2), "chk_manual_duplicate");
+    box->addWidget(chk_manual_duplicate);
+    zvuk = Named(new QCheckBox(TabSheet2), "zvuk");
+    box->addWidget(zvuk);
+    auto* sound = new QHBoxLayout;
+    SoundPath = Named(new QLineEdit(TabSheet2), "SoundPath");
+    BitBtn1 = Named(new QPushButton("...", TabSheet2), "BitBtn1");
+    BitBtn1->setFixedWidth(32);
+    sound->addWidget(SoundPath);
+    sound->addWidget(BitBtn1);
+    box->addLayout(sound);
+    const char* autoLabels[6] = {"Label18", "Label19", "Label21", "Label20", "Label22", "Label23"};
+    box->addWidget(SliderGroup("GroupBox12", TrackBar2, "TrackBar2", autoLabels, TabSheet2));
+    box->addStretch(1);
+}
+
+void TFSettings::BuildSaveLoadTab()
+{
+    auto* box = new QVBoxLayout(TabSheet3);
+    QGroupBox* g1 = Group("GroupBox1", TabSheet3);
+    auto* f1 = new QVBoxLayout(g1);
+    LoadSema = Named(new QCheckBox(g1), "LoadSema");
+    LoadReport = Named(new QCheckBox(g1), "LoadReport");
+    f1->addWidget(LoadSema);
+    f1->addWidget(LoadReport);
+    box->addWidget(g1);
+
+    QGroupBox* g2 = Group("GroupBox2", TabSheet3);
+    auto* f2 = new QVBoxLayout(g2);
+    CheckBox2 = Named(new QCheckBox(g2), "CheckBox2");
+    CheckBox3 = Named(new QCheckBox(g2), "CheckBox3");
+    f2->addWidget(CheckBox2);
+    f2->addWidget(CheckBox3);
+    RadioGroup1 = Group("RadioGroup1", g2);
+    RadioGroup1Buttons = new QButtonGroup(this);
+    auto* modes = new QVBoxLayout(RadioGroup1);
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QRadioButton(RadioGroup1);
+        b->setObjectName(QString("RadioGroup1_%1").arg(i));
+        RadioGroup1Buttons->addButton(b, i);
+        modes->addWidget(b);
     }
+    f2->addWidget(RadioGroup1);
+    box->addWidget(g2);
+    box->addStretch(1);
+}
 
-    // Save, load, import.
-    {
-        auto* box = new QVBoxLayout(TabSheet3);
-        QGroupBox* g1 = Group("GroupBox1", TabSheet3);
-        auto* f1 = new QVBoxLayout(g1);
-        LoadSema = Named(new QCheckBox(g1), "LoadSema");
-        LoadReport = Named(new QCheckBox(g1), "LoadReport");
-        f1->addWidget(LoadSema);
-        f1->addWidget(LoadReport);
-        box->addWidget(g1);
+void TFSettings::BuildViewTab()
+{
+    auto* grid = new QGridLayout(TabSheet4);
+    QGroupBox* g8 = Group("GroupBox8", TabSheet4);
+    auto* f8 = new QGridLayout(g8);
+    cena1 = Named(new QLineEdit(g8), "cena1");
+    cena2 = Named(new QLineEdit(g8), "cena2");
+    f8->addWidget(NamedLabel("Label50", g8), 0, 0);
+    f8->addWidget(cena1, 0, 1);
+    f8->addWidget(NamedLabel("Label42", g8), 1, 0);
+    f8->addWidget(cena2, 1, 1);
+    grid->addWidget(g8, 0, 0);
 
-        QGroupBox* g2 = Group("GroupBox2", TabSheet3);
-        auto* f2 = new QVBoxLayout(g2);
-        CheckBox2 = Named(new QCheckBox(g2), "CheckBox2");
-        CheckBox3 = Named(new QCheckBox(g2), "CheckBox3");
-        f2->addWidget(CheckBox2);
-        f2->addWidget(CheckBox3);
-        RadioGroup1 = Group("RadioGroup1", g2);
-        RadioGroup1Buttons = new QButtonGroup(this);
-        auto* modes = new QVBoxLayout(RadioGroup1);
-        for (int i = 0; i < 3; ++i) {
-            auto* b = new QRadioButton(RadioGroup1);
-            b->setObjectName(QString("RadioGroup1_%1").arg(i));
-            RadioGroup1Buttons->addButton(b, i);
-            modes->addWidget(b);
-        }
-        f2->addWidget(RadioGroup1);
-        box->addWidget(g2);
-        box->addStretch(1);
-    }
+    QGroupBox* g9 = Group("GroupBox9", TabSheet4);
+    auto* f9 = new QGridLayout(g9);
+    minviska = Named(new QLineEdit(g9), "minviska");
+    minviska2 = Named(new QLineEdit(g9), "minviska2");
+    f9->addWidget(NamedLabel("Label2", g9), 0, 0);
+    f9->addWidget(minviska, 0, 1);
+    f9->addWidget(NamedLabel("Label3", g9), 1, 0);
+    f9->addWidget(minviska2, 1, 1);
+    grid->addWidget(g9, 0, 1);
 
-    // View and report.
-    {
-        auto* grid = new QGridLayout(TabSheet4);
-        QGroupBox* g8 = Group("GroupBox8", TabSheet4);
-        auto* f8 = new QGridLayout(g8);
-        cena1 = Named(new QLineEdit(g8), "cena1");
-        cena2 = Named(new QLineEdit(g8), "cena2");
-        f8->addWidget(NamedLabel("Label50", g8), 0, 0);
-        f8->addWidget(cena1, 0, 1);
-        f8->addWidget(NamedLabel("Label42", g8), 1, 0);
-        f8->addWidget(cena2, 1, 1);
-        grid->addWidget(g8, 0, 0);
+    QGroupBox* g3 = Group("GroupBox3", TabSheet4);
+    auto* f3 = new QGridLayout(g3);
+    CompanyName = Named(new QLineEdit(g3), "CompanyName");
+    CompanyDetails = Named(new QLineEdit(g3), "CompanyDetails");
+    ComboBox2 = Named(new QComboBox(g3), "ComboBox2");
+    ComboBox2->setEditable(true);
+    for (const char* p : kDatePatterns)
+        ComboBox2->addItem(p);
+    f3->addWidget(NamedLabel("Label6", g3), 0, 0);
+    f3->addWidget(CompanyName, 0, 1);
+    f3->addWidget(NamedLabel("Label7", g3), 1, 0);
+    f3->addWidget(CompanyDetails, 1, 1);
+    f3->addWidget(NamedLabel("Label8", g3), 2, 0);
+    f3->addWidget(ComboBox2, 2, 1);
+    f3->addWidget(NamedLabel("Label13", g3), 3, 0);
+    auto* hatch = new QHBoxLayout;
+    ScrollBar1 = Named(new QScrollBar(Qt::Horizontal, g3), "ScrollBar1");
+    ScrollBar1->setRange(kMinHatchSpacing, 50);
+    ScrollBar1->setPageStep(5);
+    Label9 = NamedLabel("Label9", g3);
+    Label9->setMinimumWidth(24);
+    Image1 = Named(new TPaintBox(g3), "Image1");
+    Image1->setFixedSize(60, 40);
+    hatch->addWidget(ScrollBar1, 1);
+    hatch->addWidget(Label9);
+    hatch->addWidget(Image1);
+    f3->addLayout(hatch, 3, 1);
+    grid->addWidget(g3, 1, 0, 1, 2);
 
-        QGroupBox* g9 = Group("GroupBox9", TabSheet4);
-        auto* f9 = new QGridLayout(g9);
-        minviska = Named(new QLineEdit(g9), "minviska");
-        minviska2 = Named(new QLineEdit(g9), "minviska2");
-        f9->addWidget(NamedLabel("Label2", g9), 0, 0);
-        f9->addWidget(minviska, 0, 1);
-        f9->addWidget(NamedLabel("Label3", g9), 1, 0);
-        f9->addWidget(minviska2, 1, 1);
-        grid->addWidget(g9, 0, 1);
+    Button2 = Named(new QPushButton(TabSheet4), "Button2");
+    lbl_font = NamedLabel("lbl_font", TabSheet4);
+    grid->addWidget(Button2, 2, 0);
+    grid->addWidget(lbl_font, 2, 1);
+    chk_print_duplicate = Named(new QCheckBox(TabSheet4), "chk_print_duplicate");
+    grid->addWidget(chk_print_duplicate, 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
+}
 
-        QGroupBox* g3 = Group("GroupBox3", TabSheet4);
-        auto* f3 = new QGridLayout(g3);
-        CompanyName = Named(new QLineEdit(g3), "CompanyName");
-        CompanyDetails = Named(new QLineEdit(g3), "CompanyDetails");
-        ComboBox2 = Named(new QComboBox(g3), "ComboBox2");
-        ComboBox2->setEditable(true);
-        for (const char* p : kDatePatterns)
-            ComboBox2->addItem(p);
-        f3->addWidget(NamedLabel("Label6", g3), 0, 0);
-        f3->addWidget(CompanyName, 0, 1);
-        f3->addWidget(NamedLabel("Label7", g3), 1, 0);
-        f3->addWidget(CompanyDetails, 1, 1);
-        f3->addWidget(NamedLabel("Label8", g3), 2, 0);
-        f3->addWidget(ComboBox2, 2, 1);
-        f3->addWidget(NamedLabel("Label13", g3), 3, 0);
-        auto* hatch = new QHBoxLayout;
-        ScrollBar1 = Named(new QScrollBar(Qt::Horizontal, g3), "ScrollBar1");
-        ScrollBar1->setRange(kMinHatchSpacing, 50);
-        ScrollBar1->setPageStep(5);
-        Label9 = NamedLabel("Label9", g3);
-        Label9->setMinimumWidth(24);
-        Image1 = Named(new TPaintBox(g3), "Image1");
-        Image1->setFixedSize(60, 40);
-        hatch->addWidget(ScrollBar1, 1);
-        hatch->addWidget(Label9);
-        hatch->addWidget(Image1);
-        f3->addLayout(hatch, 3, 1);
-        grid->addWidget(g3, 1, 0, 1, 2);
-
-        Button2 = Named(new QPushButton(TabSheet4), "Button2");
-        lbl_font = NamedLabel("lbl_font", TabSheet4);
-        grid->addWidget(Button2, 2, 0);
-        grid->addWidget(lbl_font, 2, 1);
-        chk_print_duplicate = Named(new QCheckBox(TabSheet4), "chk_print_duplicate");
-        grid->addWidget(chk_print_duplicate, 3, 0, 1, 2);
-        grid->setRowStretch(4, 1);
-    }
-
+void TFSettings::BuildButtons()
+{
     Button1 = Named(new QPushButton("O.K.", this), "Button1");
     auto* main = new QVBoxLayout(this);
     main->addWidget(PageControl1, 1);
@@ -291,8 +301,10 @@ TFSettings::TFSettings(ProjectDocument& document, QWidget* parent)
     // Enter in a box checks the box; it must not close the dialog.
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
+}
 
-    // Handlers.
+void TFSettings::ConnectHandlers()
+{
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     for (QLineEdit* box : {testera, minviska, minviska2, defwidth, defheight, SoundPath}) {
         box->installEventFilter(this);
@@ -339,7 +351,6 @@ TFSettings::TFSettings(ProjectDocument& document, QWidget* parent)
         for (const PixelLine& l : HatchRect(0, 0, w, h, ScrollBar1->value()))
             p.drawLine(l.x1, l.y1, l.x2, l.y2);
     };
-
 }
 
 bool TFSettings::eventFilter(QObject* watched, QEvent* event)

@@ -124,6 +124,14 @@ signals:
     void LanguageTextsChanged(const LanguageTexts& texts);
 
 private:
+    // The dialog's parts, built in focus order: one tab each, then the O.K. row.
+    void BuildGeneralTab();
+    void BuildLayoutTab();
+    void BuildSaveLoadTab();
+    void BuildViewTab();
+    void BuildButtons();
+    // Every control's handler, once all controls exist.
+    void ConnectHandlers();
     Job& job() const { return job_; }
     void RefreshTableViews() { emit TablesChanged(); }
     void TellBandsChanged();
