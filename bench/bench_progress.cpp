@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -25,6 +24,7 @@
 #include "bench/benchjobs.h"
 #include "bench/busyprograms.h"
 #include "bench/limitjobs.h"
+#include "bench/support/scratch_program.h"
 #include "core/autorun.h"
 #include "core/prepare.h"
 #include "core/runscheduling.h"
@@ -32,7 +32,6 @@
 #include "mainwin/application.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
-#include "mainwin/settings_store.h"
 
 namespace {
 
@@ -266,14 +265,7 @@ namespace {
 // half a second to itself, over a few automatic runs of the whole program.
 void StallAfterRun(benchmark::State& state, const Job& source)
 {
-    QTemporaryDir user;
-    setenv("BRENVIK_DATA_DIR", BRENVIK_BUILD_DIR, 1);
-    setenv("BRENVIK_USER_DIR", user.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", user.path().toLocal8Bit().constData(), 1);
-    MemorySettingsStore store;
-    store.values["iLang"] = "Finished";
-    store.values["Jezik"] = "English";
-    SetSettingsStore(&store);
+    const ScratchProgram program("English");
     SetMessageHandler([](const MessageRequest&) { return mrOk; });
     ProgramForms forms = CreateForms();
     TMainForm* f = forms.main;
@@ -322,7 +314,6 @@ void StallAfterRun(benchmark::State& state, const Job& source)
     DestroyForms(forms);
     QCoreApplication::processEvents();
     SetMessageHandler({});
-    SetSettingsStore(nullptr);
 }
 
 void BM_StallAfterRun_Workshop5000(benchmark::State& state) { StallAfterRun(state, LoadBenchJob("workshop-5000")); }

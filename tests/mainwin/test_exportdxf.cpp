@@ -16,6 +16,7 @@
 #include "mainwin/dlgExportDXF.h"
 #include "mainwin/loadlanguage.h"
 #include "support/job_builders.h"
+#include "support/enter_in_boxes.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -473,15 +474,8 @@ TEST_F(ExportDxf, EnterDoesNotWriteOverADrawing)
 {
     WriteAll(target, "an older drawing");
     show();
-    QStringList asked;
-    QTimer enter;
-    QObject::connect(&enter, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            asked << box->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        }
-    });
-    enter.start(20);
+    EnterInMessageBoxes enter;
+    QStringList& asked = enter.asked;
     d->ExecSaveDialog = [this](QFileDialog* dialog) {
         dialog->selectFile(QString::fromStdString(target));
         static_cast<QDialog*>(dialog)->accept();  // as its Save button: it asks first

@@ -37,6 +37,7 @@
 #include "mainwin/reportpage.h"
 #include "mainwin/stringgrid.h"
 #include "support/old_text_project.h"
+#include "support/enter_in_boxes.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -1235,15 +1236,8 @@ TEST_F(FileCommands, EnterAnswersNoWhereWorkWouldBeLost)
     put("old.xml", "old export");
     f->job.MarkSaved();  // New asks its own question
     SetMessageHandler({});
-    QStringList asked;
-    QTimer enter;
-    QObject::connect(&enter, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            asked << box->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        }
-    });
-    enter.start(20);
+    EnterInMessageBoxes enter;
+    QStringList& asked = enter.asked;
     struct Case { const char* name; std::function<void()> command; int question; };
     const Case cases[] = {
         {"Save as over a project", [this] { chosen = path("old.bvr"); f->SacuvajKao1Click(); }, 27},
