@@ -55,6 +55,13 @@ QGroupBox* Group(const char* name, QWidget* parent)
     return Named(new QGroupBox(parent), name);
 }
 
+// A row of a group's grid: the caption named `label` beside its field.
+void AddLabelled(QGridLayout* grid, int row, const char* label, QWidget* field)
+{
+    grid->addWidget(NamedLabel(label, field->parentWidget()), row, 0);
+    grid->addWidget(field, row, 1);
+}
+
 QSlider* Slider(const char* name, QWidget* parent)
 {
     auto* s = Named(new QSlider(Qt::Horizontal, parent), name);
@@ -133,10 +140,8 @@ void TFSettings::BuildGeneralTab()
     auto* f5 = new QGridLayout(g5);
     defwidth = Named(new QLineEdit(g5), "defwidth");
     defheight = Named(new QLineEdit(g5), "defheight");
-    f5->addWidget(NamedLabel("Label10", g5), 0, 0);
-    f5->addWidget(defwidth, 0, 1);
-    f5->addWidget(NamedLabel("Label12", g5), 1, 0);
-    f5->addWidget(defheight, 1, 1);
+    AddLabelled(f5, 0, "Label10", defwidth);
+    AddLabelled(f5, 1, "Label12", defheight);
     grid->addWidget(g5, 0, 1);
 
     QGroupBox* g10 = Group("GroupBox10", TabSheet1);
@@ -235,20 +240,16 @@ void TFSettings::BuildViewTab()
     auto* f8 = new QGridLayout(g8);
     cena1 = Named(new QLineEdit(g8), "cena1");
     cena2 = Named(new QLineEdit(g8), "cena2");
-    f8->addWidget(NamedLabel("Label50", g8), 0, 0);
-    f8->addWidget(cena1, 0, 1);
-    f8->addWidget(NamedLabel("Label42", g8), 1, 0);
-    f8->addWidget(cena2, 1, 1);
+    AddLabelled(f8, 0, "Label50", cena1);
+    AddLabelled(f8, 1, "Label42", cena2);
     grid->addWidget(g8, 0, 0);
 
     QGroupBox* g9 = Group("GroupBox9", TabSheet4);
     auto* f9 = new QGridLayout(g9);
     minviska = Named(new QLineEdit(g9), "minviska");
     minviska2 = Named(new QLineEdit(g9), "minviska2");
-    f9->addWidget(NamedLabel("Label2", g9), 0, 0);
-    f9->addWidget(minviska, 0, 1);
-    f9->addWidget(NamedLabel("Label3", g9), 1, 0);
-    f9->addWidget(minviska2, 1, 1);
+    AddLabelled(f9, 0, "Label2", minviska);
+    AddLabelled(f9, 1, "Label3", minviska2);
     grid->addWidget(g9, 0, 1);
 
     QGroupBox* g3 = Group("GroupBox3", TabSheet4);
@@ -259,12 +260,9 @@ void TFSettings::BuildViewTab()
     ComboBox2->setEditable(true);
     for (const char* p : kDatePatterns)
         ComboBox2->addItem(p);
-    f3->addWidget(NamedLabel("Label6", g3), 0, 0);
-    f3->addWidget(CompanyName, 0, 1);
-    f3->addWidget(NamedLabel("Label7", g3), 1, 0);
-    f3->addWidget(CompanyDetails, 1, 1);
-    f3->addWidget(NamedLabel("Label8", g3), 2, 0);
-    f3->addWidget(ComboBox2, 2, 1);
+    AddLabelled(f3, 0, "Label6", CompanyName);
+    AddLabelled(f3, 1, "Label7", CompanyDetails);
+    AddLabelled(f3, 2, "Label8", ComboBox2);
     f3->addWidget(NamedLabel("Label13", g3), 3, 0);
     auto* hatch = new QHBoxLayout;
     ScrollBar1 = Named(new QScrollBar(Qt::Horizontal, g3), "ScrollBar1");
