@@ -31,7 +31,7 @@ void PasteInto(benchmark::State& state, Box* TPrProp::*member)
 {
     SetMessageHandler([](const MessageRequest&) { return int(mrOk); });
     JobDetails details;
-    TPrProp dialog(details);
+    TPrProp dialog(details, [](const JobDetails&) {});
     dialog.show();
     Box* box = dialog.*member;
     QApplication::clipboard()->setText(Pasted());

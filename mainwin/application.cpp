@@ -179,10 +179,11 @@ ProgramForms CreateForms()
         f.about = new TAboutBox(&main);
         f.bands = captioned(new TBands(job, &main));
         f.importExcel = captioned(new TImportExcel(*f.document, &main));
-        f.properties = captioned(new TPrProp(job.Details, &main));
+        f.properties = captioned(new TPrProp(
+            job.Details, [doc = f.document.get()](const JobDetails& d) { doc->SetDetails(d); }, &main));
         f.printOptions = captioned(new TPrnEx(job.settings, &main));
         f.progress = new TwndProgress(&main);
-        f.exportDxf = captioned(new TExportDXF(job, &main));
+        f.exportDxf = captioned(new TExportDXF(*f.document, &main));
         f.labelStyle = captioned(new TcstLabel(&main));
         f.labelNew = captioned(new TLabelNew(&main));
         f.labelPrint = captioned(new TfrmLabelPrint(job, &main));

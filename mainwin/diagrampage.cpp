@@ -60,7 +60,7 @@ QFont DiagramFont(const Job& job, const QFont& base)
 
 }  // namespace
 
-DiagramPageWidget::DiagramPageWidget(Job& job, DiagramView& diagram, QWidget* parent)
+DiagramPageWidget::DiagramPageWidget(const Job& job, DiagramView& diagram, QWidget* parent)
     : QWidget(parent), job_(job), diagram_(diagram)
 {
     auto* top = new QHBoxLayout;

@@ -17,7 +17,7 @@ class DiagramPageWidget : public QWidget {
     Q_OBJECT
 public:
     // Shows `diagram` of `job`; both outlive the page.
-    DiagramPageWidget(Job& job, DiagramView& diagram, QWidget* parent);
+    DiagramPageWidget(const Job& job, DiagramView& diagram, QWidget* parent);
 
     // The layout shown and the last one the selector reaches.
     int ShownLayout() const;
@@ -44,7 +44,7 @@ private:
     void Paint(QPainter& p);
     void MouseMove(int x, int y);
 
-    Job& job_;
+    const Job& job_;
     DiagramView& diagram_;
     TPaintBox* Image5 = nullptr;          // the cutting diagram
     QScrollBar* ScrollBar2 = nullptr;     // layout selector

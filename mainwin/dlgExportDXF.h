@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 struct DxfChoices;
+class ProjectDocument;
 
 // The DXF export dialog: the version, the six drawing items with their
 // layers and output switches, and (customised) the six layers' names and
@@ -24,8 +25,8 @@ struct DxfChoices;
 class TExportDXF : public TCaptionedDialog {
     Q_OBJECT
 public:
-    // Exports the job's result.
-    explicit TExportDXF(Job& job, QWidget* parent = nullptr);
+    // Exports the document's result.
+    explicit TExportDXF(ProjectDocument& document, QWidget* parent = nullptr);
 
     static constexpr int kShortHeight = 336;
     static constexpr int kTallHeight = 568;
@@ -77,7 +78,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Job& job_;
+    ProjectDocument& document_;
+    const Job& job_;
     // The layer names last loaded or accepted: a refused name gives way to these.
     std::array<QString, 6> acceptedLayerNames_;
 };

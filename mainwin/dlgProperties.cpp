@@ -101,8 +101,8 @@ private:
 
 }  // namespace
 
-TPrProp::TPrProp(JobDetails& details, QWidget* parent)
-    : TCaptionedDialog(kCaptionsProperties, parent), details_(details)
+TPrProp::TPrProp(const JobDetails& details, std::function<void(const JobDetails&)> store, QWidget* parent)
+    : TCaptionedDialog(kCaptionsProperties, parent), details_(details), store_(std::move(store))
 {
     setObjectName("PrProp");
     PageControl1 = new QTabWidget(this);
@@ -198,7 +198,7 @@ void TPrProp::FormActivate()
 
 void TPrProp::Button1Click()
 {
-    JobDetails& d = details_;
+    JobDetails d = details_;
     d.coverTitle = cover_title->text().toStdString();
     d.author = author->text().toStdString();
     d.clientName = cl_name->text().toStdString();
@@ -215,6 +215,7 @@ void TPrProp::Button1Click()
     // A pasted address may be any length: it is cut to what a line takes.
     if (LimitDetails(d) > 0)
         MessageDlg(LanguageText(CurrentLanguageTable(), kTextTextsShortened), MsgType::Information, mbOK);
+    store_(d);
     accept();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/job.h"
 #include "mainwin/captioneddialog.h"
 
@@ -9,12 +11,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
-// Project properties: edits the job details. O.K. stores them; closing the
-// dialog any other way stores nothing.
+// Project properties: edits the job details. O.K. hands them to `store`;
+// closing the dialog any other way stores nothing.
 class TPrProp : public TCaptionedDialog {
     Q_OBJECT
 public:
-    explicit TPrProp(JobDetails& details, QWidget* parent = nullptr);
+    TPrProp(const JobDetails& details, std::function<void(const JobDetails&)> store, QWidget* parent = nullptr);
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* Summary = nullptr;
@@ -44,6 +46,7 @@ protected:
     void Showing() override { FormActivate(); }
 
 private:
-    JobDetails& details_;
+    const JobDetails& details_;
+    std::function<void(const JobDetails&)> store_;
     bool editingAddress_ = false;
 };

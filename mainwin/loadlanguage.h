@@ -15,20 +15,6 @@ class TextGrid;
 // The fixed message of a malformed language file (not from the table).
 inline constexpr const char* kLanguageFileError = "Language file has error";
 
-// The texts messages are read from when shown: the table handed to
-// UseLanguageTable, or a table of their own while none is.
-LanguageTexts& CurrentLanguageTable();
-// The program's table (the main window's job's); nullptr: a table of their own.
-void UseLanguageTable(LanguageTexts* table);
-
-// A text of the running program's language by its index, read when used,
-// so that a message named once shows in the language chosen since.
-struct LanguageTextRef {
-    int index;
-    operator std::string() const { return LanguageText(CurrentLanguageTable(), index); }
-};
-inline bool operator==(const std::string& text, const LanguageTextRef& ref) { return text == std::string(ref); }
-
 // Lang/<name>.bvl in the program folder. Throws std::runtime_error when the
 // name could reach outside Lang/.
 std::string LanguageFilePath(const std::string& languageName);

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "core/usertext.h"
-#include "mainwin/loadlanguage.h"
+#include "mainwin/model/language.h"
 
 namespace {
 

@@ -19,6 +19,7 @@ signals:
     void unitChanged();
     void reportChanged();
     void tablesChanged();
+    void detailsChanged();
 
 private:
     ProjectDocument& document_;

@@ -25,7 +25,17 @@ bool between(std::string_view line, char mark, std::string_view& out)
     return true;
 }
 
+LanguageTexts* programTable = nullptr;
+
 }  // namespace
+
+LanguageTexts& CurrentLanguageTable()
+{
+    static LanguageTexts fallback;
+    return programTable ? *programTable : fallback;
+}
+
+void UseLanguageTable(LanguageTexts* table) { programTable = table; }
 
 LanguageParseResult ParseLanguageText(std::string_view content, LanguageTexts& table)
 {

@@ -30,3 +30,17 @@ constexpr uint64_t kMaxLanguageFileBytes = 1u << 20;
 // Reads a whole file as bytes; throws std::runtime_error naming the file when
 // it cannot be read, is no regular file or is larger than the ceiling.
 std::string ReadWholeFile(const std::string& path);
+
+// The texts messages are read from when shown: the table handed to
+// UseLanguageTable, or a table of their own while none is.
+LanguageTexts& CurrentLanguageTable();
+// The program's table (the main window's job's); nullptr: a table of their own.
+void UseLanguageTable(LanguageTexts* table);
+
+// A text of the running program's language by its index, read when used,
+// so that a message named once shows in the language chosen since.
+struct LanguageTextRef {
+    int index;
+    operator std::string() const { return LanguageText(CurrentLanguageTable(), index); }
+};
+inline bool operator==(const std::string& text, const LanguageTextRef& ref) { return text == std::string(ref); }

@@ -265,3 +265,9 @@ StockResult ProjectDocument::SubtractUsedSheets()
     Notify(DocumentChange::Tables);
     return r;
 }
+
+void ProjectDocument::SetDetails(const JobDetails& details)
+{
+    job_.Details = details;
+    Notify(DocumentChange::Details);
+}

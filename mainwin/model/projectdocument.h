@@ -22,6 +22,7 @@ enum class DocumentChange {
     Unit,         // the length unit and every length with it
     Report,       // the report or bill lines (see ReportVersion, BillVersion)
     Tables,       // rows of the sheet or part table changed outside their cells
+    Details,      // the project's details (cover title, author, client)
 };
 
 // A message a command leaves for the window: a language text with a detail
@@ -119,6 +120,12 @@ public:
     // are shown. The print command mirrors it.
     void SetPrintable(bool on) { printable_ = on; }
     bool Printable() const { return printable_; }
+
+    // -- the result's layouts and the project's details --
+    // The result's layout groups, grouped again when they are stale.
+    const std::vector<LayoutGroup>& Layouts() { return job_.Layouts(); }
+    // The details as the properties dialog leaves them.
+    void SetDetails(const JobDetails& details);
 
     // -- commands --
     // Empties the tables, the result, its statistics and the report, and

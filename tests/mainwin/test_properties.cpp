@@ -30,7 +30,7 @@ protected:
         details.address2 = "Main street 1";
         details.address3 = "Novi Sad";
         details.phone = "021 123";
-        dlg = std::make_unique<TPrProp>(details);
+        dlg = std::make_unique<TPrProp>(details, [this](const JobDetails& d) { details = d; });
     }
     void TearDown() override { unsetenv("BRENVIK_DATA_DIR"); }
 

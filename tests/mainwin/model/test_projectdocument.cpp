@@ -194,6 +194,15 @@ TEST_F(Document, EachCommandTellsWhatItChanged)
         {"clear bill", true, [](ProjectDocument& d) { d.ClearBill(); }, {C::Report}, 0, 1},
         {"edit report", true, [&](ProjectDocument& d) { d.EditReport(lines); }, {C::Report}, 1, 0},
         {"edit bill", true, [&](ProjectDocument& d) { d.EditBill(lines); }, {C::Report}, 0, 1},
+        {"details", true,
+         [](ProjectDocument& d) {
+             JobDetails details = d.job().Details;
+             details.coverTitle = "Kitchen";
+             d.SetDetails(details);
+             EXPECT_EQ(d.job().Details.coverTitle, "Kitchen");
+             EXPECT_TRUE(d.Changed());
+         },
+         {C::Details}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
