@@ -19,6 +19,7 @@ signals:
     void unitChanged();
     void reportChanged();
     void tablesChanged();
+    void resultChanged();
 
 private:
     ProjectDocument& document_;
