@@ -184,7 +184,8 @@ public:
     int PrepareRun();
     // An automatic run's result into the job, with what its report made on
     // the run's thread in `built` (a copy of the job that took the same
-    // result): the layouts, the rows they were grouped from, the statistics.
+    // result): the layouts, the rows they were grouped from, the statistics
+    // with the exact figures behind them.
     void AcceptRunResult(const AutomaticRun& run, Job&& built);
     // Builds the report of the result in the job again, which groups its
     // layouts and writes its statistics anew.

@@ -44,6 +44,9 @@ void ProjectDocument::AcceptRunResult(const AutomaticRun& run, Job&& built)
     job_.SheetRowUsage = std::move(built.SheetRowUsage);
     job_.LayoutsMadeFrom = std::move(built.LayoutsMadeFrom);
     job_.Statistics = std::move(built.Statistics);
+    // The exact figures behind the rounded texts, or a change of unit would
+    // convert the texts and lose what the rounding dropped.
+    job_.StatisticExacts = std::move(built.StatisticExacts);
     Notify(DocumentChange::Result);
 }
 

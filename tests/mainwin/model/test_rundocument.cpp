@@ -12,6 +12,8 @@
 #include "core/manual.h"
 #include "core/report.h"
 #include "core/tables.h"
+#include "core/units.h"
+#include "core/unitchange.h"
 #include "mainwin/model/projectdocument.h"
 
 namespace {
@@ -29,6 +31,7 @@ struct Bench {
         job.settings.Visak = 0;
         job.settings.Visak2 = 0;
         job.settings.autoparam = 0;
+        job.settings.AreaStyle = auSquareMetre;
         job.settings.Zvuk = true;
         page.Engine = &engine;
         doc.SetListener([this](DocumentChange c) { told.push_back(c); });
@@ -37,8 +40,8 @@ struct Bench {
     {
         Job& job = doc.job();
         ASSERT_EQ(AppendSheetRow(job, {"Oak", "1000", "500", "2"}), 0);
-        ASSERT_EQ(AppendPartRow(job, {"S", "100", "100", "2"}), 0);
-        ASSERT_EQ(AppendPartRow(job, {"L", "400", "300", "1"}), 0);
+        ASSERT_EQ(AppendPartRow(job, {"S", "101", "103", "2"}), 0);
+        ASSERT_EQ(AppendPartRow(job, {"L", "401", "297", "1"}), 0);
         // No band on any edge.
         for (int r = 1; r <= job.PartRowCount; ++r)
             for (int c = pcBandThick1; c < pcBandThick1 + 4; ++c)
@@ -175,6 +178,14 @@ TEST(RunDocument, AnAcceptedRunBringsItsLayoutsAndStatistics)
     EXPECT_EQ(job.SheetRowUsage, expected.SheetRowUsage);
     EXPECT_EQ(job.Statistics, expected.Statistics);
     EXPECT_EQ(job.Statistic(Stat::PartsPlaced), "3");
+
+    // With the exact figures behind the rounded texts: a unit change gives
+    // what it gives for the figures the report made.
+    Job shown = job;
+    Job made = expected;
+    for (Job* j : {&shown, &made})
+        ConvertStatistics(*j, luMillimetre, luMillimetre, auSquareMetre, auSquareMillimetre);
+    EXPECT_EQ(shown.Statistics, made.Statistics);
 }
 
 // At start-up the job holds no rows and no result, offers nothing for
