@@ -102,7 +102,7 @@ int SoundFailed(Job& job)
     return kMsgSoundFailed;
 }
 
-ManualSound RunManualSearch(Job& job, ManualPageState& page, const ManualRoundCallback& afterRound,
+ManualSound RunManualSearch(const Job& job, ManualPageState& page, const ManualRoundCallback& afterRound,
                             const std::string& programDir,
                             const std::function<bool(const std::string&)>& fileExists)
 {

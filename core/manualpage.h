@@ -107,7 +107,7 @@ struct ManualSound {
 // BitBtn5: the search on the current sheet. Throws ConversionError when
 // AlphaText or TargetText is no number (nothing is searched then).
 // `fileExists` decides between SoundPath and programDir + "sound.wav".
-ManualSound RunManualSearch(Job& job, ManualPageState& page, const ManualRoundCallback& afterRound,
+ManualSound RunManualSearch(const Job& job, ManualPageState& page, const ManualRoundCallback& afterRound,
                             const std::string& programDir = std::string(),
                             const std::function<bool(const std::string&)>& fileExists = {});
 

@@ -310,12 +310,11 @@ void TMainForm::Button4Click()
     if (!CommitCellEdits())
         return;
     // Preparation refuses empty tables before the progress window appears.
-    if (int k = PrepareOptimizerInput(job)) {
+    if (int k = document.PrepareRun()) {
         ShowPreparationRefusal(k);
         return;
     }
     input_->HideBandEditor();  // its cell may have moved with the sorting
-    RefreshTables();
     // The trials run on other threads from a copy of the prepared input; the
     // result comes into the job here, on the window's thread. Its report,
     // grouping and statistics are made on the run's thread too, in a copy
@@ -370,34 +369,20 @@ void TMainForm::Button4Click()
     } else {
         trials();
     }
-    run.ApplyTo(job);
-    ShowOptimizationResult(std::move(built), out, std::move(documents), placedTotal, failure);
+    document.AcceptRunResult(run, std::move(built));
+    ShowOptimizationResult(out, std::move(documents), placedTotal, failure);
 }
 
 void TMainForm::ShowOptimizationResult(ResultShow how)
 {
     ClearHoverReadout();
-    ReportOutput out;
-    report::stat builder(job, out);
-    builder.InitReport();
-    try {
-        builder.BuildReport();
-    } catch (...) {
-        ShowBuiltResult(out, {}, 0, std::current_exception(), how);
-        return;
-    }
-    ShowBuiltResult(out, {}, builder.PlacedTotal(), {}, how);
+    const ResultReport r = document.BuildResultReport();
+    ShowBuiltResult(r.out, {}, r.placedTotal, r.failure, how);
 }
 
-void TMainForm::ShowOptimizationResult(Job&& built, const ReportOutput& out, ReportDocuments documents,
-                                       int64_t placedTotal, std::exception_ptr failure)
+void TMainForm::ShowOptimizationResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,
+                                       std::exception_ptr failure)
 {
-    // What building the report changed in its job: the layouts come with
-    // what they were grouped from, so the view need not group them again.
-    job.LayoutTable = std::move(built.LayoutTable);
-    job.SheetRowUsage = std::move(built.SheetRowUsage);
-    job.LayoutsMadeFrom = std::move(built.LayoutsMadeFrom);
-    job.Statistics = std::move(built.Statistics);
     // The view takes up the new result even when it falls short, so no
     // join selection or hover of the old result carries over.
     ShowFirstLayout();

@@ -93,32 +93,32 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
 
     // The settings, the language first: a bad language file ends the start here.
     SettingsStore& store = settingsStore();
-    job.LanguageName = ReadLanguageHandOff(store, job.settings);
+    std::string language = ReadLanguageHandOff(store, job.settings);
     // A language whose file is gone must not stop every start: the shipped
     // English file stands in (and is stored as the language at close).
     // A damaged one does the same, said once; a damaged English file ends
     // the start with one message.
     std::string missingLanguageFile;
     int languageMessage = kMsgLanguageMissing;
-    if (job.LanguageName != kFallbackLanguage) {
-        const LanguageFileState state = CheckLanguageFile(job.LanguageName);
+    if (language != kFallbackLanguage) {
+        const LanguageFileState state = CheckLanguageFile(language);
         if (state != LanguageFileState::Sound) {
             try {
-                missingLanguageFile = LanguageFilePath(job.LanguageName);
+                missingLanguageFile = LanguageFilePath(language);
             } catch (const std::exception&) {
-                missingLanguageFile = job.LanguageName;
+                missingLanguageFile = language;
             }
             if (state == LanguageFileState::Damaged)
                 languageMessage = kMsgLanguageDamaged;
-            job.LanguageName = kFallbackLanguage;
-            job.settings.Jezik = kFallbackLanguage;
+            language = kFallbackLanguage;
         }
     }
-    if (job.LanguageName == kFallbackLanguage) {
+    if (language == kFallbackLanguage) {
         std::string why;
         if (CheckLanguageFile(kFallbackLanguage, &why) == LanguageFileState::Damaged)
             throw std::runtime_error(why);
     }
+    document.StartInLanguage(language);
     ShowLanguageTexts(job.LanguageName);
 
     // Every other setting, with the side effects that follow some of them.
@@ -140,7 +140,6 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     if (job.settings.ProjectPath == FormerProjectsFolder() &&
         QDir(QString::fromStdString(FormerProjectsFolder())).isEmpty())
         job.settings.ProjectPath = ProjectsFolder();
-    job.CurrentProjectFile = job.settings.ProjectPath;
     if (!store.ResetBackup().empty())
         MessageDlg(job.Text(kMsgSettingsReset) + " " + store.ResetBackup(), MsgType::Warning, mbOK);
     if (!store.Writable())
@@ -148,23 +147,12 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     if (!missingLanguageFile.empty())
         MessageDlg(job.Text(languageMessage) + " " + missingLanguageFile, MsgType::Warning, mbOK);
 
-    // Empty tables.
-    job.SheetRowCount = 0;
-    job.PartRowCount = 0;
-    job.PartQtyTotal = 0;
-    job.SheetQtyTotal = 0;
-
-    // Caption (the file commands add the project file later).
-    ShowDocumentTitle();
-
-    // No result yet. The manual page resets its own state and reads its
-    // target fill when it is built.
-    job.PlacedParts.clear();
-    job.Offcuts.clear();
-    job.SheetInstances.clear();
+    // Empty tables and no result yet; the caption follows (the file commands
+    // add the project file later). The manual page resets its own state and
+    // reads its target fill when it is built.
+    document.StartEmpty();
 
     // The stock buttons wait for an accepted complete result.
-    document.OfferStock(false);
     ShowStockCommands();
 
     // A project named on the command line opens here, before the band table.
@@ -366,11 +354,10 @@ void TMainForm::BuildArchivePage()
 
 void TMainForm::BuildManualPage()
 {
-    manualPage_ = new ManualPageWidget(job, PageControl1);
+    manualPage_ = new ManualPageWidget(document, PageControl1);
     manualPage_->setObjectName("pag2");
     pag2 = manualPage_;
     PageControl1->insertTab(PageControl1->indexOf(pag1) + 1, manualPage_, "pag2");
-    connect(manualPage_, &ManualPageWidget::TablesReordered, this, &TMainForm::RefreshTables);
     connect(manualPage_, &ManualPageWidget::Outcome, this, &TMainForm::ShowManualOutcome);
 }
 
@@ -379,7 +366,6 @@ void TMainForm::Button1Click()
     if (!CommitCellEdits())
         return;
     const ManualOutcome out = manualPage_->Start();
-    RefreshTables();  // preparation sorted the tables
     if (out.message == kMsgNoSheetForParts) {
         MessageDlg(job.Text(out.message), MsgType::Information, mbOK);
     } else if (out.message) {

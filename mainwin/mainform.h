@@ -178,14 +178,14 @@ public:
     enum class ResultShow { Accepted, Again };
     void ShowOptimizationResult(ResultShow how = ResultShow::Accepted);
     // The same with the report, bill, statistics and grouping already made
-    // (in a copy of the job holding the same result), so that the window
-    // only takes them in; `failure` is what the building threw.
+    // and taken into the job (AcceptRunResult), so that the window only
+    // shows them; `failure` is what the building threw.
     // The report and bill boxes' documents, when made beforehand.
     struct ReportDocuments {
         std::unique_ptr<QTextDocument> report, bill;
     };
-    void ShowOptimizationResult(Job&& built, const ReportOutput& out, ReportDocuments documents,
-                                int64_t placedTotal, std::exception_ptr failure);
+    void ShowOptimizationResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,
+                                std::exception_ptr failure);
     // The shared end of both: shows the report and bill, then rethrows
     // `failure` or goes on to the statistics, pages and commands.
     void ShowBuiltResult(const ReportOutput& out, ReportDocuments documents, int64_t placedTotal,

@@ -16,11 +16,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/convert.h"
 #include "core/job.h"
 #include "mainwin/folders.h"
 #include "mainwin/messages.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/pagehooks.h"
 #include "mainwin/paintbox.h"
 #include "mainwin/widgets.h"
@@ -43,7 +45,8 @@ protected:
 
 }  // namespace
 
-ManualPageWidget::ManualPageWidget(Job& job, QWidget* parent) : QWidget(parent), job_(job)
+ManualPageWidget::ManualPageWidget(ProjectDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document), job_(std::as_const(document).job())
 {
     auto* grid = new QGridLayout(this);
 
@@ -236,7 +239,7 @@ void ManualPageWidget::Image3MouseMove()
 void ManualPageWidget::MediaPlayer1StatusChange()
 {
     if (MediaPlayer1->status() == QSoundEffect::Error)
-        MessageDlg(job_.Text(SoundFailed(job_)), MsgType::Information, mbOK);
+        MessageDlg(job_.Text(document_.SoundFailed()), MsgType::Information, mbOK);
 }
 
 void ManualPageWidget::PaintPreview(QPainter& p)
@@ -300,7 +303,7 @@ void ManualPageWidget::RepaintPreview()
 ManualOutcome ManualPageWidget::Start()
 {
     state_.TargetText = Edit15->text().toStdString();
-    return StartManualOptimisation(job_, state_);
+    return document_.StartManualOptimisation(state_);
 }
 
 void ManualPageWidget::BitBtn5Click()
@@ -336,7 +339,7 @@ void ManualPageWidget::BitBtn5Click()
 void ManualPageWidget::PlayManualSound(const std::string& file)
 {
     if (!QFileInfo::exists(Q(file))) {
-        MessageDlg(job_.Text(SoundFailed(job_)), MsgType::Information, mbOK);
+        MessageDlg(job_.Text(document_.SoundFailed()), MsgType::Information, mbOK);
         return;
     }
     const QUrl url = QUrl::fromLocalFile(Q(file));
@@ -344,7 +347,7 @@ void ManualPageWidget::PlayManualSound(const std::string& file)
         MediaPlayer1->setSource(url);
     } else if (MediaPlayer1->status() == QSoundEffect::Error) {
         // This file failed before: no new status change would tell.
-        MessageDlg(job_.Text(SoundFailed(job_)), MsgType::Information, mbOK);
+        MessageDlg(job_.Text(document_.SoundFailed()), MsgType::Information, mbOK);
         return;
     }
     MediaPlayer1->play();
@@ -358,7 +361,7 @@ void ManualPageWidget::BitBtn6Click()
 void ManualPageWidget::BitBtn7Click()
 {
     state_.AlphaText = Edit12->text().toStdString();
-    const ManualOutcome out = AcceptCandidate(job_, state_);
+    const ManualOutcome out = document_.AcceptCandidate(state_);
     if (out.message)
         MessageDlg(job_.Text(out.message), MsgType::Information, mbOK);
     ShowState();
@@ -367,8 +370,7 @@ void ManualPageWidget::BitBtn7Click()
 
 void ManualPageWidget::PrekiniClick()
 {
-    const ManualOutcome out = CancelManualOptimisation(job_, state_);
-    emit TablesReordered();  // the tables are back in the order they had
+    const ManualOutcome out = document_.CancelManualOptimisation(state_);
     ShowState();
     emit Outcome(out);
 }

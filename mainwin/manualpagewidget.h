@@ -1,6 +1,8 @@
 // The manual optimisation page: the controls over the core's manual logic
-// (core/manualpage.h). The page keeps the search's state; what a step means
-// for the rest of the window (the tables, the pages, the result) it announces.
+// (core/manualpage.h). The page keeps the search's state, which is the state
+// of its controls; the steps that change the job are the document's, which
+// tells what they changed. What a step means for the window's pages the page
+// announces.
 #pragma once
 
 #include <QWidget>
@@ -22,12 +24,13 @@ class QStatusBar;
 class QTimer;
 class TPaintBox;
 class Job;
+class ProjectDocument;
 
 class ManualPageWidget : public QWidget {
     Q_OBJECT
 public:
-    // Works on `job`, which outlives the page.
-    ManualPageWidget(Job& job, QWidget* parent);
+    // Works on the job of `document`, which outlives the page.
+    ManualPageWidget(ProjectDocument& document, QWidget* parent);
 
     const ManualPageState& State() const { return state_; }
     // Prepares the job and the first sheet with the target fill typed here.
@@ -40,8 +43,6 @@ public:
     void PlayManualSound(const std::string& file);
 
 signals:
-    // The step reordered the job's tables.
-    void TablesReordered();
     // What the step means for the window's pages and result.
     void Outcome(const ManualOutcome& out);
 
@@ -71,7 +72,8 @@ private:
     // Adds `step` to the alpha typed.
     void AddAlpha(double step);
 
-    Job& job_;
+    ProjectDocument& document_;
+    const Job& job_;
     ManualPageState state_;
     TPaintBox* Image3 = nullptr;          // candidate preview
     QFrame* Panel3 = nullptr;             // notice: the sheet is done

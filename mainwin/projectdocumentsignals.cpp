@@ -11,6 +11,7 @@ ProjectDocumentSignals::ProjectDocumentSignals(ProjectDocument& document, QObjec
         case DocumentChange::Report: emit reportChanged(); break;
         case DocumentChange::Tables: emit tablesChanged(); break;
         case DocumentChange::Details: emit detailsChanged(); break;
+        case DocumentChange::Result: emit resultChanged(); break;
         }
     });
 }

@@ -20,6 +20,7 @@ signals:
     void reportChanged();
     void tablesChanged();
     void detailsChanged();
+    void resultChanged();
 
 private:
     ProjectDocument& document_;

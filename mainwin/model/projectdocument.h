@@ -3,12 +3,15 @@
 // the window asks its questions through callbacks and shows the outcomes.
 #pragma once
 
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/job.h"
+#include "core/manualpage.h"
 #include "core/report.h"
 #include "core/stock.h"
 #include "exchange/importexcel.h"
@@ -23,6 +26,7 @@ enum class DocumentChange {
     Report,       // the report or bill lines (see ReportVersion, BillVersion)
     Tables,       // rows of the sheet or part table changed outside their cells
     Details,      // the project's details (cover title, author, client)
+    Result,       // the placed parts and offcuts, their layouts and statistics
 };
 
 // A message a command leaves for the window: a language text with a detail
@@ -62,6 +66,15 @@ struct SaveOutcome {
 // Language texts of the file commands.
 constexpr int kMsgOverwrite = 27;
 constexpr int kMsgCannotSave = 29;
+
+class AutomaticRun;
+
+// The report of the result in the job, and what building it came to.
+struct ResultReport {
+    ReportOutput out;
+    int64_t placedTotal = 0;
+    std::exception_ptr failure;  // the report stopped here; what it wrote stays
+};
 
 class ProjectDocument {
 public:
@@ -163,6 +176,35 @@ public:
 
     // Told after each change; one listener (the window's signals).
     void SetListener(std::function<void(DocumentChange)> listener) { listener_ = std::move(listener); }
+
+    // -- start-up, the runs and their result --
+    // The language the run starts in, which is also the language setting.
+    void StartInLanguage(const std::string& name);
+    // The job at start-up: no rows and no result, nothing offered for
+    // booking, and the save dialog starts in the projects folder of the
+    // settings. Nothing shows rows or a result yet: only the file state is
+    // told.
+    void StartEmpty();
+    // Checks and sorts the tables for a run (PrepareOptimizerInput), which
+    // empties the result: 0, or the language text of the refusal, which
+    // leaves the job as it was.
+    int PrepareRun();
+    // An automatic run's result into the job, with what its report made on
+    // the run's thread in `built` (a copy of the job that took the same
+    // result): the layouts, the rows they were grouped from, the statistics
+    // with the exact figures behind them.
+    void AcceptRunResult(const AutomaticRun& run, Job&& built);
+    // Builds the report of the result in the job again, which groups its
+    // layouts and writes its statistics anew.
+    ResultReport BuildResultReport();
+    // The manual optimisation's steps (core/manualpage.h) on the job; the
+    // page keeps `page`, the state of its controls and of its search.
+    ManualOutcome StartManualOptimisation(ManualPageState& page);
+    ManualOutcome AcceptCandidate(ManualPageState& page);
+    ManualOutcome CancelManualOptimisation(ManualPageState& page);
+    // The end-of-search sound could not play: the sound setting goes off.
+    // Returns the language text that tells so.
+    int SoundFailed();
 
 private:
     void Notify(DocumentChange change) const
