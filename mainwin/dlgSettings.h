@@ -132,7 +132,7 @@ private:
     void BuildButtons();
     // Every control's handler, once all controls exist.
     void ConnectHandlers();
-    Job& job() const { return job_; }
+    const Job& job() const { return job_; }
     void RefreshTableViews() { emit TablesChanged(); }
     void TellBandsChanged();
     void TellLanguageChanged(const std::string& languageName);
@@ -147,8 +147,9 @@ private:
     void ShowUnitKept(const LengthUnitOutcome& outcome, int old);
 
     ProjectDocument& document_;
-    Job& job_;
-    SettingsModel model_;
+    const Job& job_;
+    // The document's: every setting changes through it.
+    SettingsModel& model_;
     std::function<void()> reloadBands_;
     std::function<void(const std::string&)> showLanguage_;
     std::string textBeforeEdit_;

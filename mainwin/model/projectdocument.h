@@ -14,6 +14,7 @@
 #include "exchange/importexcel.h"
 #include "mainwin/model/lengthunit.h"
 #include "mainwin/model/projectcommands.h"
+#include "mainwin/model/settingsmodel.h"
 
 // What a command changed, for whoever shows the document.
 enum class DocumentChange {
@@ -22,6 +23,7 @@ enum class DocumentChange {
     Unit,         // the length unit and every length with it
     Report,       // the report or bill lines (see ReportVersion, BillVersion)
     Tables,       // rows of the sheet or part table changed outside their cells
+    Language,     // the language texts and the language's name
 };
 
 // A message a command leaves for the window: a language text with a detail
@@ -66,6 +68,9 @@ class ProjectDocument {
 public:
     // `templateFile`: the project template every save starts from.
     explicit ProjectDocument(std::string templateFile = {});
+    // The settings model edits this document's job in place.
+    ProjectDocument(const ProjectDocument&) = delete;
+    ProjectDocument& operator=(const ProjectDocument&) = delete;
 
     Job& job() { return job_; }
     const Job& job() const { return job_; }
@@ -157,6 +162,16 @@ public:
     // Told after each change; one listener (the window's signals).
     void SetListener(std::function<void(DocumentChange)> listener) { listener_ = std::move(listener); }
 
+    // -- settings and language --
+    // The one editor of the settings: the settings dialog changes them here,
+    // one setter per setting.
+    SettingsModel& settings() { return settings_; }
+    const SettingsModel& settings() const { return settings_; }
+    // The language chosen: its texts as the window read them from its file
+    // (the reader shows the file's own messages), and its name. The language
+    // is no part of the project file: the job's changed state stays.
+    void ChangeLanguage(const std::string& name, const LanguageTexts& texts);
+
 private:
     void Notify(DocumentChange change) const
     {
@@ -179,4 +194,5 @@ private:
     BandEditor* bandEditor_ = nullptr;
     bool stockOffered_ = false;
     bool printable_ = false;
+    SettingsModel settings_{job_};
 };
