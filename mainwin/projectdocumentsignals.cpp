@@ -11,6 +11,7 @@ ProjectDocumentSignals::ProjectDocumentSignals(ProjectDocument& document, QObjec
         case DocumentChange::Report: emit reportChanged(); break;
         case DocumentChange::Tables: emit tablesChanged(); break;
         case DocumentChange::Language: emit languageChanged(); break;
+        case DocumentChange::Bands: emit bandsChanged(); break;
         }
     });
 }

@@ -20,6 +20,7 @@ signals:
     void reportChanged();
     void tablesChanged();
     void languageChanged();
+    void bandsChanged();
 
 private:
     ProjectDocument& document_;

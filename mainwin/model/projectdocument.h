@@ -12,6 +12,7 @@
 #include "core/report.h"
 #include "core/stock.h"
 #include "exchange/importexcel.h"
+#include "mainwin/model/bandfile.h"
 #include "mainwin/model/lengthunit.h"
 #include "mainwin/model/projectcommands.h"
 #include "mainwin/model/settingsmodel.h"
@@ -24,6 +25,7 @@ enum class DocumentChange {
     Report,       // the report or bill lines (see ReportVersion, BillVersion)
     Tables,       // rows of the sheet or part table changed outside their cells
     Language,     // the language texts and the language's name
+    Bands,        // the band table read anew
 };
 
 // A message a command leaves for the window: a language text with a detail
@@ -171,6 +173,13 @@ public:
     // (the reader shows the file's own messages), and its name. The language
     // is no part of the project file: the job's changed state stays.
     void ChangeLanguage(const std::string& name, const LanguageTexts& texts);
+    // The band table read anew after the band file was written: the
+    // per-user file when it can be read, else the shipped one (ReadBandFiles).
+    // The file keeps texts only: the exact lengths behind them are kept from
+    // the job's bands, and from the band dialog's rows `shown` where those
+    // hold one. When no file can be read the job keeps its bands.
+    BandReloadOutcome ReloadBands(const std::string& userFile, const std::string& shippedFile,
+                                  const std::vector<BandType>& shown = {});
 
 private:
     void Notify(DocumentChange change) const

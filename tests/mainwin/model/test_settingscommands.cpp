@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,67 @@ TEST_F(SettingsCommands, ALanguageChangeTakesItsTextsAndNameAndIsAnnounced)
         EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Language});
         EXPECT_EQ(doc.Changed(), unsaved);
     }
+}
+
+// The band table read anew: the per-user file, else the shipped one, else
+// nothing changes. Only a table that was read is announced.
+TEST_F(SettingsCommands, ABandReloadReadsTheFirstSoundFileAndIsAnnounced)
+{
+    const std::vector<BandType> user = {{"-", "0.1", "", "0.1", "0"}, {"U", "0.2", "u", "1", "1.5"}};
+    const std::vector<BandType> shipped = {{"-", "0.1", "", "0.1", "0"}, {"S", "0.3", "s", "2", "2.5"}};
+    WriteAll(temp.path() / "shipped.bvh", BandFileText(shipped));
+    WriteAll(temp.path() / "user.bvh", BandFileText(user));
+    WriteAll(temp.path() / "broken.bvh", "U\r\n0.2\r\n");
+    struct Case {
+        const char* what;
+        const char* userFile;
+        const char* shippedFile;
+        const char* code;      // band 1's after the reload
+        const char* readFrom;  // the file the table came from
+        bool userFileError;
+    };
+    const Case cases[] = {
+        {"per-user file", "user.bvh", "shipped.bvh", "U", "user.bvh", false},
+        {"per-user file missing", "none.bvh", "shipped.bvh", "S", "shipped.bvh", false},
+        {"per-user file broken", "broken.bvh", "shipped.bvh", "S", "shipped.bvh", true},
+        {"no file", "none.bvh", "gone.bvh", "old", "old.bvh", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreBands(job, {{"-", "0.1", "", "0.1", "0"}, {"old", "0.4", "o", "3", "1"}});
+        job.BandTableFile = path("old.bvh");
+        told.clear();
+
+        const BandReloadOutcome o = doc.ReloadBands(path(c.userFile), path(c.shippedFile));
+        const bool read = std::string(c.code) != "old";
+        EXPECT_EQ(o.loaded, read);
+        EXPECT_EQ(o.error.empty(), read);
+        EXPECT_EQ(!o.userFileError.empty(), c.userFileError);
+        EXPECT_EQ(job.BandCount, 2);
+        EXPECT_EQ(job.BandTable[1].code, c.code);
+        EXPECT_EQ(job.BandTableFile, path(c.readFrom));
+        EXPECT_EQ(told, read ? std::vector<DocumentChange>{DocumentChange::Bands} : std::vector<DocumentChange>{});
+    }
+}
+
+// The band file keeps texts only: an exact length behind a band's text,
+// the job's or the one the band dialog shows, outlives the reload while the
+// text read back is the text it stands behind.
+TEST_F(SettingsCommands, ABandReloadKeepsTheExactLengthsBehindItsTexts)
+{
+    const std::vector<BandType> file = {{"-", "0.1", "", "0.1", "0"}, {"A", "0.2", "a", "1", "1.5"},
+                                        {"B", "0.3", "b", "2", "2.5"}, {"C", "0.4", "c", "3", "3.5"}};
+    WriteAll(temp.path() / "bands.bvh", BandFileText(file));
+    StoreBands(job, file);
+    job.BandTable[1].thicknessExact.Note(21, "0.2");   // the job's own
+    job.BandTable[3].thicknessExact.Note(41, "0.45");  // behind a text the file no longer has
+    std::vector<BandType> shown = file;
+    shown[2].extraExact.Note(19, "2");                 // the dialog's only
+
+    ASSERT_TRUE(doc.ReloadBands(path("bands.bvh"), path("none.bvh"), shown).loaded);
+    EXPECT_EQ(job.BandTable[1].thicknessExact.For("0.2"), std::optional<LengthTenths>(21));
+    EXPECT_EQ(job.BandTable[2].extraExact.For("2"), std::optional<LengthTenths>(19));
+    EXPECT_FALSE(job.BandTable[3].thicknessExact.set);
 }
 
 }  // namespace
