@@ -24,10 +24,11 @@ class QSlider;
 class QTabWidget;
 class TPaintBox;
 
-// The settings dialog. Every control hands its setting to the settings
-// model at once and shows the outcome; there is no cancel. A change of the
-// length unit is the document's command. It opens 100 px right of and below
-// its parent.
+// The settings dialog. It reads the job and changes nothing in it itself:
+// every control hands its setting to the document's settings model at once
+// and shows the outcome; there is no cancel. A change of the length unit or
+// of the language is the document's command. It opens 100 px right of and
+// below its parent.
 class TFSettings : public TCaptionedDialog {
     Q_OBJECT
 public:
