@@ -164,7 +164,7 @@ public:
     // Told after each change; one listener (the window's signals).
     void SetListener(std::function<void(DocumentChange)> listener) { listener_ = std::move(listener); }
 
-    // -- settings and language --
+    // -- settings, language and band table --
     // The one editor of the settings: the settings dialog changes them here,
     // one setter per setting.
     SettingsModel& settings() { return settings_; }
