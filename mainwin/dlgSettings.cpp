@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <utility>
 
 #include "core/convert.h"
 #include "core/diagram.h"
@@ -98,8 +99,8 @@ void SetBoxText(QLineEdit* box, const std::string& text)
 }  // namespace
 
 TFSettings::TFSettings(ProjectDocument& document, QWidget* parent)
-    : TCaptionedDialog(kCaptionsSettings, parent), document_(document), job_(document.job()),
-      model_(document.job())
+    : TCaptionedDialog(kCaptionsSettings, parent), document_(document), job_(std::as_const(document).job()),
+      model_(document.settings())
 {
     setObjectName("FSettings");
     resize(560, 440);
@@ -592,7 +593,7 @@ void TFSettings::areastyle_comboChange(int index)
 
 void TFSettings::ComboBox1Change(const std::string& languageName)
 {
-    Job& j = job();
+    const Job& j = job();
     try {
         // A damaged file would leave the forms without captions: the
         // language shown stays, as for a file that cannot be read.
@@ -602,7 +603,9 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
         TellLanguageChanged(languageName);
         // The main window has its texts; the dialogs take theirs from the
         // file as it reads now (a damaged one leaves every caption as it was).
-        const bool sound = ReadLanguage(languageName, j.LanguageTable);
+        LanguageTexts texts = j.LanguageTable;
+        const bool sound = ReadLanguage(languageName, texts);
+        document_.ChangeLanguage(languageName, texts);
         if (sound) {
             Retranslate(j.LanguageTable);
             // The default company details read in the new language.
@@ -615,7 +618,6 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
         }
         if (sound)
             emit LanguageTextsChanged(j.LanguageTable);
-        j.LanguageName = languageName;
         // The report and the bill are text in the language they were built in.
         emit ReportLanguageChanged();
     } catch (const std::exception& e) {

@@ -24,10 +24,11 @@ class QSlider;
 class QTabWidget;
 class TPaintBox;
 
-// The settings dialog. Every control hands its setting to the settings
-// model at once and shows the outcome; there is no cancel. A change of the
-// length unit is the document's command. It opens 100 px right of and below
-// its parent.
+// The settings dialog. It reads the job and changes nothing in it itself:
+// every control hands its setting to the document's settings model at once
+// and shows the outcome; there is no cancel. A change of the length unit or
+// of the language is the document's command. It opens 100 px right of and
+// below its parent.
 class TFSettings : public TCaptionedDialog {
     Q_OBJECT
 public:
@@ -132,7 +133,7 @@ private:
     void BuildButtons();
     // Every control's handler, once all controls exist.
     void ConnectHandlers();
-    Job& job() const { return job_; }
+    const Job& job() const { return job_; }
     void RefreshTableViews() { emit TablesChanged(); }
     void TellBandsChanged();
     void TellLanguageChanged(const std::string& languageName);
@@ -147,8 +148,9 @@ private:
     void ShowUnitKept(const LengthUnitOutcome& outcome, int old);
 
     ProjectDocument& document_;
-    Job& job_;
-    SettingsModel model_;
+    const Job& job_;
+    // The document's: every setting changes through it.
+    SettingsModel& model_;
     std::function<void()> reloadBands_;
     std::function<void(const std::string&)> showLanguage_;
     std::string textBeforeEdit_;

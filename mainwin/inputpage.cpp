@@ -239,31 +239,20 @@ void TMainForm::SetDxfExport(std::function<bool()> exportDxf) { exportDxf_ = std
 
 void TMainForm::LoadBands()
 {
-    // The file keeps texts only; the exact lengths behind them stay here.
-    std::vector<BandType> before(job.BandTable.begin(), job.BandTable.end());
-    if (bandGrid_ && bandView_) {
-        const auto rows = BandRowsFromGrid(*bandGrid_, bandView_->RowCount());
-        for (size_t k = 0; k < rows.size() && k < before.size(); ++k) {
-            if (rows[k].thicknessExact.set)
-                before[k].thicknessExact = rows[k].thicknessExact;
-            if (rows[k].extraExact.set)
-                before[k].extraExact = rows[k].extraExact;
-        }
-    }
-    std::vector<BandType> bands;
-    std::string error, userFileError, readFrom;
-    if (!ReadBandFiles(UserFolder() + "Config/bands.bvh", ProgramFolder() + "Config/bands.bvh",
-                       job.settings.JedMere, bands, error, userFileError, &readFrom))
-        throw std::runtime_error(TextRef(kTextBandTableNotLoaded) + "\n" + error);
-    job.BandTableFile = readFrom;
+    // The band dialog's rows hold the exact lengths behind what it shows.
+    std::vector<BandType> shown;
+    if (bandGrid_ && bandView_)
+        shown = BandRowsFromGrid(*bandGrid_, bandView_->RowCount());
+    const BandReloadOutcome o =
+        document.ReloadBands(UserFolder() + "Config/bands.bvh", ProgramFolder() + "Config/bands.bvh", shown);
+    if (!o.loaded)
+        throw std::runtime_error(TextRef(kTextBandTableNotLoaded) + "\n" + o.error);
     // A broken per-user file is told once; it stays as it is until the user
     // saves the band table again.
     static std::string reported;
-    if (!userFileError.empty() && userFileError != reported)
-        ShowErrorBox(TextRef(kTextBandFileShippedUsed) + "\n" + userFileError);
-    reported = userFileError;
-    StoreBands(job, bands);
-    KeepBandExacts(job, before);
+    if (!o.userFileError.empty() && o.userFileError != reported)
+        ShowErrorBox(TextRef(kTextBandFileShippedUsed) + "\n" + o.userFileError);
+    reported = o.userFileError;
     // The band chosen for the next part stays chosen while its type exists:
     // a settings change must not quietly take it off the parts typed next.
     if (input_)

@@ -12,6 +12,8 @@ ProjectDocumentSignals::ProjectDocumentSignals(ProjectDocument& document, QObjec
         case DocumentChange::Tables: emit tablesChanged(); break;
         case DocumentChange::Details: emit detailsChanged(); break;
         case DocumentChange::Result: emit resultChanged(); break;
+        case DocumentChange::Language: emit languageChanged(); break;
+        case DocumentChange::Bands: emit bandsChanged(); break;
         }
     });
 }

@@ -21,6 +21,8 @@ signals:
     void tablesChanged();
     void detailsChanged();
     void resultChanged();
+    void languageChanged();
+    void bandsChanged();
 
 private:
     ProjectDocument& document_;

@@ -93,3 +93,9 @@ int BandRowsToGrid(const std::vector<BandType>& rows, TextGrid& grid);
 void KeepBandExacts(Job& job, const std::vector<BandType>& before);
 void KeepBandExacts(TextGrid& grid, const std::vector<BandType>& before);
 
+// What reading the band table anew did (ProjectDocument::ReloadBands).
+struct BandReloadOutcome {
+    bool loaded = false;        // false: the job keeps its bands, `error` tells why
+    std::string error;
+    std::string userFileError;  // the per-user file was passed over for the shipped one: why
+};

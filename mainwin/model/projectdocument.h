@@ -15,8 +15,10 @@
 #include "core/report.h"
 #include "core/stock.h"
 #include "exchange/importexcel.h"
+#include "mainwin/model/bandfile.h"
 #include "mainwin/model/lengthunit.h"
 #include "mainwin/model/projectcommands.h"
+#include "mainwin/model/settingsmodel.h"
 
 // What a command changed, for whoever shows the document.
 enum class DocumentChange {
@@ -27,6 +29,8 @@ enum class DocumentChange {
     Tables,       // rows of the sheet or part table changed outside their cells
     Details,      // the project's details (cover title, author, client)
     Result,       // the placed parts and offcuts, their layouts and statistics
+    Language,     // the language texts and the language's name
+    Bands,        // the band table read anew
 };
 
 // A message a command leaves for the window: a language text with a detail
@@ -80,6 +84,9 @@ class ProjectDocument {
 public:
     // `templateFile`: the project template every save starts from.
     explicit ProjectDocument(std::string templateFile = {});
+    // The settings model edits this document's job in place.
+    ProjectDocument(const ProjectDocument&) = delete;
+    ProjectDocument& operator=(const ProjectDocument&) = delete;
 
     Job& job() { return job_; }
     const Job& job() const { return job_; }
@@ -206,6 +213,23 @@ public:
     // Returns the language text that tells so.
     int SoundFailed();
 
+    // -- settings, language and band table --
+    // The one editor of the settings: the settings dialog changes them here,
+    // one setter per setting.
+    SettingsModel& settings() { return settings_; }
+    const SettingsModel& settings() const { return settings_; }
+    // The language chosen: its texts as the window read them from its file
+    // (the reader shows the file's own messages), and its name. The language
+    // is no part of the project file: the job's changed state stays.
+    void ChangeLanguage(const std::string& name, const LanguageTexts& texts);
+    // The band table read anew after the band file was written: the
+    // per-user file when it can be read, else the shipped one (ReadBandFiles).
+    // The file keeps texts only: the exact lengths behind them are kept from
+    // the job's bands, and from the band dialog's rows `shown` where those
+    // hold one. When no file can be read the job keeps its bands.
+    BandReloadOutcome ReloadBands(const std::string& userFile, const std::string& shippedFile,
+                                  const std::vector<BandType>& shown = {});
+
 private:
     void Notify(DocumentChange change) const
     {
@@ -228,4 +252,5 @@ private:
     BandEditor* bandEditor_ = nullptr;
     bool stockOffered_ = false;
     bool printable_ = false;
+    SettingsModel settings_{job_};
 };

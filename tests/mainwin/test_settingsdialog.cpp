@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextEdit>
 
 #include "core/filewriter.h"
@@ -23,6 +24,7 @@
 #include "mainwin/dlgSettings.h"
 #include "mainwin/model/bandfile.h"
 #include "mainwin/model/projectdocument.h"
+#include "mainwin/projectdocumentsignals.h"
 #include "mainwin/stringgrid.h"
 #include "support/program_fixture.h"
 
@@ -316,6 +318,28 @@ TEST_F(SettingsDialog, LanguageChangeReloadsEveryForm)
     EXPECT_EQ(f->job.LanguageName, "Srpski");
     EXPECT_EQ(menuTitle(), srpskiMenu);
     EXPECT_FALSE(srpskiMenu.empty());
+}
+
+// The language chosen reaches the job through the document, which tells
+// it once; a language refused is not told.
+TEST_F(SettingsDialog, ALanguageChangeIsAnnouncedByTheDocument)
+{
+    ProjectDocumentSignals* changes = TestForms().documentSignals.get();
+    ASSERT_NE(changes, nullptr);
+    QSignalSpy announced(changes, &ProjectDocumentSignals::languageChanged);
+    struct Case {
+        const char* language;
+        int announced;
+        const char* nameAfter;
+    };
+    const Case cases[] = {{"Srpski", 1, "Srpski"}, {"Klingon", 0, "Srpski"}, {"English", 1, "English"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        announced.clear();
+        d->ComboBox1Change(c.language);
+        EXPECT_EQ(announced.count(), c.announced);
+        EXPECT_EQ(f->job.LanguageName, c.nameAfter);
+    }
 }
 
 // When the main window cannot follow a change (its band table or its texts
