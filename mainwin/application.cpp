@@ -181,7 +181,7 @@ ProgramForms CreateForms()
         f.importExcel = captioned(new TImportExcel(*f.document, &main));
         f.properties = captioned(new TPrProp(
             job.Details, [doc = f.document.get()](const JobDetails& d) { doc->SetDetails(d); }, &main));
-        f.printOptions = captioned(new TPrnEx(job.settings, &main));
+        f.printOptions = captioned(new TPrnEx(f.document->settings(), &main));
         f.progress = new TwndProgress(&main);
         f.exportDxf = captioned(new TExportDXF(*f.document, &main));
         f.labelStyle = captioned(new TcstLabel(&main));

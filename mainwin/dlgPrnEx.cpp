@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "mainwin/loadlanguage.h"
+#include "mainwin/model/settingsmodel.h"
 #include "core/job.h"
 
 
@@ -42,7 +43,7 @@ QPixmap PanelPicture()
 
 }  // namespace
 
-TPrnEx::TPrnEx(Settings& settings, QWidget* parent)
+TPrnEx::TPrnEx(SettingsModel& settings, QWidget* parent)
     : TCaptionedDialog(kCaptionsPrintOptions, parent, Qt::FramelessWindowHint), settings_(settings)
 {
     setObjectName("PrnEx");
@@ -91,8 +92,8 @@ TPrnEx::TPrnEx(Settings& settings, QWidget* parent)
     column->addWidget(GroupBox1);
     column->addStretch(1);
 
-    chk_print_cover->setChecked(settings_.PrintCover);
-    chk_print_report->setChecked(settings_.PrintReport);
+    chk_print_cover->setChecked(settings_.settings().PrintCover);
+    chk_print_report->setChecked(settings_.settings().PrintReport);
     connect(chk_print_cover, &QCheckBox::clicked, this, [this] { chk_print_coverClick(); });
     connect(chk_print_report, &QCheckBox::clicked, this, [this] { chk_print_reportClick(); });
 
@@ -109,12 +110,12 @@ int TPrnEx::LayoutsPerPage() const
 
 void TPrnEx::chk_print_coverClick()
 {
-    settings_.PrintCover = chk_print_cover->isChecked();
+    settings_.SetPrintCover(chk_print_cover->isChecked());
 }
 
 void TPrnEx::chk_print_reportClick()
 {
-    settings_.PrintReport = chk_print_report->isChecked();
+    settings_.SetPrintReport(chk_print_report->isChecked());
 }
 
 // --- the dialog ----------------------------------------------------------------

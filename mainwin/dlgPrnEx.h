@@ -6,7 +6,7 @@
 #include "core/job.h"
 #include "mainwin/captioneddialog.h"
 
-struct Settings;
+class SettingsModel;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -19,7 +19,7 @@ class TPrnEx : public TCaptionedDialog {
     Q_OBJECT
 public:
     // The cover and report choices are the settings' PrintCover and PrintReport.
-    explicit TPrnEx(Settings& settings, QWidget* parent = nullptr);
+    explicit TPrnEx(SettingsModel& settings, QWidget* parent = nullptr);
 
     QLabel* Image1 = nullptr;
     QWidget* Panel2 = nullptr;
@@ -39,7 +39,7 @@ public:
     QWidget* homeParent = nullptr;
 
 private:
-    Settings& settings_;
+    SettingsModel& settings_;
 };
 
 // Qt's print dialog carrying the options panel as one of its option tabs

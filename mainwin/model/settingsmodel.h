@@ -60,6 +60,8 @@ public:
     void SetSound(bool on) { job_.settings.Zvuk = on; }
     void SetLoadDiagrams(bool on) { job_.settings.LoadSema = on; }
     void SetLoadReport(bool on) { job_.settings.LoadReport = on; }
+    void SetPrintCover(bool on) { job_.settings.PrintCover = on; }
+    void SetPrintReport(bool on) { job_.settings.PrintReport = on; }
     void SetWorkbookComma(bool on) { job_.settings.XlConvComma = on; }
     void SetWorkbookAppend(bool on) { job_.settings.XlAppend = on; }
     void SetWorkbookPreference(int mode) { job_.settings.XlAutoPref = mode; }
