@@ -10,6 +10,7 @@ ProjectDocumentSignals::ProjectDocumentSignals(ProjectDocument& document, QObjec
         case DocumentChange::Unit: emit unitChanged(); break;
         case DocumentChange::Report: emit reportChanged(); break;
         case DocumentChange::Tables: emit tablesChanged(); break;
+        case DocumentChange::Bands: emit bandsChanged(); break;
         }
     });
 }

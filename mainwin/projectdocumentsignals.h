@@ -19,6 +19,7 @@ signals:
     void unitChanged();
     void reportChanged();
     void tablesChanged();
+    void bandsChanged();
 
 private:
     ProjectDocument& document_;
