@@ -24,19 +24,19 @@ struct TableCommands {
         job.MarkSaved();
         doc.SetListener([this](DocumentChange c) { told.push_back(c); });
     }
-    // A cell typed over in place, as a table grid's editor leaves it; returns
-    // its text before.
-    static std::string type(TextGrid& cells, int col, int row, const std::string& text)
-    {
-        std::string before = cells.cell(col, row);
-        cells.cell(col, row) = text;
-        return before;
-    }
-
     ProjectDocument doc;
     Job& job = doc.job();
     std::vector<DocumentChange> told;
 };
+
+// A cell typed over in place, as a table grid's editor leaves it; returns
+// its text before.
+std::string TypeOver(TextGrid& cells, int col, int row, const std::string& text)
+{
+    std::string before = cells.cell(col, row);
+    cells.cell(col, row) = text;
+    return before;
+}
 
 using Told = std::vector<DocumentChange>;
 const Told kTables{DocumentChange::Tables};
@@ -69,29 +69,30 @@ TEST(TableCommands, EachCommandMakesItsChangeAndTellsIt)
          [](const Job& j) { return j.PartRowCount == 2; }},
         {"a sheet length typed over",
          [](ProjectDocument& d) {
-             return d.ValidateSheetCell(TableCommands::type(d.SheetCells(), scLength, 1, "120"), scLength, 1);
+             return d.ValidateSheetCell(TypeOver(d.SheetCells(), scLength, 1, "120"), scLength, 1);
          },
          true, kTables, [](const Job& j) { return j.SheetTable.cell(scLength, 1) == "120"; }},
         {"a sheet length typed as it was",
          [](ProjectDocument& d) {
-             return d.ValidateSheetCell(TableCommands::type(d.SheetCells(), scLength, 1, "100"), scLength, 1);
+             return d.ValidateSheetCell(TypeOver(d.SheetCells(), scLength, 1, "100"), scLength, 1);
          },
          true, {}, [](const Job& j) { return j.SheetTable.cell(scLength, 1) == "100"; }},
         {"a sheet length that is no length",
          [](ProjectDocument& d) {
              int message = 0;
-             const bool ok = d.ValidateSheetCell(TableCommands::type(d.SheetCells(), scLength, 1, "abc"), scLength, 1, &message);
-             return ok || message == 0;
+             const std::string before = TypeOver(d.SheetCells(), scLength, 1, "abc");
+             return d.ValidateSheetCell(before, scLength, 1, &message) || message == 0;
          },
          false, {}, [](const Job& j) { return j.SheetTable.cell(scLength, 1) == "100"; }},
         {"a sheet quantity typed over",
          [](ProjectDocument& d) {
-             return d.ValidateSheetCell(TableCommands::type(d.SheetCells(), scQuantity, 1, "5"), scQuantity, 1);
+             return d.ValidateSheetCell(TypeOver(d.SheetCells(), scQuantity, 1, "5"), scQuantity, 1);
          },
          true, kTables, [](const Job& j) { return j.SheetQtyTotal == 5; }},
         {"a band code typed over",
          [](ProjectDocument& d) {
-             return d.ValidatePartCell(TableCommands::type(d.PartCells(), pcBandCode1 + 1, 2, "PVC2"), pcBandCode1 + 1, 2);
+             const std::string before = TypeOver(d.PartCells(), pcBandCode1 + 1, 2, "PVC2");
+             return d.ValidatePartCell(before, pcBandCode1 + 1, 2);
          },
          true, kTables,
          [](const Job& j) {
@@ -99,7 +100,7 @@ TEST(TableCommands, EachCommandMakesItsChangeAndTellsIt)
          }},
         {"a band code the band table lacks",
          [](ProjectDocument& d) {
-             return d.ValidatePartCell(TableCommands::type(d.PartCells(), pcBandCode1, 1, "XX"), pcBandCode1, 1);
+             return d.ValidatePartCell(TypeOver(d.PartCells(), pcBandCode1, 1, "XX"), pcBandCode1, 1);
          },
          false, {}, [](const Job& j) { return j.PartTable.cell(pcBandCode1, 1) == "-"; }},
         {"a click on a part's rotation cell",
@@ -116,13 +117,13 @@ TEST(TableCommands, EachCommandMakesItsChangeAndTellsIt)
          true, {}, [](const Job& j) { return j.PartTable.cell(pcRotationLock, 2) == "0"; }},
         {"a move from a sheet length typed over",
          [](ProjectDocument& d) {
-             std::string before = TableCommands::type(d.SheetCells(), scLength, 1, "120");
+             std::string before = TypeOver(d.SheetCells(), scLength, 1, "120");
              return d.SelectSheetCell(before, scWidth, 1, true, scLength, 1).allowed;
          },
          true, kTables, [](const Job& j) { return j.SheetTable.cell(scLength, 1) == "120"; }},
         {"a move from a sheet length that is no length",
          [](ProjectDocument& d) {
-             std::string before = TableCommands::type(d.SheetCells(), scLength, 1, "abc");
+             std::string before = TypeOver(d.SheetCells(), scLength, 1, "abc");
              return d.SelectSheetCell(before, scWidth, 1, true, scLength, 1).allowed;
          },
          false, {}, [](const Job& j) { return j.SheetTable.cell(scLength, 1) == "100"; }},
@@ -165,7 +166,8 @@ TEST(TableCommands, EachCommandMakesItsChangeAndTellsIt)
              d.ClearParts();
              return true;
          },
-         true, kTables, [](const Job& j) { return j.PartRowCount == 0 && j.PartQtyTotal == 0 && j.SheetRowCount == 1; }},
+         true, kTables,
+         [](const Job& j) { return j.PartRowCount == 0 && j.PartQtyTotal == 0 && j.SheetRowCount == 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
