@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -67,7 +68,7 @@ void TMainForm::BuildInputPages()
 {
     // Made after the other pages, as its widgets always were: the focus
     // chain keeps its order.
-    input_ = new InputPageWidget(job, PageControl1);
+    input_ = new InputPageWidget(document, PageControl1);
     input_->setObjectName("pag1");
     PageControl1->insertTab(0, input_, "pag1");
     pag1 = input_;
@@ -163,6 +164,14 @@ void TMainForm::RefreshTables()
     UpdateTableCaptions();
 }
 
+void TMainForm::ShowBandTypes()
+{
+    // The band chosen for the next part stays chosen while its type exists:
+    // a settings change must not quietly take it off the parts typed next.
+    if (input_)
+        input_->ShowBandTypes();
+}
+
 void TMainForm::HideResultPage()
 {
     SetPageVisible(*this, pag3, false);
@@ -185,8 +194,7 @@ bool TMainForm::BitBtn3Click()
     if (MessageDlgPos(job.Text(289), MsgType::Confirmation, mbYes | mbNo | mbCancel, at.x() - 200, at.y() + 80) !=
         mrYes)
         return false;
-    ClearSheetTable(job);
-    RefreshTables();
+    document.ClearSheets();
     return true;
 }
 
@@ -194,9 +202,8 @@ bool TMainForm::BitBtn4Click()
 {
     if (MessageDlgAtPointer(job.Text(290), MsgType::Confirmation, mbYes | mbNo | mbCancel, -220) != mrYes)
         return false;
-    ClearPartTable(job);
+    document.ClearParts();
     input_->HideBandEditor();
-    RefreshTables();
     // The result's part rows are gone.
     HideResultPage();
     return true;
@@ -209,8 +216,7 @@ void TMainForm::Deleterow2Click()
         return;
     if (MessageDlgAtPointer(job.Text(14), MsgType::Confirmation, mbYes | mbNo | mbCancel) != mrYes)
         return;
-    DeleteSheetRow(job, row);
-    RefreshTables();
+    document.DeleteSheetRow(row);
 }
 
 void TMainForm::Deleterow1Click()
@@ -220,9 +226,8 @@ void TMainForm::Deleterow1Click()
         return;
     if (MessageDlgAtPointer(job.Text(14), MsgType::Confirmation, mbYes | mbNo | mbCancel) != mrYes)
         return;
-    DeletePartRow(job, row);
+    document.DeletePartRow(row);
     input_->HideBandEditor();
-    RefreshTables();
     // The result's row numbers would now name other parts.
     HideResultPage();
 }
@@ -253,10 +258,6 @@ void TMainForm::LoadBands()
     if (!o.userFileError.empty() && o.userFileError != reported)
         ShowErrorBox(TextRef(kTextBandFileShippedUsed) + "\n" + o.userFileError);
     reported = o.userFileError;
-    // The band chosen for the next part stays chosen while its type exists:
-    // a settings change must not quietly take it off the parts typed next.
-    if (input_)
-        input_->ShowBandTypes();
 }
 
 
@@ -285,10 +286,11 @@ void TMainForm::ShowPreparationRefusal(int textIndex)
 {
     // A length the run cannot read (from a file or an older check): the
     // user is shown where it is.
-    CellAddress at;
-    if (textIndex == kMsgEntryRefused && FirstUnreadableLength(job, at)) {
+    const std::optional<CellAddress> at =
+        textIndex == kMsgEntryRefused ? document.FirstUnreadableLength() : std::nullopt;
+    if (at) {
         PageControl1->setCurrentWidget(pag1);
-        input_->ShowCellAtFault(at);
+        input_->ShowCellAtFault(*at);
     }
     const QPoint centre = geometry().center();
     MessageDlgPos(job.Text(textIndex), MsgType::Error, mbOK, centre.x() - 200, centre.y() - 100);

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "core/convert.h"
 #include "core/limits.h"
@@ -32,6 +33,7 @@
 #include "core/unitchange.h"
 #include "mainwin/buttonicons.h"
 #include "mainwin/messages.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/stringgrid.h"
 #include "mainwin/widgets.h"
 
@@ -174,8 +176,8 @@ std::vector<std::string> LengthSamples(int unit)
 
 }  // namespace
 
-InputPageWidget::InputPageWidget(Job& job, QWidget* parent)
-    : QWidget(parent), job_(job)
+InputPageWidget::InputPageWidget(ProjectDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document), job_(std::as_const(document).job())
 {
     // Input page: sheets on the left, parts on the right, buttons below.
     auto* pageLayout = new QVBoxLayout(this);
@@ -273,7 +275,7 @@ QFont InputPageWidget::BuildSheetPanel(QHBoxLayout* tables)
     BitBtn3_->setFixedSize(24, 22);
     sheetTitle->addWidget(Label15_, 1);
     sheetTitle->addWidget(BitBtn3_);
-    StringGrid1_ = new TStringGrid(&job_.SheetTable, panMainSheet_);
+    StringGrid1_ = new TStringGrid(&document_.SheetCells(), panMainSheet_);
     StringGrid1_->setObjectName("StringGrid1");
     StringGrid1_->CellLimit = [](int col) { return col >= scLength && col <= scQuantity ? kNumberEditChars : SheetColumnLimit(col); };
     const int sheetWidths[] = {2, 70, 68, 32, 69};
@@ -339,7 +341,7 @@ void InputPageWidget::BuildPartPanel(QHBoxLayout* tables, const QFont& bold)
     BitBtn4_->setIcon(ClearIcon());
     BitBtn16_ = NamedButton("BitBtn16", panMainPart_);
     BitBtn16_->setIcon(QIcon(GrainPixmap(true)));
-    StringGrid2_ = new TStringGrid(&job_.PartTable, panMainPart_);
+    StringGrid2_ = new TStringGrid(&document_.PartCells(), panMainPart_);
     StringGrid2_->setObjectName("StringGrid2");
     StringGrid2_->CellLimit = [](int col) {
         return col >= pcLength && col <= pcQuantity ? kNumberEditChars : PartColumnLimit(col);
@@ -392,9 +394,8 @@ bool InputPageWidget::TableSelectCell(TStringGrid* grid, int col, int row)
     const bool editing = grid->EditorOpen();
     const std::string leftBefore = cellTextBeforeEdit_;
     const CellSelection s =
-        parts ? SelectPartCell(job_, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row(),
-                               job_.settings.Kantiranje)
-              : SelectSheetCell(job_, cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row());
+        parts ? document_.SelectPartCell(cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row())
+              : document_.SelectSheetCell(cellTextBeforeEdit_, col, row, editing, grid->Col(), grid->Row());
     if (s.allowed && editing) {
         // The editor closes with the move and its cell is checked then:
         // a failure must restore that cell's old text, not the target's.
@@ -442,8 +443,8 @@ void InputPageWidget::TableSetEditText(TStringGrid* grid, int col, int row)
     if ((parts ? job_.PartRowCount : job_.SheetRowCount) < 1)
         return;
     int k = 0;
-    const bool ok = parts ? ValidatePartCell(job_, cellTextBeforeEdit_, col, row, &k)
-                          : ValidateSheetCell(job_, cellTextBeforeEdit_, col, row, &k);
+    const bool ok = parts ? document_.ValidatePartCell(cellTextBeforeEdit_, col, row, &k)
+                          : document_.ValidateSheetCell(cellTextBeforeEdit_, col, row, &k);
     if (!ok) {
         cellEditRefused_ = true;
         MessageDlgAtPointer(job_.Text(k), MsgType::Error, mbOK);
@@ -524,7 +525,7 @@ void InputPageWidget::AppendSheetEntry()
 {
     const SheetEntry entry{S(Edit1_->text()), S(Edit2_->text()), S(Edit3_->text()),
                            S(Edit4_->text()), Edit2Exact_, Edit3Exact_};
-    if (int k = AppendSheetRow(job_, entry)) {
+    if (int k = document_.AppendSheetRow(entry)) {
         // The window's frame corner plus the box's place in the window.
         const QPoint at = window()->pos() + Edit4_->mapTo(window(), QPoint(0, 0));
         MessageDlgPos(job_.Text(k), MsgType::Error, mbOK, at.x() - 90, at.y() + 120);
@@ -544,7 +545,7 @@ void InputPageWidget::AppendPartEntry()
     const PartEntry entry{S(Edit5_->text()), S(Edit6_->text()),  S(Edit7_->text()),
                           S(Edit8_->text()), S(Edit16_->text()), S(Edit17_->text()),
                           ComboBox2_->currentIndex(), Edit6Exact_, Edit7Exact_};
-    if (int k = AppendPartRow(job_, entry)) {
+    if (int k = document_.AppendPartRow(entry)) {
         MessageDlgAtPointer(job_.Text(k), MsgType::Error, mbOK, -200);
         FocusEntryAtFault(Edit6_, Edit7_, Edit8_);
         return;
@@ -646,7 +647,7 @@ void InputPageWidget::ShowBandTypes()
 
 void InputPageWidget::BitBtn16Click()
 {
-    const int image = ToggleAllGrain(job_, grainToggleState_);
+    const int image = document_.ToggleAllGrain(grainToggleState_);
     ShowGrainButton(image == 10);
     StringGrid2_->Refresh();
 }
@@ -656,13 +657,8 @@ void InputPageWidget::ComboBox1Change(int index)
     int col = 0, row = 0;
     if (index < 0 || !StringGrid2_->MouseToCell(ComboBox1_->pos() + QPoint(1, 1), col, row))
         return;
-    // Only the four code columns own a thickness and a mark to their right.
-    if (col < pcBandCode1 || col >= pcBandThick1 || row < 1 || row > job_.PartRowCount)
+    if (!document_.ChoosePartBand(col, row, index, S(ComboBox1_->itemText(index))))
         return;
-    job_.PartTable.cell(col, row) = S(ComboBox1_->itemText(index));
-    const BandType& band = job_.BandTable[size_t(std::min(index, kBandTypes - 1))];
-    job_.PartTable.SetLength(col + 4, row, band.thickness, band.thicknessExact);
-    job_.PartTable.cell(col + 8, row) = band.mark;
     StringGrid2_->Refresh();
     emit ResultOutdated();
 }

@@ -11,6 +11,7 @@
 
 #include "core/job.h"
 
+class ProjectDocument;
 class QComboBox;
 class QHBoxLayout;
 class QKeyEvent;
@@ -24,9 +25,9 @@ struct CellAddress;
 class InputPageWidget : public QWidget {
     Q_OBJECT
 public:
-    // The tables show the job's; their editors check what is typed there
-    // and keep it in the job.
-    InputPageWidget(Job& job, QWidget* parent);
+    // The tables show the document's and edit their cells in place; what
+    // follows an edit, and every other change, goes through its commands.
+    InputPageWidget(ProjectDocument& document, QWidget* parent);
 
     // The controls the window works with; the others are found by their
     // objectName like these.
@@ -145,7 +146,8 @@ private:
     // The band list over a band cell still current after a double-click.
     void OpenBandList(int col, int row);
 
-    Job& job_;
+    ProjectDocument& document_;
+    const Job& job_;  // the document's
     // The edited cell's text when its editing began: a refused edit puts it back.
     std::string cellTextBeforeEdit_;
     bool cellEditRefused_ = false;

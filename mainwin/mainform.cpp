@@ -83,6 +83,7 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     connect(&changes, &ProjectDocumentSignals::reportChanged, this, &TMainForm::ShowDocumentReport);
     connect(&changes, &ProjectDocumentSignals::tablesChanged, this, &TMainForm::RefreshTables);
     connect(&changes, &ProjectDocumentSignals::unitChanged, this, &TMainForm::RefreshTables);
+    connect(&changes, &ProjectDocumentSignals::bandsChanged, this, &TMainForm::ShowBandTypes);
 
     // Number text always uses "." (core/convert.h); nothing to switch.
 

@@ -208,6 +208,8 @@ public:
     // Redraws both tables and their captions after their text was changed
     // directly (project readers, imports, unit changes).
     void RefreshTables();
+    // The band boxes list the band table read again.
+    void ShowBandTypes();
     void UpdateTableCaptions();
     // The statistics captions with the current length and area units.
     void UpdateStatisticsCaptions();

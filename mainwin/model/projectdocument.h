@@ -14,6 +14,7 @@
 #include "core/manualpage.h"
 #include "core/report.h"
 #include "core/stock.h"
+#include "core/tables.h"
 #include "exchange/importexcel.h"
 #include "mainwin/model/bandfile.h"
 #include "mainwin/model/lengthunit.h"
@@ -26,11 +27,11 @@ enum class DocumentChange {
     FileState,    // the current file, its title or whether it is a project file
     Unit,         // the length unit and every length with it
     Report,       // the report or bill lines (see ReportVersion, BillVersion)
-    Tables,       // rows of the sheet or part table changed outside their cells
+    Tables,       // rows of the sheet or part table, or a cell's text, changed by a command
     Details,      // the project's details (cover title, author, client)
     Result,       // the placed parts and offcuts, their layouts and statistics
     Language,     // the language texts and the language's name
-    Bands,        // the band table read anew
+    Bands,        // the band table, read again from its file
 };
 
 // A message a command leaves for the window: a language text with a detail
@@ -229,6 +230,43 @@ public:
     // hold one. When no file can be read the job keeps its bands.
     BandReloadOutcome ReloadBands(const std::string& userFile, const std::string& shippedFile,
                                   const std::vector<BandType>& shown = {});
+
+    // -- the sheet and part tables --
+    // The cells the table grids edit in place; what follows an edit (the
+    // check, the totals, the band cells beside a code) goes through the
+    // commands below.
+    TextGrid& SheetCells() { return job_.SheetTable; }
+    TextGrid& PartCells() { return job_.PartTable; }
+    // A row from the entry boxes: 0, or the language text of the refusal,
+    // which changes nothing.
+    int AppendSheetRow(const SheetEntry& entry);
+    int AppendPartRow(const PartEntry& entry);
+    // The check of a cell whose editing ended; `textBefore` is its text when
+    // the editing began, which a refusal puts back. Told when the row is
+    // not as it was before the editing.
+    bool ValidateSheetCell(const std::string& textBefore, int col, int row, int* message = nullptr);
+    bool ValidatePartCell(const std::string& textBefore, int col, int row, int* message = nullptr);
+    // A move onto a cell, with the cell being edited (`editorOpen`, at
+    // `curCol`, `curRow`) checked first; on a part's rotation cell the move
+    // flips its lock instead. `textBefore` as the core's selection keeps it.
+    CellSelection SelectSheetCell(std::string& textBefore, int col, int row, bool editorOpen, int curCol,
+                                  int curRow);
+    CellSelection SelectPartCell(std::string& textBefore, int col, int row, bool editorOpen, int curCol, int curRow);
+    // Band type `band`, shown as `code`, into a part's band code cell at
+    // `col` (one of the four code columns), with its thickness and mark.
+    // False, changing nothing, for any other cell.
+    bool ChoosePartBand(int col, int row, int band, const std::string& code);
+    // Every part's rotation locked (state 1) or freed (0), by turns; returns
+    // the image the grain button shows next.
+    int ToggleAllGrain(int& state);
+    // False when `row` is no used row: nothing changes.
+    bool DeleteSheetRow(int row);
+    bool DeletePartRow(int row);
+    // Every row of the table gone; the result's rows name none of them.
+    void ClearSheets();
+    void ClearParts();
+    // The first cell the run could not read, sheets first.
+    std::optional<CellAddress> FirstUnreadableLength() const;
 
 private:
     void Notify(DocumentChange change) const
