@@ -418,7 +418,7 @@ void TMainForm::ShowManualOutcome(const ManualOutcome& out)
 
 void TMainForm::BuildDiagramPage()
 {
-    diagramPage_ = new DiagramPageWidget(job, diagram, PageControl1);
+    diagramPage_ = new DiagramPageWidget(document, diagram, PageControl1);
     diagramPage_->setObjectName("pag3");
     pag3 = diagramPage_;
     PageControl1->insertTab(PageControl1->indexOf(pag2) + 1, diagramPage_, "pag3");

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/diagram.h"
 #include "core/job.h"
 #include "core/manualpage.h"
 #include "core/report.h"
 #include "core/stock.h"
 #include "core/tables.h"
+#include "exchange/holzher.h"
 #include "exchange/importexcel.h"
 #include "mainwin/model/bandfile.h"
 #include "mainwin/model/lengthunit.h"
@@ -147,6 +149,11 @@ public:
     const std::vector<LayoutGroup>& Layouts() { return job_.Layouts(); }
     // The details as the properties dialog leaves them.
     void SetDetails(const JobDetails& details);
+    // A click on the diagram `view` of this job: a join re-divides the
+    // result's offcuts (DiagramView::Click).
+    JoinOutcome ClickDiagram(DiagramView& view);
+    // The panel-saw export (ExportHolzherJob), which takes the next job number.
+    HolzherResult ExportHolzher(const std::string& stagingFolder, const HolzherHooks& hooks);
 
     // -- commands --
     // Empties the tables, the result, its statistics and the report, and
