@@ -284,3 +284,9 @@ HolzherResult ProjectDocument::ExportHolzher(const std::string& stagingFolder, c
 {
     return ExportHolzherJob(job_, stagingFolder, hooks);
 }
+
+void ProjectDocument::ClearStatistics(const std::string& text)
+{
+    job_.ClearStatistics(text);
+    Notify(DocumentChange::Result);
+}

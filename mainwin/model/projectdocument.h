@@ -91,6 +91,9 @@ public:
     ProjectDocument(const ProjectDocument&) = delete;
     ProjectDocument& operator=(const ProjectDocument&) = delete;
 
+    // The forms read the job; they change it only through the commands
+    // below. The writable one is for the composition root's checks and for
+    // tests that set a job up.
     Job& job() { return job_; }
     const Job& job() const { return job_; }
 
@@ -152,6 +155,8 @@ public:
     // A click on the diagram `view` of this job: a join re-divides the
     // result's offcuts (DiagramView::Click).
     JoinOutcome ClickDiagram(DiagramView& view);
+    // Every statistic reads `text` until a result is reported.
+    void ClearStatistics(const std::string& text);
     // The panel-saw export (ExportHolzherJob), which takes the next job number.
     HolzherResult ExportHolzher(const std::string& stagingFolder, const HolzherHooks& hooks);
 
