@@ -272,7 +272,7 @@ void StallAfterRun(benchmark::State& state, const Job& source)
     f->resize(900, 650);
     f->show();
     for (auto _ : state) {
-        Job& job = f->job;
+        Job& job = forms.document->job();
         job.settings.JedMere = source.settings.JedMere;
         job.settings.Testera = source.settings.Testera;
         job.settings.autoparam = source.settings.autoparam;

@@ -1,6 +1,7 @@
 #include "core/diagram.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/convert.h"
@@ -477,8 +478,9 @@ bool DiagramView::MouseMove(int x, int y, int areaWidth, int areaHeight)
     return changed;
 }
 
-JoinOutcome DiagramView::Click()
+JoinOutcome DiagramView::Click(Job& job)
 {
+    assert(&job == &job_);
     int& sel = join_.selected;
     const int hov = join_.hovered;
     const int n = ShownSheet();
@@ -508,11 +510,11 @@ JoinOutcome DiagramView::Click()
     sel = kNoOffcut;
     if (g.kind == JoinGeometry::NoSharedEnd)
         return JoinOutcome::Cleared;
-    job_.Offcuts[size_t(ia)] = g.a;
+    job.Offcuts[size_t(ia)] = g.a;
     if (g.kind == JoinGeometry::Merged)
-        job_.Offcuts.erase(job_.Offcuts.begin() + ib);
+        job.Offcuts.erase(job.Offcuts.begin() + ib);
     else
-        job_.Offcuts[size_t(ib)] = g.b;
+        job.Offcuts[size_t(ib)] = g.b;
     // Indices may have moved; the next hover sets the item again.
     ResetHover();
     return JoinOutcome::Joined;

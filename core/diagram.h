@@ -138,7 +138,7 @@ struct FrameHighlight {
 // highlight, and the join selection.
 class DiagramView {
 public:
-    explicit DiagramView(Job& job) : job_(job) {}
+    explicit DiagramView(const Job& job) : job_(job) {}
 
     // The two-click join: the item picked first and the item last under the
     // mouse (offcut indices, kPartUnderMouse for a part, kNoOffcut or more
@@ -162,8 +162,9 @@ public:
     // The mouse moved to (x, y) in an area of that size. Returns true when
     // the label or a frame changed.
     bool MouseMove(int x, int y, int areaWidth, int areaHeight);
-    // A click anywhere: acts on the item last under the mouse.
-    JoinOutcome Click();
+    // A click anywhere: acts on the item last under the mouse. A join
+    // re-divides the offcuts of `job`, the job this view shows.
+    JoinOutcome Click(Job& job);
     // The page control took the focus.
     void FocusEntered() { join_.selected = kNoOffcutFocus; }
 
@@ -184,7 +185,7 @@ private:
     int ShownSheet() const;
     void ResetHover();
 
-    Job& job_;
+    const Job& job_;
     JoinPick join_;
     int layout_ = 0;
     std::string hoverReadout_;

@@ -49,7 +49,7 @@ bool MadeFrom(const LayoutSource& from, const Job& job)
     return true;
 }
 
-void NoteSource(Job& job)
+void NoteSource(const Job& job)
 {
     LayoutSource& from = job.LayoutsMadeFrom;
     from.placed.clear();
@@ -65,7 +65,7 @@ void NoteSource(Job& job)
     from.rowUsage = job.SheetRowUsage;
 }
 
-void Group(Job& job)
+void Group(const Job& job)
 {
     const int sheetRows = std::max(job.SheetRowCount, 0);
     job.SheetRowUsage.assign(size_t(sheetRows) + 1, 0);
@@ -155,9 +155,11 @@ void GroupLayouts(Job& job)
     NoteSource(job);
 }
 
-const std::vector<LayoutGroup>& Job::Layouts()
+const std::vector<LayoutGroup>& Job::Layouts() const
 {
-    if (!MadeFrom(LayoutsMadeFrom, *this))
-        GroupLayouts(*this);
+    if (!MadeFrom(LayoutsMadeFrom, *this)) {
+        Group(*this);
+        NoteSource(*this);
+    }
     return LayoutTable;
 }

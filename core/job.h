@@ -350,13 +350,15 @@ public:
     std::vector<RemainingPart> RemainingParts;   // indexed by grid row - 1
     std::vector<PlacedPart> PlacedParts;
     std::vector<OffcutRect> Offcuts;
-    std::vector<LayoutGroup> LayoutTable;
-    std::vector<int32_t> SheetRowUsage;          // indexed by sheet grid row; [0] unused
+    // The layout groups are worked out from the result and kept until it
+    // changes: readers of a const job may group them again.
+    mutable std::vector<LayoutGroup> LayoutTable;
+    mutable std::vector<int32_t> SheetRowUsage;  // indexed by sheet grid row; [0] unused
     // The result's sheet layouts (LayoutTable, SheetRowUsage) as they stand:
     // grouped again only when the result, the row counts or PrintDuplicate
     // changed, or the table was written over, since they were last grouped.
-    const std::vector<LayoutGroup>& Layouts();
-    LayoutSource LayoutsMadeFrom;
+    const std::vector<LayoutGroup>& Layouts() const;
+    mutable LayoutSource LayoutsMadeFrom;
     int64_t OptimizerPartQtySum = 0;
     int64_t PartQtySum = 0;
     // A loaded project may set the part-row count without rebuilding the records.

@@ -129,7 +129,7 @@ std::string HolzherPartsFile(const Job& job, const std::string& jobName)
     return out;
 }
 
-std::string HolzherMaterialFile(Job& job)
+std::string HolzherMaterialFile(const Job& job)
 {
     std::string out;
     const int page = CodePageOfLanguage(job.LanguageName);

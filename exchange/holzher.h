@@ -25,7 +25,7 @@ bool CheckHolzherCells(const Job& job, int& table, int& column, int& row);
 // the sheet row of each layout's first sheet. Both throw ConversionError on a
 // cell that CheckHolzherCells refuses.
 std::string HolzherPartsFile(const Job& job, const std::string& jobName);
-std::string HolzherMaterialFile(Job& job);
+std::string HolzherMaterialFile(const Job& job);
 
 enum class HolzherStatus {
     Exported,

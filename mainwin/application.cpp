@@ -167,7 +167,7 @@ ProgramForms CreateForms()
         f.main = new TMainForm(*f.document, *f.documentSignals, CommandLineProject());
         TMainForm& main = *f.main;
         main.FormCreate();
-        Job& job = main.job;
+        const Job& job = main.job;
         const LanguageTexts& texts = job.LanguageTable;
         // Each dialog takes the captions of the language shown as it is made
         // (the about box keeps its own until the language changes).

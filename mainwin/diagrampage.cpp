@@ -11,6 +11,7 @@
 #include "core/convert.h"
 #include "core/diagram.h"
 #include "core/job.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/paintbox.h"
 
 namespace {
@@ -60,8 +61,8 @@ QFont DiagramFont(const Job& job, const QFont& base)
 
 }  // namespace
 
-DiagramPageWidget::DiagramPageWidget(const Job& job, DiagramView& diagram, QWidget* parent)
-    : QWidget(parent), job_(job), diagram_(diagram)
+DiagramPageWidget::DiagramPageWidget(ProjectDocument& document, DiagramView& diagram, QWidget* parent)
+    : QWidget(parent), document_(document), job_(document.job()), diagram_(diagram)
 {
     auto* top = new QHBoxLayout;
     Label39 = new QLabel("1", this);
@@ -182,7 +183,7 @@ void DiagramPageWidget::ShowFirstLayout()
 
 void DiagramPageWidget::Image5Click()
 {
-    const JoinOutcome outcome = diagram_.Click();
+    const JoinOutcome outcome = document_.ClickDiagram(diagram_);
     // Only a join that changed the offcuts is accepted again: a repeated
     // acceptance would enable the stock commands once more for the same result.
     if (outcome == JoinOutcome::Joined) {

@@ -6,6 +6,7 @@
 
 class DiagramView;
 class Job;
+class ProjectDocument;
 class QFont;
 class QLabel;
 class QPainter;
@@ -17,7 +18,7 @@ class DiagramPageWidget : public QWidget {
     Q_OBJECT
 public:
     // Shows `diagram` of `job`; both outlive the page.
-    DiagramPageWidget(const Job& job, DiagramView& diagram, QWidget* parent);
+    DiagramPageWidget(ProjectDocument& document, DiagramView& diagram, QWidget* parent);
 
     // The layout shown and the last one the selector reaches.
     int ShownLayout() const;
@@ -44,6 +45,7 @@ private:
     void Paint(QPainter& p);
     void MouseMove(int x, int y);
 
+    ProjectDocument& document_;
     const Job& job_;
     DiagramView& diagram_;
     TPaintBox* Image5 = nullptr;          // the cutting diagram

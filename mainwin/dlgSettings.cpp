@@ -600,12 +600,15 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
         std::string why;
         if (CheckLanguageFile(languageName, &why) == LanguageFileState::Damaged)
             throw std::runtime_error(why);
+        // The window reads the language into the document and shows it; a
+        // window that fails leaves the language as it was.
         TellLanguageChanged(languageName);
-        // The main window has its texts; the dialogs take theirs from the
-        // file as it reads now (a damaged one leaves every caption as it was).
+        // The dialogs take their texts from the file as it reads now (a
+        // damaged one leaves every caption as it was).
         LanguageTexts texts = j.LanguageTable;
         const bool sound = ReadLanguage(languageName, texts);
-        document_.ChangeLanguage(languageName, texts);
+        if (j.LanguageName != languageName || texts != j.LanguageTable)
+            document_.ChangeLanguage(languageName, texts);
         if (sound) {
             Retranslate(j.LanguageTable);
             // The default company details read in the new language.

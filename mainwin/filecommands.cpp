@@ -324,7 +324,7 @@ void TMainForm::RecentClick(int k)
 
 void TMainForm::AddRecentProject(const std::string& name)
 {
-    if (AddRecent(job.settings.rp, name))
+    if (document.settings().AddRecentProject(name))
         UpdateRecentMenu();
 }
 

@@ -5,6 +5,7 @@
 #include "core/convert.h"
 #include "exchange/holzher.h"
 #include "mainwin/folders.h"
+#include "mainwin/model/projectdocument.h"
 #include "mainwin/mainform.h"
 #include "mainwin/messages.h"
 #include "mainwin/settings.h"
@@ -42,7 +43,7 @@ void TMainForm::ExportHolzherJob()
     hooks.saveProject = [this](const std::string& file) {
         SaveToFileBNVK(job, ProgramFolder() + "Config/template.bvr", file, LocalNow());
     };
-    const HolzherResult r = ::ExportHolzherJob(job, StagingFolder(job.settings.HolzherPath), hooks);
+    const HolzherResult r = document.ExportHolzher(StagingFolder(job.settings.HolzherPath), hooks);
     switch (r.status) {
     case HolzherStatus::Exported:
         MessageDlg(job.Text(kMsgJobWrittenTo) + "\n" + r.jobFolder, MsgType::Information, mbOK);

@@ -73,7 +73,7 @@ void TMainForm::BuildInputPages()
     PageControl1->insertTab(0, input_, "pag1");
     pag1 = input_;
     // Before the first result the statistics read 0.
-    job.ClearStatistics("0");
+    document.ClearStatistics("0");
     ShowStatistics();
 
     // Table pop-up menus.

@@ -94,7 +94,9 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
 
     // The settings, the language first: a bad language file ends the start here.
     SettingsStore& store = settingsStore();
-    std::string language = ReadLanguageHandOff(store, job.settings);
+    Settings stored = job.settings;
+    std::string language = ReadLanguageHandOff(store, stored);
+    document.settings().Replace(stored);
     // A language whose file is gone must not stop every start: the shipped
     // English file stands in (and is stored as the language at close).
     // A damaged one does the same, said once; a damaged English file ends
@@ -127,7 +129,9 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     folders.soundPath = ShippedSoundFile();
     folders.projectPath = ProjectsFolder();
     folders.holzherPath = QDir::homePath().toStdString() + "/Holzher-BNVK/";
-    ReadSettings(store, job.settings, folders, [this](const std::string& name) {
+    // What follows a setting reads it from the document.
+    ReadSettings(store, stored, folders, [this, &stored](const std::string& name) {
+        document.settings().Replace(stored);
         if (name == "StatFontSize") {
             ApplyReportFontSize();
         } else if (name == "Kantiranje") {
@@ -136,11 +140,12 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
             ApplyWindowPlacement();
         }
     });
+    document.settings().Replace(stored);
     // The hidden default folder of earlier versions was nobody's choice; it
     // stays only where projects were kept in it.
     if (job.settings.ProjectPath == FormerProjectsFolder() &&
         QDir(QString::fromStdString(FormerProjectsFolder())).isEmpty())
-        job.settings.ProjectPath = ProjectsFolder();
+        document.settings().SetProjectPath(ProjectsFolder());
     if (!store.ResetBackup().empty())
         MessageDlg(job.Text(kMsgSettingsReset) + " " + store.ResetBackup(), MsgType::Warning, mbOK);
     if (!store.Writable())
@@ -218,10 +223,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::FormClose()
 {
-    Settings& s = job.settings;
+    Settings s = job.settings;
     s.Jezik = job.LanguageName;
     s.ProjectPath = job.CurrentProjectFile;
-    StoreWindowPlacement();
+    StoreWindowPlacement(s);
+    document.settings().Replace(s);
     // The window closes all the same; the user must at least learn that the
     // settings of this run are lost (unless told so at start already).
     std::string error;
@@ -260,9 +266,8 @@ void TMainForm::ApplyWindowPlacement()
     }
 }
 
-void TMainForm::StoreWindowPlacement()
+void TMainForm::StoreWindowPlacement(Settings& s) const
 {
-    Settings& s = job.settings;
     const QRect g = geometry();
     s.frmtop = g.top();
     s.frmleft = g.left();
@@ -321,7 +326,7 @@ void TMainForm::ShowViewFont(const QFont& font)
 
 void TMainForm::Retranslate(const LanguageTexts& texts)
 {
-    const MainCaptionTargets targets{&PrintFontName, &ViewFontName, &job.SheetTable, &job.PartTable};
+    const MainCaptionTargets targets{&PrintFontName, &ViewFontName, &document.SheetCells(), &document.PartCells()};
     ApplyCaptions(texts, kCaptionsMain, this, &targets);
 }
 
@@ -418,7 +423,7 @@ void TMainForm::ShowManualOutcome(const ManualOutcome& out)
 
 void TMainForm::BuildDiagramPage()
 {
-    diagramPage_ = new DiagramPageWidget(job, diagram, PageControl1);
+    diagramPage_ = new DiagramPageWidget(document, diagram, PageControl1);
     diagramPage_->setObjectName("pag3");
     pag3 = diagramPage_;
     PageControl1->insertTab(PageControl1->indexOf(pag2) + 1, diagramPage_, "pag3");
@@ -466,7 +471,11 @@ void TMainForm::PageControl1Change()
 
 void TMainForm::ShowLanguageTexts(const std::string& languageName)
 {
-    if (!ReadLanguage(languageName, job.LanguageTable))
+    // A damaged file gives what it has above the bad line, and its message.
+    LanguageTexts texts = job.LanguageTable;
+    const bool sound = ReadLanguage(languageName, texts);
+    document.ChangeLanguage(languageName, texts);
+    if (!sound)
         return;
     Retranslate(job.LanguageTable);
     UseQtTranslation(languageName);
@@ -474,7 +483,13 @@ void TMainForm::ShowLanguageTexts(const std::string& languageName)
 
 void TMainForm::ShowLanguage(const std::string& languageName)
 {
-    ShowLanguageTexts(languageName);
+    // A language shown already is not read again.
+    if (languageName != job.LanguageName) {
+        ShowLanguageTexts(languageName);
+    } else {
+        Retranslate(job.LanguageTable);
+        UseQtTranslation(languageName);
+    }
     // Qt's file dialogs keep texts of the language they were built in (their
     // side panel's places, their titles): they are built again when next used.
     ForgetFileDialogs();

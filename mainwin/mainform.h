@@ -63,7 +63,7 @@ public:
 
     // -- the document shown --
     ProjectDocument& document;
-    Job& job;  // the document's
+    const Job& job;  // the document's
     // The report boxes show the document's lines; what the user types there
     // goes back into it (TakeReportEdit), what the window fills in does not.
     void ShowReportLines(QPlainTextEdit* box, const std::vector<ReportLine>& lines);
@@ -99,7 +99,7 @@ public:
     // Applies the six window-placement values of the settings.
     void ApplyWindowPlacement();
     // Stores the current window placement into the settings.
-    void StoreWindowPlacement();
+    void StoreWindowPlacement(Settings& s) const;
     // Puts the default sheet size into the sheet entry boxes.
     void ShowDefaultSheetSize();
     // Enables the band entry boxes exactly when edge banding is on.

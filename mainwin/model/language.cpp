@@ -25,17 +25,17 @@ bool between(std::string_view line, char mark, std::string_view& out)
     return true;
 }
 
-LanguageTexts* programTable = nullptr;
+const LanguageTexts* programTable = nullptr;
 
 }  // namespace
 
-LanguageTexts& CurrentLanguageTable()
+const LanguageTexts& CurrentLanguageTable()
 {
-    static LanguageTexts fallback;
+    static const LanguageTexts fallback{};
     return programTable ? *programTable : fallback;
 }
 
-void UseLanguageTable(LanguageTexts* table) { programTable = table; }
+void UseLanguageTable(const LanguageTexts* table) { programTable = table; }
 
 LanguageParseResult ParseLanguageText(std::string_view content, LanguageTexts& table)
 {

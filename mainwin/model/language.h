@@ -33,9 +33,9 @@ std::string ReadWholeFile(const std::string& path);
 
 // The texts messages are read from when shown: the table handed to
 // UseLanguageTable, or a table of their own while none is.
-LanguageTexts& CurrentLanguageTable();
+const LanguageTexts& CurrentLanguageTable();
 // The program's table (the main window's job's); nullptr: a table of their own.
-void UseLanguageTable(LanguageTexts* table);
+void UseLanguageTable(const LanguageTexts* table);
 
 // A text of the running program's language by its index, read when used,
 // so that a message named once shows in the language chosen since.

@@ -271,3 +271,22 @@ void ProjectDocument::SetDetails(const JobDetails& details)
     job_.Details = details;
     Notify(DocumentChange::Details);
 }
+
+JoinOutcome ProjectDocument::ClickDiagram(DiagramView& view)
+{
+    const JoinOutcome outcome = view.Click(job_);
+    if (outcome == JoinOutcome::Joined)
+        Notify(DocumentChange::Result);
+    return outcome;
+}
+
+HolzherResult ProjectDocument::ExportHolzher(const std::string& stagingFolder, const HolzherHooks& hooks)
+{
+    return ExportHolzherJob(job_, stagingFolder, hooks);
+}
+
+void ProjectDocument::ClearStatistics(const std::string& text)
+{
+    job_.ClearStatistics(text);
+    Notify(DocumentChange::Result);
+}

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/diagram.h"
 #include "core/job.h"
 #include "core/manualpage.h"
 #include "core/report.h"
 #include "core/stock.h"
 #include "core/tables.h"
+#include "exchange/holzher.h"
 #include "exchange/importexcel.h"
 #include "mainwin/model/bandfile.h"
 #include "mainwin/model/lengthunit.h"
@@ -89,6 +91,9 @@ public:
     ProjectDocument(const ProjectDocument&) = delete;
     ProjectDocument& operator=(const ProjectDocument&) = delete;
 
+    // The forms read the job; they change it only through the commands
+    // below. The writable one is for the composition root's checks and for
+    // tests that set a job up.
     Job& job() { return job_; }
     const Job& job() const { return job_; }
 
@@ -147,6 +152,13 @@ public:
     const std::vector<LayoutGroup>& Layouts() { return job_.Layouts(); }
     // The details as the properties dialog leaves them.
     void SetDetails(const JobDetails& details);
+    // A click on the diagram `view` of this job: a join re-divides the
+    // result's offcuts (DiagramView::Click).
+    JoinOutcome ClickDiagram(DiagramView& view);
+    // Every statistic reads `text` until a result is reported.
+    void ClearStatistics(const std::string& text);
+    // The panel-saw export (ExportHolzherJob), which takes the next job number.
+    HolzherResult ExportHolzher(const std::string& stagingFolder, const HolzherHooks& hooks);
 
     // -- commands --
     // Empties the tables, the result, its statistics and the report, and

@@ -7,6 +7,7 @@
 #include "core/convert.h"
 #include "core/unitchange.h"
 #include "core/units.h"
+#include "mainwin/model/projectcommands.h"
 
 namespace {
 
@@ -135,3 +136,5 @@ void SettingsModel::SetCompanyDetails(const std::string& typed)
 {
     job_.settings.CompanyDetails = StoredCompanyDetails(job_, typed);
 }
+
+bool SettingsModel::AddRecentProject(const std::string& name) { return AddRecent(job_.settings.rp, name); }

@@ -69,6 +69,13 @@ public:
     void SetDateFormat(const std::string& pattern) { job_.settings.DateFormat = pattern; }
     void SetHatch(int spacing) { job_.settings.LayoutSrafura = spacing; }
     void SetPrintDuplicate(bool on) { job_.settings.PrintDuplicate = on; }
+    void SetProjectPath(const std::string& path) { job_.settings.ProjectPath = path; }
+    // A project opened or saved goes first in the recent list; false when
+    // the list stays as it was.
+    bool AddRecentProject(const std::string& name);
+    // Every setting at once, as the settings file is read at start-up and
+    // written at the end.
+    void Replace(const Settings& settings) { job_.settings = settings; }
 
 private:
     template <class T>

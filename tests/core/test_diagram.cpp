@@ -276,11 +276,11 @@ TEST(DiagramJoin, TableOfCases)
         ASSERT_EQ(job.LayoutCount(), 1);
 
         Hover(view, job, c.first);
-        EXPECT_EQ(view.Click(), JoinOutcome::Selected);
+        EXPECT_EQ(view.Click(job), JoinOutcome::Selected);
         const int firstSel = view.Join().selected;
         EXPECT_EQ(firstSel, c.first.part ? kPartUnderMouse : c.first.index);
         Hover(view, job, c.second);
-        EXPECT_EQ(view.Click(), c.outcome);
+        EXPECT_EQ(view.Click(job), c.outcome);
         EXPECT_EQ(view.Join().selected, c.outcome == JoinOutcome::Kept ? firstSel : kNoOffcut);
         EXPECT_TRUE(SameRects(job.Offcuts, c.after.empty() ? c.offcuts : c.after));
     }
@@ -295,7 +295,7 @@ TEST(DiagramJoin, LayoutChangeClearsSelectionAndHoverButRepaintsDoNot)
     ASSERT_EQ(job.LayoutCount(), 2);
 
     Hover(view, job, {false, 0});
-    view.Click();
+    view.Click(job);
     // Repaints between the clicks leave the selection alone.
     (void)view.Scene(100, 100, CharWidth6);
     view.MouseMove(50, 99, 100, 100);  // over nothing
@@ -305,7 +305,7 @@ TEST(DiagramJoin, LayoutChangeClearsSelectionAndHoverButRepaintsDoNot)
     EXPECT_EQ(view.Join().selected, kNoOffcut);
     EXPECT_EQ(view.Join().hovered, kNoOffcut);
     // A click before the mouse touched anything on the new layout selects nothing.
-    EXPECT_EQ(view.Click(), JoinOutcome::Cleared);
+    EXPECT_EQ(view.Click(job), JoinOutcome::Cleared);
     EXPECT_EQ(view.Join().selected, kNoOffcut);
     // The position is clamped to the table.
     EXPECT_EQ(view.SetLayout(7), 1);
@@ -323,7 +323,7 @@ TEST(DiagramHover, ReadoutAndFrameColours)
     EXPECT_EQ(view.HoverReadout(), "L:1000mm W:1666mm A=1.666 m²");
     EXPECT_EQ(view.FrameOf(false, 0), FrameColour::Red);
     EXPECT_EQ(view.Join().hovered, 0);
-    view.Click();
+    view.Click(job);
     // Still inside: the frame is not redrawn.
     EXPECT_FALSE(view.MouseMove(101, 300, 700, 600));
     EXPECT_EQ(view.FrameOf(false, 0), FrameColour::Red);

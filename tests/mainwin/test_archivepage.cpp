@@ -102,7 +102,7 @@ TEST_F(ArchivePage, PriceEditAndEnteringThePage)
     waitForScan();
     ASSERT_EQ(page().RowCount(), 4);
     // The job is not touched by the archive.
-    EXPECT_EQ(f->job.SheetRowCount, 0);
+    EXPECT_EQ(f->document.job().SheetRowCount, 0);
 
     // Column 0 cannot be selected; a price typed into column 2 sets the row's total.
     EXPECT_FALSE(widget<TStringGrid>("StringGrid3")->SelectCell(0, 2));

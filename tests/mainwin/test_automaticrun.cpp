@@ -42,7 +42,7 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
 // progress window blocks the rest, and the job gets the one-thread result.
 TEST_F(AutomaticRunWindow, TheEventLoopRunsThroughALargeRun)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     job.settings.JedMere = luMillimetre;
     job.settings.Testera = 40;
     job.settings.autoparam = 2;
@@ -102,7 +102,7 @@ TEST_F(AutomaticRunWindow, TheEventLoopRunsThroughALargeRun)
 // the documents the boxes had are freed as they are replaced.
 TEST_F(AutomaticRunWindow, TheResultMadeBesideTheWindowIsTheWindowsOwn)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     job.settings.JedMere = luMillimetre;
     job.settings.Testera = 40;
     const BenchJobFault fault = ReadBenchJobTables(std::string(BRENVIK_FIXTURES) + "/benchjobs/workshop-600", job);
@@ -187,7 +187,7 @@ TEST_F(AutomaticRunWindow, TheRunsThreadKeepsTheWindowsPriority)
 // nowhere until another window came and went.
 TEST_F(AutomaticRunWindow, TheKeysComeBackToTheWindowAfterARun)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     job.settings.JedMere = luMillimetre;
     const BenchJobFault fault = ReadBenchJobTables(std::string(BRENVIK_FIXTURES) + "/benchjobs/workshop-600", job);
     ASSERT_TRUE(fault.why.empty()) << fault.path << ": " << fault.why;

@@ -53,7 +53,7 @@ TEST_F(DiagramPage, ShowsTheFirstLayoutAndPagesThroughTheOthers)
     EXPECT_EQ(f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->maximum(), 1);
     EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "1");
     EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label7")->text().toStdString(),
-              text(70) + " 100cm x 50cm " + text(38) + "=" + FormatArea(50000000, f->job.settings.AreaStyle, true) +
+              text(70) + " 100cm x 50cm " + text(38) + "=" + FormatArea(50000000, f->document.job().settings.AreaStyle, true) +
                   " (x1)");
     f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(1);
     EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "2");
@@ -72,7 +72,7 @@ TEST_F(DiagramPage, SheetLabelFollowsALanguageChangeOnTheNextPaint)
 
 TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     const std::string reportBefore = f->reportBox()->toPlainText().toStdString();
     const OffcutRect a = job.Offcuts[0], b = job.Offcuts[1];
 
@@ -105,8 +105,8 @@ TEST_F(DiagramPage, HoverReadoutAndTwoClickJoin)
 
 TEST_F(DiagramPage, ChangingTheLayoutDropsAHalfMadeJoin)
 {
-    hover(centre(f->job.Offcuts[0]));
-    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
+    hover(centre(f->document.job().Offcuts[0]));
+    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(f->document.job().Offcuts[0]));
     ASSERT_EQ(f->diagram.Join().selected, 0);
     f->diagramPage()->findChild<TPaintBox*>("Image5")->repaint();
     EXPECT_EQ(f->diagram.Join().selected, 0);  // a repaint is no layout change
@@ -129,7 +129,7 @@ TEST_F(DiagramPage, PrintGoesToTheFirstLayoutAndNeedsOne)
     EXPECT_EQ(f->diagramPage()->findChild<QLabel*>("Label39")->text(), "1");
 
     f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setValue(1);
-    f->job.PlacedParts.clear();  // a project opened without a result
+    f->document.job().PlacedParts.clear();  // a project opened without a result
     f->Print1Click();
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->value(), 1);
@@ -137,8 +137,8 @@ TEST_F(DiagramPage, PrintGoesToTheFirstLayoutAndNeedsOne)
 
 TEST_F(DiagramPage, PageControlTakingTheFocusDropsTheSelection)
 {
-    hover(centre(f->job.Offcuts[0]));
-    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
+    hover(centre(f->document.job().Offcuts[0]));
+    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(f->document.job().Offcuts[0]));
     ASSERT_EQ(f->diagram.Join().selected, 0);
     if (QWidget* w = QApplication::focusWidget())
         w->clearFocus();
@@ -146,7 +146,7 @@ TEST_F(DiagramPage, PageControlTakingTheFocusDropsTheSelection)
     QCoreApplication::processEvents();
     EXPECT_EQ(f->diagram.Join().selected, kNoOffcutFocus);
     // The next click starts a new selection.
-    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(f->job.Offcuts[0]));
+    QTest::mouseClick(f->diagramPage()->findChild<TPaintBox*>("Image5"), Qt::LeftButton, {}, centre(f->document.job().Offcuts[0]));
     EXPECT_EQ(f->diagram.Join().selected, 0);
 }
 
@@ -155,7 +155,7 @@ TEST_F(DiagramPage, PageControlTakingTheFocusDropsTheSelection)
 TEST_F(DiagramPage, PartNamesStayInsideTheirOutline)
 {
     auto picture = [this](const std::string& name) {
-        f->job.PartTable.cell(4, 1) = name;
+        f->document.job().PartTable.cell(4, 1) = name;
         f->diagramPage()->findChild<TPaintBox*>("Image5")->update();
         return f->diagramPage()->findChild<TPaintBox*>("Image5")->grab().toImage();
     };

@@ -31,7 +31,7 @@ protected:
         d = TestForms().exportDxf;
         ASSERT_NE(d, nullptr);
         // One sheet 2800 x 2070 mm with one part, as after an optimisation.
-        Job& job = f->job;
+        Job& job = f->document.job();
         job.settings.JedMere = luMillimetre;
         job.settings.Testera = 40;
         SetSheet(job, 1, "2800", "2070", "1", "Oak");
@@ -289,7 +289,7 @@ TEST_F(ExportDxf, ExportWritesDrawingAndSettings)
     EXPECT_NE(dxf.find("\r\n600\r\n"), std::string::npos);
     EXPECT_EQ(dxf.find("Door"), std::string::npos);  // part names switched off
     EXPECT_EQ(dxf.substr(dxf.size() - 5), "EOF\r\n");
-    ASSERT_EQ(f->job.LayoutTable.size(), 1u);
+    ASSERT_EQ(f->document.job().LayoutTable.size(), 1u);
     EXPECT_EQ(d->LastDxfFile, target);
     EXPECT_EQ(stored().filepath, target);
     EXPECT_FALSE(stored().itemOutputs[diPartName]);
@@ -426,12 +426,12 @@ TEST_F(ExportDxf, MenuCommandShowsTheDialog)
 
     // An export from the menu: the diagram view follows the regrouped layouts.
     chosen = target;
-    f->job.LayoutTable = {{1, 1}, {1, 1}, {1, 1}};
+    f->document.job().LayoutTable = {{1, 1}, {1, 1}, {1, 1}};
     f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->setRange(0, 2);
     QTimer::singleShot(0, [&] { d->btnExport->click(); });
     toDXF->trigger();
     EXPECT_TRUE(QFile::exists(QString::fromStdString(target)));
-    EXPECT_EQ(f->job.LayoutCount(), 1);
+    EXPECT_EQ(f->document.job().LayoutCount(), 1);
     EXPECT_EQ(f->diagramPage()->findChild<QScrollBar*>("ScrollBar2")->maximum(), 0);
 }
 
@@ -454,7 +454,7 @@ TEST_F(ExportDxf, CustomisedDialogStaysOnTheScreen)
 TEST_F(ExportDxf, FirstExportStartsInTheProjectFolderWithItsName)
 {
     QDir().mkpath(user.path() + "/jobs");
-    f->job.CurrentProjectFile = user.path().toStdString() + "/jobs/kitchen.bvr";
+    f->document.job().CurrentProjectFile = user.path().toStdString() + "/jobs/kitchen.bvr";
     show();
     d->LastDxfFile.clear();
     QString folder, file;

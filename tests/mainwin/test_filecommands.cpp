@@ -77,18 +77,18 @@ protected:
         f->Button4Click();
         activate();
         ASSERT_TRUE(messages.empty()) << lastMessage();
-        ASSERT_GT(f->job.PlacedCount(), 0);
+        ASSERT_GT(f->document.job().PlacedCount(), 0);
     }
     // The cells of every used row of both tables.
     std::vector<std::string> tables() const
     {
         std::vector<std::string> cells;
-        for (int r = 1; r <= f->job.SheetRowCount; ++r)
+        for (int r = 1; r <= f->document.job().SheetRowCount; ++r)
             for (int c = 1; c < kSheetCols; ++c)
-                cells.push_back(f->job.SheetTable.cell(c, r));
-        for (int r = 1; r <= f->job.PartRowCount; ++r)
+                cells.push_back(f->document.job().SheetTable.cell(c, r));
+        for (int r = 1; r <= f->document.job().PartRowCount; ++r)
             for (int c = 1; c < kPartCols; ++c)
-                cells.push_back(f->job.PartTable.cell(c, r));
+                cells.push_back(f->document.job().PartTable.cell(c, r));
         return cells;
     }
 
@@ -99,7 +99,7 @@ protected:
 
 TEST_F(FileCommands, SaveNewOpenRecentGivesTheSameJob)
 {
-    f->job.settings.LoadSema = false;  // an open shows the stored result
+    f->document.job().settings.LoadSema = false;  // an open shows the stored result
     answer = mrYes;
     f->Pocninovo1Click();
     ASSERT_EQ(messages.size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(FileCommands, SaveNewOpenRecentGivesTheSameJob)
     messages.clear();
     typeJobAndRun();
     const std::vector<std::string> before = tables();
-    const auto placed = f->job.PlacedParts;
+    const auto placed = f->document.job().PlacedParts;
     const std::string parts = label("Label34");
 
     // Save: no project is current yet, so the dialog asks for the name.
@@ -118,9 +118,9 @@ TEST_F(FileCommands, SaveNewOpenRecentGivesTheSameJob)
     EXPECT_TRUE(requests[0].save);
     EXPECT_EQ(requests[0].title, text(168));
     EXPECT_EQ(requests[0].defaultSuffix, "bvr");
-    EXPECT_EQ(f->job.CurrentProjectFile, path("kitchen.bvr"));
+    EXPECT_EQ(f->document.job().CurrentProjectFile, path("kitchen.bvr"));
     EXPECT_EQ(caption(), "Brenvik - kitchen");  // as after an open
-    EXPECT_EQ(f->job.settings.rp[0], path("kitchen.bvr"));
+    EXPECT_EQ(f->document.job().settings.rp[0], path("kitchen.bvr"));
     EXPECT_TRUE(f->findChild<QAction*>("recent0")->isVisible());
     EXPECT_TRUE(f->findChild<QAction*>("N6")->isVisible());
     EXPECT_EQ(f->findChild<QAction*>("recent0")->text(), "&1 " + f->RecentCaption(path("kitchen.bvr")));
@@ -130,11 +130,11 @@ TEST_F(FileCommands, SaveNewOpenRecentGivesTheSameJob)
     EXPECT_EQ(requests.size(), 1u);
 
     f->Pocninovo1Click();
-    EXPECT_EQ(f->job.SheetRowCount, 0);
-    EXPECT_EQ(f->job.PlacedCount(), 0);
+    EXPECT_EQ(f->document.job().SheetRowCount, 0);
+    EXPECT_EQ(f->document.job().PlacedCount(), 0);
     EXPECT_EQ(label("Label34"), "");
     EXPECT_EQ(caption(), "Brenvik - " + text(248));
-    EXPECT_EQ(f->job.CurrentProjectFile, "");
+    EXPECT_EQ(f->document.job().CurrentProjectFile, "");
     EXPECT_FALSE(f->Print1->isEnabled());
     EXPECT_FALSE(visible(f->pag3));
 
@@ -142,14 +142,14 @@ TEST_F(FileCommands, SaveNewOpenRecentGivesTheSameJob)
     f->findChild<QAction*>("recent0")->trigger();
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(tables(), before);
-    EXPECT_EQ(f->job.PlacedCount(), int(placed.size()));
-    EXPECT_EQ(f->job.PlacedParts[0].x1, placed[0].x1);
+    EXPECT_EQ(f->document.job().PlacedCount(), int(placed.size()));
+    EXPECT_EQ(f->document.job().PlacedParts[0].x1, placed[0].x1);
     EXPECT_EQ(label("Label34"), parts);
     EXPECT_TRUE(visible(f->pag3));
     EXPECT_TRUE(f->Print1->isEnabled());
     EXPECT_EQ(caption(), "Brenvik - kitchen");
-    EXPECT_EQ(f->job.SheetQtyTotal, 1);
-    EXPECT_EQ(f->job.PartQtyTotal, 3);
+    EXPECT_EQ(f->document.job().SheetQtyTotal, 1);
+    EXPECT_EQ(f->document.job().PartQtyTotal, 3);
 }
 
 // The statistics labels show the job's texts after every command that sets
@@ -164,35 +164,35 @@ TEST_F(FileCommands, StatisticsLabelsMirrorTheJob)
             texts[size_t(i)] = label(names[i]);
         return texts;
     };
-    EXPECT_EQ(f->job.Statistic(Stat::PartsEntered), "0");
-    EXPECT_EQ(shown(), f->job.Statistics);
+    EXPECT_EQ(f->document.job().Statistic(Stat::PartsEntered), "0");
+    EXPECT_EQ(shown(), f->document.job().Statistics);
 
     typeJobAndRun();
-    EXPECT_EQ(f->job.Statistic(Stat::PartsEntered), "3");
-    EXPECT_EQ(shown(), f->job.Statistics);
+    EXPECT_EQ(f->document.job().Statistic(Stat::PartsEntered), "3");
+    EXPECT_EQ(shown(), f->document.job().Statistics);
     f->BitBtn15Click();
     f->TableMinusClick();
-    EXPECT_EQ(shown(), f->job.Statistics);
+    EXPECT_EQ(shown(), f->document.job().Statistics);
 
     chosen = path("stats.bvr");
     f->Sacuvaj1Click();
-    const StatTexts saved = f->job.Statistics;
+    const StatTexts saved = f->document.job().Statistics;
     answer = mrYes;
     f->Pocninovo1Click();
-    EXPECT_EQ(f->job.Statistics, StatTexts{});
+    EXPECT_EQ(f->document.job().Statistics, StatTexts{});
     EXPECT_EQ(shown(), StatTexts{});
 
     messages.clear();
     f->findChild<QAction*>("recent0")->trigger();
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.Statistics, saved);
+    EXPECT_EQ(f->document.job().Statistics, saved);
     EXPECT_EQ(shown(), saved);
     put("rows.tlv", "T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n1\r\n\r\n\r\n");
     chosen = path("rows.tlv");
     f->Ucitaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "10");
-    EXPECT_EQ(f->job.Statistics, saved);
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "10");
+    EXPECT_EQ(f->document.job().Statistics, saved);
     EXPECT_EQ(shown(), saved);
 }
 
@@ -200,7 +200,7 @@ TEST_F(FileCommands, StatisticsLabelsMirrorTheJob)
 TEST_F(FileCommands, SaveWritesTheJobsStatisticsNotTheLabels)
 {
     typeJobAndRun();
-    f->job.Statistic(Stat::CutLength) = "from the job";
+    f->document.job().Statistic(Stat::CutLength) = "from the job";
     chosen = path("job.bvr");
     f->Sacuvaj1Click();
     EXPECT_NE(read("job.bvr").find("<cut_length>from the job</cut_length>"), std::string::npos);
@@ -211,20 +211,20 @@ TEST_F(FileCommands, SaveWritesTheJobsStatisticsNotTheLabels)
 // and neither stock command books it a second time.
 TEST_F(FileCommands, AReopenedResultKeepsItsSheetsAndItsBooking)
 {
-    f->job.settings.LoadSema = false;
-    f->job.settings.JedMere = luMillimetre;
-    f->job.settings.CENA1 = 10;
-    f->job.settings.autoparam = 0;
-    ASSERT_EQ(AppendSheetRow(f->job, {"Ply", "1000", "500", "1"}), 0);
-    ASSERT_EQ(AppendSheetRow(f->job, {"MDF", "2000", "1000", "2"}), 0);
-    ASSERT_EQ(AppendPartRow(f->job, {"A", "400", "200", "4", "0", "0", 0}), 0);
+    f->document.job().settings.LoadSema = false;
+    f->document.job().settings.JedMere = luMillimetre;
+    f->document.job().settings.CENA1 = 10;
+    f->document.job().settings.autoparam = 0;
+    ASSERT_EQ(AppendSheetRow(f->document.job(), {"Ply", "1000", "500", "1"}), 0);
+    ASSERT_EQ(AppendSheetRow(f->document.job(), {"MDF", "2000", "1000", "2"}), 0);
+    ASSERT_EQ(AppendPartRow(f->document.job(), {"A", "400", "200", "4", "0", "0", 0}), 0);
     f->RefreshTables();
     f->Button4Click();
     activate();
     ASSERT_TRUE(messages.empty()) << lastMessage();
     ASSERT_TRUE(f->inputPage()->TableMinus()->isEnabled());
     f->TableMinusClick();
-    ASSERT_EQ(f->job.SheetRowCount, 1);
+    ASSERT_EQ(f->document.job().SheetRowCount, 1);
     f->ShowOptimizationResult();
     const QString report = f->reportBox()->toPlainText(), bill = f->billBox()->toPlainText();
     EXPECT_TRUE(report.contains("'Ply'")) << report.toStdString();
@@ -300,14 +300,14 @@ TEST_F(FileCommands, AShortRunLeavesNothingOfTheRunBeforeToBookOrPrint)
 TEST_F(FileCommands, AResultThatNamesMissingRowsIsNotSaved)
 {
     typeJobAndRun();
-    f->job.MarkSaved();  // about the file, not the unsaved-work question
-    ASSERT_EQ(f->job.PartRowCount, 2);
+    f->document.job().MarkSaved();  // about the file, not the unsaved-work question
+    ASSERT_EQ(f->document.job().PartRowCount, 2);
     put("old.tlv", "h1\nh2\nh3\nh4\ntab_1\n\n100\n50\n1\nOak\nx\np\n\n40\n20\n1\nAB\n0\nu\nu\n");
     chosen = path("old.tlv");
     f->Ucitaj1Click();
     ASSERT_TRUE(messages.empty()) << lastMessage();
-    ASSERT_EQ(f->job.PartRowCount, 1);
-    ASSERT_GT(f->job.PlacedCount(), 0);
+    ASSERT_EQ(f->document.job().PartRowCount, 1);
+    ASSERT_GT(f->document.job().PlacedCount(), 0);
     const std::vector<std::string> before = tables();
     f->Sacuvaj1Click();
     ASSERT_NE(read("old.bvr"), "<none>");
@@ -315,24 +315,24 @@ TEST_F(FileCommands, AResultThatNamesMissingRowsIsNotSaved)
     f->Ucitaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(tables(), before);
-    EXPECT_EQ(f->job.PlacedCount(), 0);
+    EXPECT_EQ(f->document.job().PlacedCount(), 0);
 }
 
 TEST_F(FileCommands, AddingACentimetreFileToAMillimetreJob)
 {
     // An old text project in centimetres.
     put("cm.bvr", "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nTABLA1\r\n1\r\ntab_1\r\n\r\n280\r\n207.5\r\n3\r\nOak\r\n\r\n");
-    f->job.settings.JedMere = luMillimetre;
-    ASSERT_EQ(AppendSheetRow(f->job, {"mm", "1000", "500", "1"}), 0);
+    f->document.job().settings.JedMere = luMillimetre;
+    ASSERT_EQ(AppendSheetRow(f->document.job(), {"mm", "1000", "500", "1"}), 0);
     f->RefreshTables();
     chosen = path("cm.bvr");
     f->Dodaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    ASSERT_EQ(f->job.SheetRowCount, 2);
+    ASSERT_EQ(f->document.job().SheetRowCount, 2);
     EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(1, 1).data().toString(), "2800");
     EXPECT_EQ(label("Label15"), text(130) + " (4)");
     // Add does not touch the recent list.
-    EXPECT_EQ(f->job.settings.rp[0], "");
+    EXPECT_EQ(f->document.job().settings.rp[0], "");
 }
 
 // The statistics a file keeps are texts in the file's unit; shown under the
@@ -341,14 +341,14 @@ TEST_F(FileCommands, StoredStatisticLengthsAreShownInTheWindowsUnit)
 {
     typeJobAndRun();
     const std::string cut = label("Label41");
-    ASSERT_NE(ParseLength(f->job.settings.JedMere, cut), -1);
-    const LengthTenths length = ParseLength(f->job.settings.JedMere, cut);
+    ASSERT_NE(ParseLength(f->document.job().settings.JedMere, cut), -1);
+    const LengthTenths length = ParseLength(f->document.job().settings.JedMere, cut);
     chosen = path("cm.bvr");
     f->Sacuvaj1Click();
-    ASSERT_EQ(f->job.settings.JedMere, luCentimetre);
+    ASSERT_EQ(f->document.job().settings.JedMere, luCentimetre);
 
-    f->job.settings.JedMere = luMillimetre;
-    f->job.settings.LoadSema = true;
+    f->document.job().settings.JedMere = luMillimetre;
+    f->document.job().settings.LoadSema = true;
     f->Ucitaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(label("Label41"), FormatLength(length, luMillimetre, 2));
@@ -365,7 +365,7 @@ TEST_F(FileCommands, StoredStatisticLengthsAreShownInTheWindowsUnit)
         EXPECT_EQ(label("Label41"), FormatLength(ParseLength(unit, label("Label41")), unit, 2));
         EXPECT_EQ(ParseLength(unit, label("Label41")), length) << label("Label41");
         EXPECT_EQ(label("Label40"), text(56) + " (" + LengthUnitSuffix(unit, false) + ")");
-        EXPECT_EQ(f->job.Statistic(Stat::CutLength), label("Label41"));
+        EXPECT_EQ(f->document.job().Statistic(Stat::CutLength), label("Label41"));
     }
     chosen = path("cm2.bvr");
     f->SacuvajKao1Click();
@@ -388,12 +388,12 @@ TEST_F(FileCommands, OpeningOrAddingHidesTheDiagramsOfTheJobBefore)
         [this] { chosen = path("oak.bvr"), f->Dodaj1Click(); },
     };
     for (size_t i = 0; i < std::size(commands); ++i) {
-        f->job.settings.LoadSema = false;
+        f->document.job().settings.LoadSema = false;
         chosen = path("kitchen.bvr");
         f->Ucitaj1Click();
         ASSERT_TRUE(visible(f->pag3));
         ASSERT_TRUE(messages.empty()) << lastMessage();
-        f->job.settings.LoadSema = true;
+        f->document.job().settings.LoadSema = true;
         commands[i]();
         EXPECT_TRUE(messages.empty()) << lastMessage();
         EXPECT_FALSE(visible(f->pag3)) << i;
@@ -404,7 +404,7 @@ TEST_F(FileCommands, OpeningOrAddingHidesTheDiagramsOfTheJobBefore)
 TEST_F(FileCommands, OldTextProjectOpensWithItsResult)
 {
     put("old.BVR", kOldTextProjectWithResult);
-    f->job.settings.LoadSema = false;
+    f->document.job().settings.LoadSema = false;
     chosen = path("old.BVR");
     f->Ucitaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
@@ -412,7 +412,7 @@ TEST_F(FileCommands, OldTextProjectOpensWithItsResult)
     EXPECT_TRUE(visible(f->pag3));
     EXPECT_EQ(label("Label34"), "1");
     EXPECT_FALSE(f->reportBox()->toPlainText().isEmpty());
-    EXPECT_EQ(f->job.settings.rp[0], path("old.BVR"));
+    EXPECT_EQ(f->document.job().settings.rp[0], path("old.BVR"));
 }
 
 // Labels print while the print command is on, whichever command last set it.
@@ -429,8 +429,8 @@ TEST_F(FileCommands, LabelPrintFollowsThePrintCommand)
     } steps[] = {
         {"edit", [this] { typePart("EF", "10", "10", "1"); }, false},
         {"run", [this] { f->Button4Click(); }, true},
-        {"open without diagrams", [this] { f->job.settings.LoadSema = true, f->Ucitaj1Click(); }, false},
-        {"open with diagrams", [this] { f->job.settings.LoadSema = false, f->Ucitaj1Click(); }, true},
+        {"open without diagrams", [this] { f->document.job().settings.LoadSema = true, f->Ucitaj1Click(); }, false},
+        {"open with diagrams", [this] { f->document.job().settings.LoadSema = false, f->Ucitaj1Click(); }, true},
         {"new", [this] { answer = mrYes, f->Pocninovo1Click(); }, false},
     };
     TfrmLabelPrint* labels = TestForms().labelPrint;
@@ -457,8 +457,8 @@ TEST_F(FileCommands, OldReportLinesAreShownAsPlainText)
             file += line + "\r\n";
     }
     put("markup.bvr", file.c_str());
-    f->job.settings.LoadSema = true;
-    f->job.settings.LoadReport = false;
+    f->document.job().settings.LoadSema = true;
+    f->document.job().settings.LoadReport = false;
     chosen = path("markup.bvr");
     f->Ucitaj1Click();
     EXPECT_TRUE(messages.empty()) << lastMessage();
@@ -487,8 +487,8 @@ TEST_F(FileCommands, OldReportTextsFillEachBoxInOneChange)
         file += "report line " + std::to_string(i) + "\r\n";
     file += "xxStat2\r\n2\r\nbill one\r\nbill two\r\n";
     put("long.bvr", file);
-    f->job.settings.LoadSema = true;
-    f->job.settings.LoadReport = false;
+    f->document.job().settings.LoadSema = true;
+    f->document.job().settings.LoadReport = false;
     chosen = path("long.bvr");
     QSignalSpy reportChanges(f->reportBox(), &QPlainTextEdit::textChanged);
     QSignalSpy billChanges(f->billBox(), &QPlainTextEdit::textChanged);
@@ -561,8 +561,8 @@ TEST_F(FileCommands, TheReportBoxesFollowTheDocument)
     put("old.bvr", "BRENVIK 1.6\r\nJEDMERE\r\n1\r\nTABLA1\r\n1\r\nTABLA2\r\n0\r\n"
                    "tab_1\r\n\r\n100\r\n50\r\n1\r\nOak\r\n\r\n"
                    "xxStat1\r\n2\r\nfirst\r\nsecond\r\nxxStat2\r\n1\r\ntotal\r\n");
-    f->job.settings.LoadSema = true;
-    f->job.settings.LoadReport = false;
+    f->document.job().settings.LoadSema = true;
+    f->document.job().settings.LoadReport = false;
     chosen = path("old.bvr");
     answer = mrNo;  // the work is let go
     f->Ucitaj1Click();
@@ -598,8 +598,8 @@ TEST_F(FileCommands, TheDocumentsSignalsFollowTheCommands)
 TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
 {
     typeSheet("100", "50", "1");
-    f->job.MarkSaved();  // nothing unsaved to ask about
-    f->job.CurrentProjectFile = path("current.bvr");
+    f->document.job().MarkSaved();  // nothing unsaved to ask about
+    f->document.job().CurrentProjectFile = path("current.bvr");
     const std::string title = caption();
     struct Case {
         const char* name;
@@ -627,9 +627,9 @@ TEST_F(FileCommands, FailedAndUnknownFilesChangeNothing)
             EXPECT_NE(messages[0].text.find(path(c.name)), std::string::npos) << messages[0].text;
         EXPECT_EQ(messages[0].type, c.type);
         EXPECT_EQ(messages[0].positioned, c.type == MsgType::Error);
-        EXPECT_EQ(f->job.SheetRowCount, 1);
+        EXPECT_EQ(f->document.job().SheetRowCount, 1);
         EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(0, 1).data().toString(), "100");
-        EXPECT_EQ(f->job.CurrentProjectFile, path("current.bvr"));
+        EXPECT_EQ(f->document.job().CurrentProjectFile, path("current.bvr"));
         EXPECT_EQ(caption(), title);
     }
 }
@@ -655,15 +655,15 @@ TEST_F(FileCommands, SaveQuestionsCaptionsAndRecentNames)
     f->SacuvajKao1Click();
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(caption(), "Brenvik - plan");
-    EXPECT_EQ(f->job.settings.rp[0], path("plan.bvr"));
+    EXPECT_EQ(f->document.job().settings.rp[0], path("plan.bvr"));
 
-    const auto recent = f->job.settings.rp;
+    const auto recent = f->document.job().settings.rp;
     const std::string title = caption();
     chosen = path("export");
     f->toXMLClick();
     EXPECT_NE(read("export.xml"), "<none>");
     EXPECT_EQ(caption(), title);
-    EXPECT_EQ(f->job.settings.rp, recent);
+    EXPECT_EQ(f->document.job().settings.rp, recent);
 
     SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
     chosen = path("fail.bvr");
@@ -674,7 +674,7 @@ TEST_F(FileCommands, SaveQuestionsCaptionsAndRecentNames)
     EXPECT_EQ(messages[0].text.substr(0, text(29).size()), text(29));
     EXPECT_EQ(messages[0].type, MsgType::Information);
     EXPECT_EQ(caption(), "Brenvik - fail");
-    EXPECT_EQ(f->job.settings.rp[0], path("fail.bvr"));
+    EXPECT_EQ(f->document.job().settings.rp[0], path("fail.bvr"));
 
     const std::string locked = path("locked");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(locked)));
@@ -694,7 +694,7 @@ TEST_F(FileCommands, UnsavedWorkIsAskedAboutAndCancelKeepsIt)
 {
     put("other.tlv", "T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n1\r\n\r\n\r\n");
     chosen = path("other.tlv");
-    f->job.settings.rp[0] = path("other.tlv");
+    f->document.job().settings.rp[0] = path("other.tlv");
     typeSheet("100", "50", "1");
     answer = mrCancel;
     const std::pair<const char*, std::function<void()>> commands[] = {
@@ -716,8 +716,8 @@ TEST_F(FileCommands, UnsavedWorkIsAskedAboutAndCancelKeepsIt)
             {mbYes, text(401)}, {mbNo, text(402)}, {mbCancel, text(403)}};
         EXPECT_EQ(q.captions, captions);
         EXPECT_TRUE(requests.empty());
-        EXPECT_EQ(f->job.SheetRowCount, 1);
-        EXPECT_EQ(f->job.SheetTable.cell(1, 1), "100");
+        EXPECT_EQ(f->document.job().SheetRowCount, 1);
+        EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "100");
         EXPECT_TRUE(f->isVisible());
         EXPECT_TRUE(store.writeLog.empty());
     }
@@ -751,17 +751,17 @@ TEST_F(FileCommands, TheQuestionBoxShowsTheLanguageCaptions)
 TEST_F(FileCommands, DontSaveGoesOnAndSaveKeepsTheWorkFirst)
 {
     put("other.tlv", "T\r\n1\r\n\r\n\r\ntab_1\r\n\r\n10\r\n20\r\n1\r\n\r\n\r\n");
-    f->job.settings.rp[0] = path("other.tlv");
+    f->document.job().settings.rp[0] = path("other.tlv");
     std::string saveAs;
     f->ExecFileDialog = [&](const TMainForm::FileDialogRequest& r) {
         requests.push_back(r);
         return r.save ? saveAs : path("other.tlv");
     };
     answer = mrNo;
-    auto opened = [this] { return f->job.SheetTable.cell(1, 1) == "10" && !f->job.Changed(); };
+    auto opened = [this] { return f->document.job().SheetTable.cell(1, 1) == "10" && !f->document.job().Changed(); };
     struct Case { const char* name; std::function<void()> command; std::function<bool()> wentOn; };
     const Case cases[] = {
-        {"New", [this] { f->Pocninovo1Click(); }, [this] { return f->job.SheetRowCount == 0 && !f->job.Changed(); }},
+        {"New", [this] { f->Pocninovo1Click(); }, [this] { return f->document.job().SheetRowCount == 0 && !f->document.job().Changed(); }},
         {"Open", [this] { f->Ucitaj1Click(); }, opened},
         {"recent", [this] { f->RecentClick(0); }, opened},
         {"close", [this] { f->close(); }, [this] { return !f->isVisible() && store.writeLog.size() == 47u; }},
@@ -791,20 +791,20 @@ TEST_F(FileCommands, DontSaveGoesOnAndSaveKeepsTheWorkFirst)
     f->Ucitaj1Click();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].save);
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "100");
-    EXPECT_TRUE(f->job.Changed());
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "100");
+    EXPECT_TRUE(f->document.job().Changed());
 
     // Save into a file, then the open goes on; the work is in the file.
     saveAs = path("work.bvr");
     requests.clear();
     f->Ucitaj1Click();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "10");
-    EXPECT_EQ(f->job.settings.rp[1], path("work.bvr"));
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "10");
+    EXPECT_EQ(f->document.job().settings.rp[1], path("work.bvr"));
     messages.clear();
     f->RecentClick(1);
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "100");
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "100");
     // Saved work is not asked about.
     f->close();
     EXPECT_TRUE(messages.empty()) << lastMessage();
@@ -825,12 +825,12 @@ TEST_F(FileCommands, PrintFollowsTheDiagramsShownAfterAnOpen)
             SCOPED_TRACE(::testing::Message() << (shown ? "shown" : "hidden") << (k ? " recent" : " open"));
             f->Pocninovo1Click();
             f->SetPrintEnabled(!shown);  // the state before does not matter
-            f->job.settings.LoadSema = !shown;
+            f->document.job().settings.LoadSema = !shown;
             if (k)
                 f->RecentClick(0);
             else
                 f->Ucitaj1Click();
-            ASSERT_GT(f->job.PlacedCount(), 0);
+            ASSERT_GT(f->document.job().PlacedCount(), 0);
             EXPECT_EQ(visible(f->pag3), shown);
             EXPECT_EQ(f->Print1->isEnabled(), shown);
             EXPECT_EQ(f->ToolButton8->isEnabled(), shown);
@@ -854,22 +854,22 @@ TEST_F(FileCommands, AStoredNegativeLengthOpensAndTheRunShowsIt)
     typeSheet("100", "50", "1");
     typePart("AB", "40", "20", "1");
     typePart("CD", "30", "10", "1");
-    f->job.PartTable.cell(pcLength, 2) = "-5";
+    f->document.job().PartTable.cell(pcLength, 2) = "-5";
     chosen = path("old.bvr");
     f->Sacuvaj1Click();
     answer = mrYes;
     f->Pocninovo1Click();
-    ASSERT_EQ(f->job.PartRowCount, 0);
+    ASSERT_EQ(f->document.job().PartRowCount, 0);
     messages.clear();
     f->Ucitaj1Click();
     ASSERT_TRUE(messages.empty()) << lastMessage();
-    ASSERT_EQ(f->job.PartRowCount, 2);
-    EXPECT_EQ(f->job.PartTable.cell(pcLength, 2), "-5");
+    ASSERT_EQ(f->document.job().PartRowCount, 2);
+    EXPECT_EQ(f->document.job().PartTable.cell(pcLength, 2), "-5");
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(kMsgEntryRefused));
     EXPECT_EQ(f->inputPage()->StringGrid2()->Col(), pcLength);
     EXPECT_EQ(f->inputPage()->StringGrid2()->Row(), 2);
-    EXPECT_EQ(f->job.PlacedCount(), 0);
+    EXPECT_EQ(f->document.job().PlacedCount(), 0);
 }
 
 TEST_F(FileCommands, NoProjectIsCurrentAtStart)
@@ -885,14 +885,14 @@ TEST_F(FileCommands, NoProjectIsCurrentAtStart)
         requests.push_back(r);
         return std::string();  // cancelled
     };
-    EXPECT_EQ(f->job.CurrentProjectFile, path("last.bvr"));
+    EXPECT_EQ(f->document.job().CurrentProjectFile, path("last.bvr"));
     typeSheet("100", "50", "1");
     f->Sacuvaj1Click();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].folder, folder.path().toStdString() + "/");
     EXPECT_EQ(requests[0].name, "");  // not offered: Enter would put this job over it
     EXPECT_EQ(read("last.bvr"), "last run");
-    EXPECT_EQ(f->job.settings.rp[0], "");  // nothing current to add
+    EXPECT_EQ(f->document.job().settings.rp[0], "");  // nothing current to add
 }
 
 // A relative name is taken from the folder the program started in, and the
@@ -915,12 +915,12 @@ TEST_F(FileCommands, CommandLineProjectOpensAtStart)
         SetCommandLineProject("");
         ASSERT_TRUE(QDir::setCurrent(startedIn));
         f = TestForms().main;
-        EXPECT_EQ(f->job.SheetRowCount, 1);
-        EXPECT_EQ(f->job.SheetQtyTotal, 4);
-        EXPECT_EQ(f->job.CurrentProjectFile, path("start.bvr"));
-        EXPECT_EQ(f->job.settings.rp[0], "");  // not added to the recent list
+        EXPECT_EQ(f->document.job().SheetRowCount, 1);
+        EXPECT_EQ(f->document.job().SheetQtyTotal, 4);
+        EXPECT_EQ(f->document.job().CurrentProjectFile, path("start.bvr"));
+        EXPECT_EQ(f->document.job().settings.rp[0], "");  // not added to the recent list
         f->Sacuvaj1Click();
-        EXPECT_EQ(f->job.settings.rp[0], path("start.bvr"));
+        EXPECT_EQ(f->document.job().settings.rp[0], path("start.bvr"));
     }
 }
 
@@ -938,11 +938,11 @@ TEST_F(FileCommands, RecentCaptions)
     EXPECT_LE(QFontMetrics(f->findChild<QLabel*>("Label23")->font()).horizontalAdvance(shortened), 250);
 
     // A missing recent file is reported and nothing changes.
-    f->job.settings.rp[0] = path("gone.bvr");
+    f->document.job().settings.rp[0] = path("gone.bvr");
     f->UpdateRecentMenu();
     f->findChild<QAction*>("recent0")->trigger();
     EXPECT_EQ(lastMessage(), text(206));
-    EXPECT_EQ(f->job.CurrentProjectFile, f->job.settings.ProjectPath);
+    EXPECT_EQ(f->document.job().CurrentProjectFile, f->document.job().settings.ProjectPath);
 }
 
 }  // namespace
@@ -1043,7 +1043,7 @@ TEST_F(FileCommands, SaveDialogStartsInTheProjectsFolderWithTheNameSuggested)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coverTitle);
         requests.clear();
-        f->job.Details.coverTitle = c.coverTitle;
+        f->document.job().Details.coverTitle = c.coverTitle;
         chosen.clear();  // cancelled
         f->SacuvajKao1Click();
         ASSERT_EQ(requests.size(), 1u);
@@ -1077,7 +1077,7 @@ TEST_F(FileCommands, NewShowsTheEntryPage)
         messages.clear();
         typeJobAndRun();
         ASSERT_TRUE(visible(f->pag3));
-        f->job.MarkSaved();
+        f->document.job().MarkSaved();
         f->PageControl1->setCurrentWidget(page);
         f->Pocninovo1Click();
         EXPECT_EQ(f->PageControl1->currentWidget(), f->pag1);
@@ -1115,7 +1115,7 @@ TEST_F(FileCommands, AValueLeftInACellsEditorIsSavedAndAskedAbout)
     typePart("AB", "40", "20", "2");
     chosen = path("job.bvr");
     f->Sacuvaj1Click();
-    ASSERT_EQ(SavedQuantity(f->job, path("job.bvr")), "2");
+    ASSERT_EQ(SavedQuantity(f->document.job(), path("job.bvr")), "2");
     TStringGrid* grid = f->inputPage()->StringGrid2();
 
     TypeInCell(grid, pcQuantity, 1, "5");
@@ -1123,21 +1123,21 @@ TEST_F(FileCommands, AValueLeftInACellsEditorIsSavedAndAskedAbout)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(messages.empty()) << lastMessage();
     EXPECT_FALSE(grid->EditorOpen());
-    EXPECT_EQ(SavedQuantity(f->job, path("job.bvr")), "5");
-    EXPECT_FALSE(f->job.Changed());
+    EXPECT_EQ(SavedQuantity(f->document.job(), path("job.bvr")), "5");
+    EXPECT_FALSE(f->document.job().Changed());
 
     TypeInCell(grid, pcQuantity, 1, "6");
     ASSERT_TRUE(grid->EditorOpen());
     QTest::mouseClick(f->findChild<QToolButton*>("ToolButton4"), Qt::LeftButton);
-    EXPECT_EQ(SavedQuantity(f->job, path("job.bvr")), "6");
-    EXPECT_EQ(f->job.PartQtyTotal, 6);
+    EXPECT_EQ(SavedQuantity(f->document.job(), path("job.bvr")), "6");
+    EXPECT_EQ(f->document.job().PartQtyTotal, 6);
 
     // A value the cell refuses is told, nothing is saved and the cell keeps its text.
     TypeInCell(grid, pcQuantity, 1, "z");
     f->Sacuvaj1Click();
     EXPECT_EQ(lastMessage(), text(272));
-    EXPECT_EQ(f->job.PartTable.cell(pcQuantity, 1), "6");
-    EXPECT_EQ(SavedQuantity(f->job, path("job.bvr")), "6");
+    EXPECT_EQ(f->document.job().PartTable.cell(pcQuantity, 1), "6");
+    EXPECT_EQ(SavedQuantity(f->document.job(), path("job.bvr")), "6");
 
     // Close with an edit in progress asks; Cancel keeps the window and the value.
     messages.clear();
@@ -1148,8 +1148,8 @@ TEST_F(FileCommands, AValueLeftInACellsEditorIsSavedAndAskedAbout)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text(400));
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->job.PartTable.cell(pcQuantity, 1), "7");
-    EXPECT_EQ(SavedQuantity(f->job, path("job.bvr")), "6");
+    EXPECT_EQ(f->document.job().PartTable.cell(pcQuantity, 1), "7");
+    EXPECT_EQ(SavedQuantity(f->document.job(), path("job.bvr")), "6");
 }
 
 // Every command that reads or replaces the job takes the value in an open
@@ -1184,7 +1184,7 @@ TEST_F(FileCommands, CommandsTakeTheOpenEditorsValueFirst)
         ASSERT_TRUE(f->inputPage()->StringGrid2()->EditorOpen());
         c.command();
         EXPECT_FALSE(f->inputPage()->StringGrid2()->EditorOpen());
-        EXPECT_EQ(f->job.PartTable.cell(pcQuantity, 1), typed);
+        EXPECT_EQ(f->document.job().PartTable.cell(pcQuantity, 1), typed);
         EXPECT_TRUE(f->isVisible());
     }
 }
@@ -1194,7 +1194,7 @@ TEST_F(FileCommands, CommandsTakeTheOpenEditorsValueFirst)
 // is never offered one that is there already.
 TEST_F(FileCommands, ANewJobIsNotOfferedTheFileOfTheJobBefore)
 {
-    f->job.Details.coverTitle = "Kuhinja Petrović";
+    f->document.job().Details.coverTitle = "Kuhinja Petrović";
     typeSheet("100", "50", "1");
     const std::string projects = home.Documents().toStdString() + "/Brenvik/";
     chosen.clear();
@@ -1204,7 +1204,7 @@ TEST_F(FileCommands, ANewJobIsNotOfferedTheFileOfTheJobBefore)
     EXPECT_EQ(requests[0].name, "Kuhinja Petrović.bvr");
     chosen = projects + "Kuhinja Petrović.bvr";
     f->Sacuvaj1Click();
-    ASSERT_FALSE(f->job.Changed());
+    ASSERT_FALSE(f->document.job().Changed());
 
     answer = mrYes;
     f->Pocninovo1Click();
@@ -1217,10 +1217,10 @@ TEST_F(FileCommands, ANewJobIsNotOfferedTheFileOfTheJobBefore)
     EXPECT_EQ(requests[0].name, "");
 
     // A title typed for the new job is offered, unless its file is there.
-    f->job.Details.coverTitle = "Kuhinja Jovanović";
+    f->document.job().Details.coverTitle = "Kuhinja Jovanović";
     f->Sacuvaj1Click();
     EXPECT_EQ(requests.back().name, "Kuhinja Jovanović.bvr");
-    f->job.Details.coverTitle = "Kuhinja Petrović";
+    f->document.job().Details.coverTitle = "Kuhinja Petrović";
     f->Sacuvaj1Click();
     EXPECT_EQ(requests.back().name, "");
 }
@@ -1234,7 +1234,7 @@ TEST_F(FileCommands, EnterAnswersNoWhereWorkWouldBeLost)
     typePart("CD", "30", "10", "1");
     put("old.bvr", "old customer");
     put("old.xml", "old export");
-    f->job.MarkSaved();  // New asks its own question
+    f->document.job().MarkSaved();  // New asks its own question
     SetMessageHandler({});
     EnterInMessageBoxes enter;
     QStringList& asked = enter.asked;
@@ -1259,8 +1259,8 @@ TEST_F(FileCommands, EnterAnswersNoWhereWorkWouldBeLost)
         EXPECT_NE(asked[0].indexOf(QString::fromStdString(text(c.question))), -1) << asked[0].toStdString();
         EXPECT_EQ(read("old.bvr"), "old customer");
         EXPECT_EQ(read("old.xml"), "old export");
-        EXPECT_EQ(f->job.SheetRowCount, 1);
-        EXPECT_EQ(f->job.PartRowCount, 2);
+        EXPECT_EQ(f->document.job().SheetRowCount, 1);
+        EXPECT_EQ(f->document.job().PartRowCount, 2);
         EXPECT_EQ(TestForms().bands->BandGrid.cell(0, 2), band);
     }
 
@@ -1281,7 +1281,7 @@ TEST_F(FileCommands, EnterAnswersNoWhereWorkWouldBeLost)
 TEST_F(FileCommands, TheSaveDialogForgetsTheFileOfTheJobBefore)
 {
     f->ExecFileDialog = nullptr;
-    f->job.Details.coverTitle = "Kuhinja Petrović";
+    f->document.job().Details.coverTitle = "Kuhinja Petrović";
     typeSheet("100", "50", "1");
     QString shown;
     QStringList selected;
@@ -1299,7 +1299,7 @@ TEST_F(FileCommands, TheSaveDialogForgetsTheFileOfTheJobBefore)
     f->Sacuvaj1Click();
     ASSERT_EQ(shown.toStdString(), "Kuhinja Petrović.bvr");
     const std::string petrovic = home.Documents().toStdString() + "/Brenvik/Kuhinja Petrović.bvr";
-    ASSERT_EQ(f->job.CurrentProjectFile, petrovic);
+    ASSERT_EQ(f->document.job().CurrentProjectFile, petrovic);
 
     answer = mrYes;
     f->Pocninovo1Click();
@@ -1310,5 +1310,5 @@ TEST_F(FileCommands, TheSaveDialogForgetsTheFileOfTheJobBefore)
     answerDialog.stop();
     EXPECT_EQ(shown.toStdString(), "");
     EXPECT_FALSE(selected.contains(QString::fromStdString(petrovic)));
-    EXPECT_TRUE(f->job.Changed());
+    EXPECT_TRUE(f->document.job().Changed());
 }

@@ -18,7 +18,7 @@ protected:
     std::string folder() const { return staging.path().toStdString() + "/jobs/"; }
     void exportJob()
     {
-        f->job.settings.HolzherPath = folder();
+        f->document.job().settings.HolzherPath = folder();
         QAction* a = f->findChild<QAction*>("toHolzher");
         ASSERT_NE(a, nullptr);
         ASSERT_TRUE(a->isEnabled());
@@ -27,7 +27,7 @@ protected:
     // Millimetres; one sheet row and one part row, optimised.
     void typeJob()
     {
-        f->job.settings.JedMere = 0;
+        f->document.job().settings.JedMere = 0;
         typeSheet("2800", "2070", "5");
         typePart("A1", "720", "500", "2");
         f->inputPage()->Button4()->click();
@@ -39,7 +39,7 @@ TEST_F(HolzherCommand, WritesTheJobFolderAndStoresTheCounter)
 {
     QFile::copy(QString(BRENVIK_SOURCE_DIR) + "/Config/template.bvr", data.path() + "/Config/template.bvr");
     typeJob();
-    ASSERT_GT(f->job.PlacedCount(), 0);
+    ASSERT_GT(f->document.job().PlacedCount(), 0);
     exportJob();
     // The user is told where the job went.
     ASSERT_EQ(messages.size(), 1u);
@@ -58,7 +58,7 @@ TEST_F(HolzherCommand, TheProjectFileTakesTheJobsStatistics)
 {
     QFile::copy(QString(BRENVIK_SOURCE_DIR) + "/Config/template.bvr", data.path() + "/Config/template.bvr");
     typeJob();
-    f->job.Statistic(Stat::BandLength) = "from the job";
+    f->document.job().Statistic(Stat::BandLength) = "from the job";
     exportJob();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].type, MsgType::Information);
@@ -81,12 +81,12 @@ TEST_F(HolzherCommand, MissingTemplateShowsText29AndWritesOnlyTheParts)
 TEST_F(HolzherCommand, CellThatIsNoLengthRefusesBeforeTheCounter)
 {
     typeJob();
-    f->job.PartTable.cell(pcBandThick1, 1) = "";
+    f->document.job().PartTable.cell(pcBandThick1, 1) = "";
     exportJob();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text(236) + "10, 1");
     EXPECT_FALSE(fs::exists(folder()));
-    EXPECT_EQ(f->job.settings.PrnCounter, 1);
+    EXPECT_EQ(f->document.job().settings.PrnCounter, 1);
 }
 
 // A stored counter outside its range gives no job name ("010000-4"): text
@@ -96,12 +96,12 @@ TEST_F(HolzherCommand, CounterOutsideItsRangeShowsText399)
     typeJob();
     for (const int32_t counter : {-5, std::numeric_limits<int32_t>::max()}) {
         messages.clear();
-        f->job.settings.PrnCounter = counter;
+        f->document.job().settings.PrnCounter = counter;
         exportJob();
         ASSERT_EQ(messages.size(), 1u) << counter;
         EXPECT_EQ(messages[0].text, text(399));
         EXPECT_FALSE(fs::exists(folder()));
-        EXPECT_EQ(f->job.settings.PrnCounter, counter);
+        EXPECT_EQ(f->document.job().settings.PrnCounter, counter);
     }
 }
 

@@ -43,9 +43,9 @@ protected:
             shownSheets = names;
             return int(names.indexOf(nextSheet));
         };
-        f->job.settings.XlAutoPref = 0;
-        f->job.settings.XlConvComma = true;
-        f->job.settings.XlAppend = true;
+        f->document.job().settings.XlAutoPref = 0;
+        f->document.job().settings.XlConvComma = true;
+        f->document.job().settings.XlAppend = true;
     }
     void TearDown() override
     {
@@ -126,8 +126,8 @@ TEST(ImportSettings, RememberedLinksHaveAGroupOfTheirOwn)
 TEST_F(ImportDialog, LinkDragPreviewAndImportIntoThePartTable)
 {
     typePart("X", "100", "50", "1");
-    ASSERT_EQ(f->job.PartRowCount, 1);
-    const std::string typed = f->job.PartTable.cell(1, 1);
+    ASSERT_EQ(f->document.job().PartRowCount, 1);
+    const std::string typed = f->document.job().PartTable.cell(1, 1);
     open();
     // No workbook remembered: only the link buttons.
     EXPECT_TRUE(d->LinkBtn1->isEnabled());
@@ -157,15 +157,15 @@ TEST_F(ImportDialog, LinkDragPreviewAndImportIntoThePartTable)
     click(d->ImportBtn2);
     // Initials longer than the initials box are kept whole: nothing to say.
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    ASSERT_EQ(f->job.PartRowCount, 4);
-    EXPECT_EQ(f->job.PartQtyTotal, 1 + 2 + 4 + 1);
-    EXPECT_EQ(f->job.PartTable.cell(1, 1), typed);
-    EXPECT_EQ(f->job.PartTable.cell(1, 2), "600");
-    EXPECT_EQ(f->job.PartTable.cell(4, 3), " Top shelf ");
-    EXPECT_EQ(f->job.PartTable.cell(1, 4), "12.5");
-    EXPECT_EQ(f->job.PartTable.cell(5, 4), "0");
-    EXPECT_EQ(f->job.PartTable.cell(6, 4), f->job.BandTable[0].code);
-    EXPECT_EQ(f->job.PartTable.cell(13, 4), f->job.BandTable[0].thickness);
+    ASSERT_EQ(f->document.job().PartRowCount, 4);
+    EXPECT_EQ(f->document.job().PartQtyTotal, 1 + 2 + 4 + 1);
+    EXPECT_EQ(f->document.job().PartTable.cell(1, 1), typed);
+    EXPECT_EQ(f->document.job().PartTable.cell(1, 2), "600");
+    EXPECT_EQ(f->document.job().PartTable.cell(4, 3), " Top shelf ");
+    EXPECT_EQ(f->document.job().PartTable.cell(1, 4), "12.5");
+    EXPECT_EQ(f->document.job().PartTable.cell(5, 4), "0");
+    EXPECT_EQ(f->document.job().PartTable.cell(6, 4), f->document.job().BandTable[0].code);
+    EXPECT_EQ(f->document.job().PartTable.cell(13, 4), f->document.job().BandTable[0].thickness);
     EXPECT_NE(f->inputPage()->Label21()->text().indexOf("(8)"), -1);
 
     click(d->BitBtn8);
@@ -181,7 +181,7 @@ TEST_F(ImportDialog, RememberedRangesAreReadAgainOnOpening)
 {
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        f->job.settings.XlAutoPref = mode;
+        f->document.job().settings.XlAutoPref = mode;
         remember(Fixture("xlsxwriter.xlsx").c_str(), "Sheets", {"A2:A3", "B2:B3", "C2:C3", "D2:D3"});
         d->StringGrid1->SetRowCount(kPreviewRows);
         for (int c = 0; c < kPreviewCols; ++c)
@@ -241,7 +241,7 @@ TEST_F(ImportDialog, RememberedWorkbooksThatCannotBeReadLeaveTheLinkOpen)
         else
             EXPECT_EQ(messages.back().text.rfind(text(kMsgRangeUnreadable), 0), 0u) << messages.back().text;
         EXPECT_TRUE(d->LinkBtn2->isEnabled());
-        EXPECT_EQ(f->job.PartRowCount, 0);
+        EXPECT_EQ(f->document.job().PartRowCount, 0);
         d->reject();
         messages.clear();
     }
@@ -262,7 +262,7 @@ TEST_F(ImportDialog, AFailingSettingsStoreEndsInTheErrorBox)
 
 TEST_F(ImportDialog, ReplaceModeImportsOnlyIntoAClearedTable)
 {
-    f->job.settings.XlAppend = false;
+    f->document.job().settings.XlAppend = false;
     typeSheet("1000", "500", "2");
     open();
     link(d->LinkBtn1, "xlsxwriter.xlsx", "Sheets");
@@ -272,16 +272,16 @@ TEST_F(ImportDialog, ReplaceModeImportsOnlyIntoAClearedTable)
         answer = reply;
         click(d->ImportBtn1);
         ASSERT_EQ(messages.back().text, text(289));
-        EXPECT_EQ(f->job.SheetRowCount, 1);
-        EXPECT_NE(f->job.SheetTable.cell(1, 1), "2800");
-        EXPECT_EQ(f->job.SheetTable.cell(1, 2), "");
+        EXPECT_EQ(f->document.job().SheetRowCount, 1);
+        EXPECT_NE(f->document.job().SheetTable.cell(1, 1), "2800");
+        EXPECT_EQ(f->document.job().SheetTable.cell(1, 2), "");
     }
     answer = mrYes;
     click(d->ImportBtn1);
-    EXPECT_EQ(f->job.SheetRowCount, 2);
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2800");
-    EXPECT_EQ(f->job.SheetTable.cell(4, 2), "Birch ply 12");
-    EXPECT_EQ(f->job.SheetQtyTotal, 8);
+    EXPECT_EQ(f->document.job().SheetRowCount, 2);
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "2800");
+    EXPECT_EQ(f->document.job().SheetTable.cell(4, 2), "Birch ply 12");
+    EXPECT_EQ(f->document.job().SheetQtyTotal, 8);
 }
 
 TEST_F(ImportDialog, RefusedPreviewsAndImportsChangeNothing)
@@ -329,18 +329,18 @@ TEST_F(ImportDialog, RefusedPreviewsAndImportsChangeNothing)
         EXPECT_FALSE(field.empty());
         EXPECT_EQ(messages.back().text, text(b.message) + " " + b.cell + " (" + field + "): \"" + b.shown + "\". " + text(513));
         EXPECT_EQ(messages.back().type, MsgType::Error);
-        EXPECT_EQ(f->job.PartRowCount, 0);
+        EXPECT_EQ(f->document.job().PartRowCount, 0);
         d->halves[1].preview.cell(b.col, b.row) = kept;
     }
 
     // Three rows do not fit after 497.
     d->halves[1].preview.cell(3, 3) = "2";
-    f->job.PartRowCount = 497;
+    f->document.job().PartRowCount = 497;
     click(d->ImportBtn2);
     EXPECT_EQ(messages.back().text, text(kMsgTableRowsExceeded));
-    EXPECT_EQ(f->job.PartRowCount, 497);
-    EXPECT_EQ(f->job.PartTable.cell(1, 498), "");
-    f->job.PartRowCount = 0;
+    EXPECT_EQ(f->document.job().PartRowCount, 497);
+    EXPECT_EQ(f->document.job().PartTable.cell(1, 498), "");
+    f->document.job().PartRowCount = 0;
 
     // A workbook in the old binary format, or no workbook at all.
     const std::string xls = QDir::tempPath().toStdString() + "/brenvik-old.xls";
@@ -361,7 +361,7 @@ TEST_F(ImportDialog, RefusedPreviewsAndImportsChangeNothing)
 TEST_F(ImportDialog, TheUnitIsShownAndAPreviewWithoutARangeAsksForOne)
 {
     for (int unit : {int(luMillimetre), int(luInch), int(luFeetInchFraction)}) {
-        f->job.settings.JedMere = unit;
+        f->document.job().settings.JedMere = unit;
         open();
         EXPECT_EQ(d->UnitHint->text().toStdString(), text(510) + " " + text(297 + unit)) << unit;
         EXPECT_TRUE(d->UnitHint->isVisible());
@@ -394,13 +394,13 @@ TEST_F(ImportDialog, DraggedPreviewColumnsAreImportedWhereTheyStand)
     EXPECT_EQ(cell(d->StringGrid2, 1, 0), "B2:B3");
     EXPECT_EQ(cell(d->StringGrid2, 1, 1), "400");
     click(d->ImportBtn2);
-    EXPECT_EQ(f->job.PartTable.cell(1, 1), "400");
-    EXPECT_EQ(f->job.PartTable.cell(2, 1), "600");
+    EXPECT_EQ(f->document.job().PartTable.cell(1, 1), "400");
+    EXPECT_EQ(f->document.job().PartTable.cell(2, 1), "600");
 }
 
 TEST_F(ImportDialog, ScreenshotWithAPreviewInBothLanguages)
 {
-    f->job.settings.XlConvComma = false;
+    f->document.job().settings.XlConvComma = false;
     for (const char* language : {"English", "Srpski"}) {
         LoadFormLanguage(language, d);
         open();
@@ -463,7 +463,7 @@ TEST_F(ImportDialog, AnyFailureWhileReadingShowsTheProgramsOwnMessage)
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().text, unreadable + " (" + Fixture("openpyxl.xlsx") + ")");
     EXPECT_TRUE(d->LinkBtn2->isEnabled());
-    EXPECT_EQ(f->job.PartRowCount, 0);
+    EXPECT_EQ(f->document.job().PartRowCount, 0);
 }
 
 TEST_F(ImportDialog, TheWorksheetViewShowsTheStartOfALongText)
@@ -572,8 +572,8 @@ TEST_F(ImportDialog, RefusalsAndThePrintHeaderAreWholeInSerbian)
 
     // The company details nobody typed: in Serbian on the settings page and
     // on printed pages, and kept as the default, so English shows its own.
-    EXPECT_EQ(f->job.settings.CompanyDetails, kDefaultCompanyDetails);
-    const std::string shownDetails = ShownCompanyDetails(f->job);
+    EXPECT_EQ(f->document.job().settings.CompanyDetails, kDefaultCompanyDetails);
+    const std::string shownDetails = ShownCompanyDetails(f->document.job());
     EXPECT_EQ(shownDetails, " - " + text(589));
     EXPECT_EQ(EnglishWords(shownDetails, ""), std::vector<std::string>{}) << shownDetails;
     auto* box = TestForms().settings->findChild<QLineEdit*>("CompanyDetails");
@@ -581,11 +581,11 @@ TEST_F(ImportDialog, RefusalsAndThePrintHeaderAreWholeInSerbian)
     EXPECT_EQ(box->text().toStdString(), shownDetails);
     TestForms().settings->ComboBox1Change("English");
     EXPECT_EQ(box->text().toStdString(), " - Creator of the Brenvik");
-    EXPECT_EQ(f->job.settings.CompanyDetails, kDefaultCompanyDetails);
+    EXPECT_EQ(f->document.job().settings.CompanyDetails, kDefaultCompanyDetails);
     // Typed details stay as typed in any language.
     box->setText(" - Obrada ploca");
     TestForms().settings->ComboBox1Change("Srpski");
-    EXPECT_EQ(ShownCompanyDetails(f->job), " - Obrada ploca");
+    EXPECT_EQ(ShownCompanyDetails(f->document.job()), " - Obrada ploca");
     EXPECT_EQ(box->text().toStdString(), " - Obrada ploca");
 }
 
@@ -599,7 +599,7 @@ TEST_F(ImportDialog, FileFailuresAreWholeInSerbian)
     const std::string dir = user.path().toStdString();
     std::string chosen;
     f->ExecFileDialog = [&](const TMainForm::FileDialogRequest&) { return chosen; };
-    Job& job = f->job;
+    Job& job = f->document.job();
     job.SheetTable.cell(1, 1) = "2800";
     job.SheetTable.cell(2, 1) = "2070";
     job.SheetTable.cell(3, 1) = "2";

@@ -39,9 +39,9 @@ protected:
 
     void enterJob(const char* partLength)
     {
-        ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", "1"}), 0);
-        ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "20", "2", "0", "0", 0}), 0);
-        ASSERT_EQ(AppendPartRow(f->job, {"CD", partLength, "10", "1", "0", "0", 0}), 0);
+        ASSERT_EQ(AppendSheetRow(f->document.job(), {"board", "100", "50", "1"}), 0);
+        ASSERT_EQ(AppendPartRow(f->document.job(), {"AB", "40", "20", "2", "0", "0", 0}), 0);
+        ASSERT_EQ(AppendPartRow(f->document.job(), {"CD", partLength, "10", "1", "0", "0", 0}), 0);
         f->RefreshTables();
     }
 };
@@ -56,10 +56,10 @@ TEST_F(InputPage, TypingASheetAndAPartWithTheKeyboard)
     f->inputPage()->Edit1()->setText("Oak");
     type(f->inputPage()->Edit4(), "2");
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    ASSERT_EQ(f->job.SheetRowCount, 1);
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "100");
-    EXPECT_EQ(f->job.SheetTable.cell(2, 1), "50.5");
-    EXPECT_EQ(f->job.SheetTable.cell(4, 1), "Oak");
+    ASSERT_EQ(f->document.job().SheetRowCount, 1);
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "100");
+    EXPECT_EQ(f->document.job().SheetTable.cell(2, 1), "50.5");
+    EXPECT_EQ(f->document.job().SheetTable.cell(4, 1), "Oak");
     EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(0, 3).data().toString(), "2");
     EXPECT_EQ(f->inputPage()->Label15()->text().toStdString(), text(130) + " (2)");
     EXPECT_EQ(f->inputPage()->Edit4()->text(), "1");
@@ -72,10 +72,10 @@ TEST_F(InputPage, TypingASheetAndAPartWithTheKeyboard)
     type(f->inputPage()->Edit7(), "20");
     EXPECT_TRUE(f->inputPage()->Edit8()->hasFocus());
     type(f->inputPage()->Edit8(), "3", Qt::Key_Tab);
-    ASSERT_EQ(f->job.PartRowCount, 1);
-    EXPECT_EQ(f->job.PartTable.cell(4, 1), "AB");
-    EXPECT_EQ(f->job.PartTable.cell(5, 1), "0");
-    EXPECT_EQ(f->job.PartTable.cell(6, 1), "-");  // band 0 on every edge
+    ASSERT_EQ(f->document.job().PartRowCount, 1);
+    EXPECT_EQ(f->document.job().PartTable.cell(4, 1), "AB");
+    EXPECT_EQ(f->document.job().PartTable.cell(5, 1), "0");
+    EXPECT_EQ(f->document.job().PartTable.cell(6, 1), "-");  // band 0 on every edge
     EXPECT_EQ(f->inputPage()->Label21()->text().toStdString(), text(131) + " (3)");
     EXPECT_TRUE(f->inputPage()->Edit6()->hasFocus());
 
@@ -88,12 +88,12 @@ TEST_F(InputPage, TypingASheetAndAPartWithTheKeyboard)
     const QPoint box = f->pos() + f->inputPage()->Edit4()->mapTo(f, QPoint(0, 0));
     EXPECT_EQ(messages[0].x, box.x() - 90);
     EXPECT_EQ(messages[0].y, box.y() + 120);
-    EXPECT_EQ(f->job.SheetRowCount, 1);
+    EXPECT_EQ(f->document.job().SheetRowCount, 1);
 }
 
 TEST_F(InputPage, BandCountsAndInvalidLengthBoxes)
 {
-    f->job.settings.Kantiranje = true;
+    f->document.job().settings.Kantiranje = true;
     f->ApplyBandingEnabled();
     f->LayoutPartPanel();
     ASSERT_GE(f->inputPage()->ComboBox2()->count(), 2);
@@ -112,13 +112,13 @@ TEST_F(InputPage, BandCountsAndInvalidLengthBoxes)
     type(f->inputPage()->Edit17(), "2");
     f->inputPage()->ComboBox2()->setCurrentIndex(1);
     type(f->inputPage()->Edit8(), "1");
-    ASSERT_EQ(f->job.PartRowCount, 1);
-    const std::string code = f->job.BandTable[1].code;
-    EXPECT_EQ(f->job.PartTable.cell(6, 1), code);
-    EXPECT_EQ(f->job.PartTable.cell(7, 1), "-");
-    EXPECT_EQ(f->job.PartTable.cell(8, 1), code);
-    EXPECT_EQ(f->job.PartTable.cell(9, 1), code);
-    EXPECT_EQ(f->job.PartTable.cell(10, 1), f->job.BandTable[1].thickness);
+    ASSERT_EQ(f->document.job().PartRowCount, 1);
+    const std::string code = f->document.job().BandTable[1].code;
+    EXPECT_EQ(f->document.job().PartTable.cell(6, 1), code);
+    EXPECT_EQ(f->document.job().PartTable.cell(7, 1), "-");
+    EXPECT_EQ(f->document.job().PartTable.cell(8, 1), code);
+    EXPECT_EQ(f->document.job().PartTable.cell(9, 1), code);
+    EXPECT_EQ(f->document.job().PartTable.cell(10, 1), f->document.job().BandTable[1].thickness);
 
     // The band cell editor laid over a band cell writes code, thickness and mark.
     TStringGrid* grid = f->inputPage()->StringGrid2();
@@ -129,9 +129,9 @@ TEST_F(InputPage, BandCountsAndInvalidLengthBoxes)
     EXPECT_FALSE(f->inputPage()->ComboBox1()->isEditable());
     f->inputPage()->ComboBox1()->setCurrentIndex(1);
     emit f->inputPage()->ComboBox1()->activated(1);
-    EXPECT_EQ(f->job.PartTable.cell(7, 1), code);
-    EXPECT_EQ(f->job.PartTable.cell(11, 1), f->job.BandTable[1].thickness);
-    EXPECT_EQ(f->job.PartTable.cell(15, 1), f->job.BandTable[1].mark);
+    EXPECT_EQ(f->document.job().PartTable.cell(7, 1), code);
+    EXPECT_EQ(f->document.job().PartTable.cell(11, 1), f->document.job().BandTable[1].thickness);
+    EXPECT_EQ(f->document.job().PartTable.cell(15, 1), f->document.job().BandTable[1].mark);
     grid->verticalScrollBar()->setValue(3);  // scrolling hides the editor
     EXPECT_FALSE(f->inputPage()->ComboBox1()->isVisible());
     QTest::qWait(20);  // and it stays hidden over the same cell
@@ -165,7 +165,7 @@ TEST_F(InputPage, RotationCellTogglesOnAClick)
     ASSERT_EQ(grid->Col(), 1);
     for (const char* expected : {"1", "0", "1"}) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 5, 2));
-        EXPECT_EQ(f->job.PartTable.cell(5, 2), expected);
+        EXPECT_EQ(f->document.job().PartTable.cell(5, 2), expected);
         EXPECT_EQ(grid->Col(), 1);  // the selection stays where it was
         EXPECT_FALSE(grid->EditorOpen());
     }
@@ -174,7 +174,7 @@ TEST_F(InputPage, RotationCellTogglesOnAClick)
     // A row below the used rows cannot be selected, and a click there says nothing.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 5, 4));
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.PartTable.cell(5, 4), "");
+    EXPECT_EQ(f->document.job().PartTable.cell(5, 4), "");
 }
 
 TEST_F(InputPage, EditingACellThroughTheGrid)
@@ -189,14 +189,14 @@ TEST_F(InputPage, EditingACellThroughTheGrid)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(lastMessage(), text(272));
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "100");
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "100");
 
     messages.clear();
     QTest::keyClicks(grid, "3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "3");
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "3");
 
     // An invalid length left by a click into column 2 keeps the selection.
     messages.clear();
@@ -206,7 +206,7 @@ TEST_F(InputPage, EditingACellThroughTheGrid)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 2, 1));
     EXPECT_EQ(lastMessage(), text(272));
     EXPECT_EQ(grid->Col(), 1);
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "3");
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "3");
     EXPECT_EQ(grid->EditorText(), "3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 
@@ -215,7 +215,7 @@ TEST_F(InputPage, EditingACellThroughTheGrid)
     QTest::keyClicks(grid, "7");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(f->job.SheetQtyTotal, 7);
+    EXPECT_EQ(f->document.job().SheetQtyTotal, 7);
     EXPECT_EQ(f->inputPage()->Label15()->text().toStdString(), text(130) + " (7)");
 }
 
@@ -247,8 +247,8 @@ TEST_F(InputPage, LeavingAnEditedCellRestoresItsOwnText)
         EXPECT_EQ(g.cell(c.toCol, c.toRow), target);
         EXPECT_FALSE(c.grid->EditorOpen());
     }
-    EXPECT_EQ(f->job.SheetQtyTotal, 1);
-    EXPECT_EQ(f->job.PartQtyTotal, 3);
+    EXPECT_EQ(f->document.job().SheetQtyTotal, 1);
+    EXPECT_EQ(f->document.job().PartQtyTotal, 3);
 
     // The band dialog's grid: a thickness left for the mark column.
     ASSERT_NE(TestForms().bands, nullptr);
@@ -273,15 +273,15 @@ TEST_F(InputPage, LeavingAnEditedCellRestoresItsOwnText)
 // mark from the band table; an unknown code is refused and the cell restored.
 TEST_F(InputPage, TypedBandCodeTakesItsBandOrIsRefused)
 {
-    f->job.settings.Kantiranje = true;
+    f->document.job().settings.Kantiranje = true;
     f->ApplyBandingEnabled();
     f->LayoutPartPanel();
     enterJob("30");
-    const BandType& pvc2 = f->job.BandTable[1];
+    const BandType& pvc2 = f->document.job().BandTable[1];
     ASSERT_EQ(pvc2.code, "PVC2");
     TStringGrid* grid = f->inputPage()->StringGrid2();
-    const std::string thickness = f->job.PartTable.cell(pcBandThick1, 1);
-    const std::string mark = f->job.PartTable.cell(pcBandMark1, 1);
+    const std::string thickness = f->document.job().PartTable.cell(pcBandThick1, 1);
+    const std::string mark = f->document.job().PartTable.cell(pcBandMark1, 1);
     struct Case { const char* typed; int message; const char* code; std::string thick; std::string mark; };
     const Case cases[] = {{"XYZ", kMsgUnknownBandCode, "-", thickness, mark},
                           {"PVC2", 0, "PVC2", pvc2.thickness, pvc2.mark}};
@@ -297,9 +297,9 @@ TEST_F(InputPage, TypedBandCodeTakesItsBandOrIsRefused)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(lastMessage(), c.message ? text(c.message) : "");
-        EXPECT_EQ(f->job.PartTable.cell(pcBandCode1, 1), c.code);
-        EXPECT_EQ(f->job.PartTable.cell(pcBandThick1, 1), c.thick);
-        EXPECT_EQ(f->job.PartTable.cell(pcBandMark1, 1), c.mark);
+        EXPECT_EQ(f->document.job().PartTable.cell(pcBandCode1, 1), c.code);
+        EXPECT_EQ(f->document.job().PartTable.cell(pcBandThick1, 1), c.thick);
+        EXPECT_EQ(f->document.job().PartTable.cell(pcBandMark1, 1), c.mark);
     }
 }
 
@@ -338,12 +338,12 @@ TEST_F(InputPage, AutomaticRunShowsReportBillAndStatistics)
     f->inputPage()->StringGrid2()->FocusCell(1, 1);
     f->Deleterow1Click();
     EXPECT_EQ(lastMessage(), text(14));
-    EXPECT_EQ(f->job.PartRowCount, 1);
+    EXPECT_EQ(f->document.job().PartRowCount, 1);
     EXPECT_FALSE(visible(f->pag3));
 
     // The used sheet leaves the stock once.
     f->TableMinusClick();
-    EXPECT_EQ(f->job.SheetRowCount, 0);
+    EXPECT_EQ(f->document.job().SheetRowCount, 0);
     EXPECT_FALSE(f->inputPage()->TableMinus()->isEnabled());
 }
 
@@ -368,7 +368,7 @@ TEST_F(InputPage, PartialResultOnlyWarns)
 
     // Nothing to optimise: the refusal, and no progress window.
     messages.clear();
-    ClearSheetTable(f->job);
+    ClearSheetTable(f->document.job());
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(19));
     EXPECT_FALSE(TestForms().progress->isVisible());
@@ -377,7 +377,7 @@ TEST_F(InputPage, PartialResultOnlyWarns)
 TEST_F(InputPage, AJobTooLargeIsRefusedByBothRunsBeforeAnythingHappens)
 {
     enterJob("30");
-    f->job.SheetTable.cell(scQuantity, 1) = "2000000000";
+    f->document.job().SheetTable.cell(scQuantity, 1) = "2000000000";
     f->RefreshTables();
     const std::function<void()> runs[] = {[this] { f->Button4Click(); }, [this] { f->Button1Click(); }};
     for (const auto& run : runs) {
@@ -388,8 +388,8 @@ TEST_F(InputPage, AJobTooLargeIsRefusedByBothRunsBeforeAnythingHappens)
         EXPECT_EQ(messages[0].text, text(kTextJobTooLarge));
         EXPECT_FALSE(TestForms().progress->isVisible());
         EXPECT_FALSE(visible(f->pag2));
-        EXPECT_TRUE(f->job.SheetInstances.empty());
-        EXPECT_EQ(f->job.SheetTable.cell(scQuantity, 1), "2000000000");
+        EXPECT_TRUE(f->document.job().SheetInstances.empty());
+        EXPECT_EQ(f->document.job().SheetTable.cell(scQuantity, 1), "2000000000");
     }
 }
 
@@ -459,7 +459,7 @@ TEST_F(InputPage, BandDialogAddsDeletesAndSaves)
     ASSERT_NE(TestForms().bands, nullptr);
     TextGrid& g = TestForms().bands->BandGrid;
     const int rows = TestForms().bands->StringGrid1->RowCount();
-    ASSERT_EQ(rows, f->job.BandCount + 1);
+    ASSERT_EQ(rows, f->document.job().BandCount + 1);
     TestForms().bands->Newbandtype1Click();
     ASSERT_EQ(TestForms().bands->StringGrid1->RowCount(), rows + 1);
     g.cell(0, rows) = "NEW";
@@ -468,7 +468,7 @@ TEST_F(InputPage, BandDialogAddsDeletesAndSaves)
     g.cell(3, rows) = "1";
     g.cell(4, rows) = "2";
     ASSERT_TRUE(TestForms().bands->btnBandSaveClick());
-    EXPECT_EQ(f->job.BandCount, rows);
+    EXPECT_EQ(f->document.job().BandCount, rows);
     EXPECT_EQ(f->inputPage()->ComboBox2()->count(), rows);
     EXPECT_EQ(f->inputPage()->ComboBox2()->itemText(rows - 1), "NEW");
     EXPECT_EQ(f->inputPage()->ComboBox2()->currentIndex(), 0);
@@ -484,8 +484,8 @@ TEST_F(InputPage, BandDialogAddsDeletesAndSaves)
     EXPECT_EQ(TestForms().bands->StringGrid1->RowCount(), rows);
     EXPECT_EQ(g.cell(0, rows - 1), "NEW");
     ASSERT_TRUE(TestForms().bands->btnBandSaveClick());
-    EXPECT_EQ(f->job.BandCount, rows - 1);
-    EXPECT_EQ(f->job.BandTable[size_t(rows - 1)].code, "");
+    EXPECT_EQ(f->document.job().BandCount, rows - 1);
+    EXPECT_EQ(f->document.job().BandTable[size_t(rows - 1)].code, "");
 
     // Only band 0 and one other: nothing more can be deleted.
     while (TestForms().bands->StringGrid1->RowCount() > 3) {
@@ -502,8 +502,8 @@ TEST_F(InputPage, ARefusedRunShowsTheCellAtFault)
 {
     enterJob("30");
     // Only a file (or an older check) leaves such cells behind.
-    f->job.PartTable.cell(2, 2) = "1e308";
-    f->job.SheetTable.cell(1, 1) = "1,5";
+    f->document.job().PartTable.cell(2, 2) = "1e308";
+    f->document.job().SheetTable.cell(1, 1) = "1,5";
     f->inputPage()->StringGrid1()->FocusCell(2, 1);
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(2));
@@ -511,24 +511,24 @@ TEST_F(InputPage, ARefusedRunShowsTheCellAtFault)
     EXPECT_EQ(f->inputPage()->StringGrid1()->Row(), 1);
     EXPECT_TRUE(f->inputPage()->StringGrid1()->hasFocus());
 
-    f->job.SheetTable.cell(1, 1) = "100";
+    f->document.job().SheetTable.cell(1, 1) = "100";
     f->Button1Click();  // the manual run refuses the same way
     EXPECT_EQ(lastMessage(), text(2));
     EXPECT_EQ(f->inputPage()->StringGrid2()->Col(), 2);
     EXPECT_EQ(f->inputPage()->StringGrid2()->Row(), 2);
 
     // A length below zero, as an older file may hold.
-    f->job.PartTable.cell(2, 2) = "10";
-    f->job.PartTable.cell(1, 2) = "-5";
+    f->document.job().PartTable.cell(2, 2) = "10";
+    f->document.job().PartTable.cell(1, 2) = "-5";
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(2));
     EXPECT_EQ(f->inputPage()->StringGrid2()->Col(), 1);
     EXPECT_EQ(f->inputPage()->StringGrid2()->Row(), 2);
-    EXPECT_EQ(f->job.PlacedCount(), 0);
+    EXPECT_EQ(f->document.job().PlacedCount(), 0);
 
     // A hidden band thickness: its row is shown.
-    f->job.PartTable.cell(1, 2) = "30";
-    f->job.PartTable.cell(pcBandThick1 + 1, 1) = "x";
+    f->document.job().PartTable.cell(1, 2) = "30";
+    f->document.job().PartTable.cell(pcBandThick1 + 1, 1) = "x";
     f->Button4Click();
     EXPECT_EQ(f->inputPage()->StringGrid2()->Col(), 1);
     EXPECT_EQ(f->inputPage()->StringGrid2()->Row(), 1);
@@ -542,8 +542,8 @@ TEST_F(InputPage, HoverReadoutGoesWithANewResultAndAnEdit)
     f->PageControl1->setCurrentWidget(f->pag3);
     QCoreApplication::processEvents();
     // Over the first part of the first layout.
-    const SheetInstance& sheet = f->job.SheetInstances[0];
-    const PlacedPart& p = f->job.PlacedParts[0];
+    const SheetInstance& sheet = f->document.job().SheetInstances[0];
+    const PlacedPart& p = f->document.job().PlacedParts[0];
     const double s = std::max(double(sheet.length) / f->diagramPage()->findChild<TPaintBox*>("Image5")->width(), double(sheet.width) / f->diagramPage()->findChild<TPaintBox*>("Image5")->height());
     QTest::mouseMove(f->diagramPage()->findChild<TPaintBox*>("Image5"), QPoint(int((p.x0 + p.x1) / 2 / s), int((p.y0 + p.y1) / 2 / s)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f->diagramPage()->findChild<QLabel*>("Label44")->text().isEmpty(); }));
@@ -564,7 +564,7 @@ TEST_F(InputPage, ColumnsShowTheirTitlesInBothLanguagesAtEverySize)
             f->resize(size);
             for (bool banding : {false, true}) {
                 SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()) + (banding ? " banding" : ""));
-                f->job.settings.Kantiranje = banding;
+                f->document.job().settings.Kantiranje = banding;
                 f->ApplyBandingEnabled();
                 f->LayoutPartPanel();
                 QCoreApplication::processEvents();
@@ -588,7 +588,7 @@ TEST_F(InputPage, ColumnsShowTheirTitlesInBothLanguagesAtEverySize)
                 for (int c : {1, 2})
                     EXPECT_GE(f->inputPage()->StringGrid1()->ColWidth(c),
                               f->inputPage()->StringGrid1()->fontMetrics().horizontalAdvance(
-                                  QString::fromStdString(FormatLength(27999, f->job.settings.JedMere))));
+                                  QString::fromStdString(FormatLength(27999, f->document.job().settings.JedMere))));
             }
             if (size.width() == 1600) {
                 EXPECT_GT(f->inputPage()->StringGrid1()->width(), 450);  // the sheet table takes its share
@@ -639,7 +639,7 @@ TEST_F(InputPage, TabAndCapsLockFollowTheBoxes)
     EXPECT_EQ(chain(f->inputPage()->Edit1(), f->inputPage()->Edit6()), Names({"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6"}));
     for (bool banding : {false, true}) {
         SCOPED_TRACE(banding);
-        f->job.settings.Kantiranje = banding;
+        f->document.job().settings.Kantiranje = banding;
         f->ApplyBandingEnabled();
         f->LayoutPartPanel();
         const Names parts = banding ? Names({"Edit5", "Edit6", "Edit16", "Edit7", "Edit17", "Edit8"})
@@ -656,8 +656,8 @@ TEST_F(InputPage, TabAndCapsLockFollowTheBoxes)
     type(f->inputPage()->Edit2(), "100", Qt::Key_Tab);
     type(f->inputPage()->Edit3(), "50", Qt::Key_Tab);
     type(f->inputPage()->Edit4(), "1");
-    ASSERT_EQ(f->job.SheetRowCount, 1);
-    EXPECT_EQ(f->job.SheetTable.cell(4, 1), "Oak");
+    ASSERT_EQ(f->document.job().SheetRowCount, 1);
+    EXPECT_EQ(f->document.job().SheetTable.cell(4, 1), "Oak");
 }
 
 // A refused entry row gives the focus back to the box at fault with its text
@@ -691,7 +691,7 @@ TEST_F(InputPage, ARefusedEntryRowKeepsTheKeysTypedNext)
         QCoreApplication::processEvents();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(lastMessage(), text(c.message));
-        EXPECT_EQ(f->job.PartRowCount, 0);
+        EXPECT_EQ(f->document.job().PartRowCount, 0);
         QWidget* box = QApplication::focusWidget();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->objectName().toStdString(), c.fault);
@@ -714,7 +714,7 @@ TEST_F(InputPage, ARefusedEntryRowKeepsTheKeysTypedNext)
     type(f->inputPage()->Edit6(), "40", Qt::Key_Tab);
     type(f->inputPage()->Edit7(), "20", Qt::Key_Tab);
     type(f->inputPage()->Edit8(), "2", Qt::Key_Tab);
-    EXPECT_EQ(f->job.PartRowCount, 1);
+    EXPECT_EQ(f->document.job().PartRowCount, 1);
     EXPECT_EQ(QApplication::focusWidget(), f->inputPage()->Edit6());
 }
 
@@ -722,7 +722,7 @@ TEST_F(InputPage, ARefusedEntryRowKeepsTheKeysTypedNext)
 // band list; a later click on another band cell shows its editor at once.
 TEST_F(InputPage, OneDoubleClickOpensTheBandList)
 {
-    f->job.settings.Kantiranje = true;
+    f->document.job().settings.Kantiranje = true;
     f->ApplyBandingEnabled();
     f->LayoutPartPanel();
     enterJob("30");
@@ -749,12 +749,12 @@ TEST_F(InputPage, OneDoubleClickOpensTheBandList)
     // Chosen from the list, the band goes into the cell.
     QTest::mouseDClick(window, Qt::LeftButton, {}, at(pcBandCode1, 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->inputPage()->ComboBox1()->view()->isVisible(); }, 1000));
-    const int pvc2 = f->inputPage()->ComboBox1()->findText(QString::fromStdString(f->job.BandTable[1].code));
+    const int pvc2 = f->inputPage()->ComboBox1()->findText(QString::fromStdString(f->document.job().BandTable[1].code));
     ASSERT_GE(pvc2, 0);
     f->inputPage()->ComboBox1()->view()->setCurrentIndex(f->inputPage()->ComboBox1()->model()->index(pvc2, 0));
     QTest::keyClick(f->inputPage()->ComboBox1()->view(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(f->job.PartTable.cell(pcBandCode1, 2), f->job.BandTable[1].code);
+    EXPECT_EQ(f->document.job().PartTable.cell(pcBandCode1, 2), f->document.job().BandTable[1].code);
 }
 
 // A click below the used rows selects nothing and says nothing; the Delete
@@ -771,21 +771,21 @@ TEST_F(InputPage, ClickOnAnEmptyRowAndTheDeleteKey)
         EXPECT_EQ(grid->Row(), 1);
     }
 
-    const int parts = f->job.PartRowCount;
+    const int parts = f->document.job().PartRowCount;
     f->inputPage()->StringGrid2()->FocusCell(1, 1);
     answer = mrNo;
     QTest::keyClick(f->inputPage()->StringGrid2(), Qt::Key_Delete);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text(14));
-    EXPECT_EQ(f->job.PartRowCount, parts);
+    EXPECT_EQ(f->document.job().PartRowCount, parts);
     answer = mrYes;
     QTest::keyClick(f->inputPage()->StringGrid2(), Qt::Key_Delete);
-    EXPECT_EQ(f->job.PartRowCount, parts - 1);
-    EXPECT_EQ(f->job.PartTable.cell(4, 1), "CD");
+    EXPECT_EQ(f->document.job().PartRowCount, parts - 1);
+    EXPECT_EQ(f->document.job().PartTable.cell(4, 1), "CD");
 
     f->inputPage()->StringGrid1()->FocusCell(1, 1);
     QTest::keyClick(f->inputPage()->StringGrid1(), Qt::Key_Delete);
-    EXPECT_EQ(f->job.SheetRowCount, 0);
+    EXPECT_EQ(f->document.job().SheetRowCount, 0);
 }
 
 // A cell's editor takes no more than the column's entry limit, pasted or
@@ -854,7 +854,7 @@ TEST_F(InputPage, EnterInABandCellKeepsTheDialogOpen)
 // languages, and the row stays within its panel.
 TEST_F(InputPage, BandedEntryRowHeadingsShowWhole)
 {
-    f->job.settings.Kantiranje = true;
+    f->document.job().settings.Kantiranje = true;
     for (const char* language : {"English", "Srpski"}) {
         SCOPED_TRACE(language);
         TestForms().settings->ComboBox1Change(language);

@@ -353,7 +353,7 @@ TEST_F(Labels, ABlankStyleIsRefused)
     for (const char* name : {"", "   "}) {
         messages.clear();
         d->AddLabelStyle(name);
-        EXPECT_EQ(lastMessage(), f->job.Text(420));
+        EXPECT_EQ(lastMessage(), f->document.job().Text(420));
         EXPECT_EQ(File(), before);
         EXPECT_EQ(d->cmbLabelStyle->count(), 3);
     }
@@ -391,7 +391,7 @@ TEST_F(Labels, ABlankStyleIsRefused)
         d->Button1Click();
         if (c.message) {
             EXPECT_TRUE(d->isVisible());
-            EXPECT_EQ(lastMessage(), f->job.Text(c.message));
+            EXPECT_EQ(lastMessage(), f->document.job().Text(c.message));
             EXPECT_EQ(*Style(3).values[lsSizeLength], "0") << "not stored";
         } else {
             EXPECT_FALSE(d->isVisible());
@@ -415,12 +415,12 @@ TEST_F(Labels, TooManyStylesAreListedUpToTheLimitWithAMessage)
     messages.clear();
     TestForms().labelPrint->FormActivate();
     EXPECT_EQ(TestForms().labelPrint->cmbLabelStyle->count(), kMaxLabelStyles);
-    EXPECT_EQ(lastMessage(), f->job.Text(kTextTooManyLabelStyles));
+    EXPECT_EQ(lastMessage(), f->document.job().Text(kTextTooManyLabelStyles));
     EXPECT_NE(lastMessage().find(IntToStr(kMaxLabelStyles)), std::string::npos);
     messages.clear();
     d->LoadLabelStyle(-1);
     EXPECT_EQ(d->cmbLabelStyle->count(), kMaxLabelStyles);
-    EXPECT_EQ(lastMessage(), f->job.Text(kTextTooManyLabelStyles));
+    EXPECT_EQ(lastMessage(), f->document.job().Text(kTextTooManyLabelStyles));
 }
 
 TEST_F(Labels, PreviewPixels)
@@ -479,7 +479,7 @@ TEST_F(Labels, PreviewPixels)
 // how many lines are cut; it follows the measures and the content setup.
 TEST_F(Labels, PreviewMarksTheLinesThatAreCut)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     job.PartTable.cell(pcLength, 1) = "600";
     job.PartTable.cell(pcWidth, 1) = "400";
     job.PartTable.cell(pcQuantity, 1) = "2";
@@ -662,7 +662,7 @@ protected:
         when.tm_hour = 9;
         when.tm_min = 30;
         clock.emplace([when] { return when; });
-        Job& job = f->job;
+        Job& job = f->document.job();
         job.Details.coverTitle = "Kitchen";
         job.Details.clientName = "Ana";
         job.Details.clientSurname = "Ilic";
@@ -708,7 +708,7 @@ TEST_F(LabelPrinting, PartLabelsOnARealPdf)
     const std::string text = PdfText();
     EXPECT_NE(text.find("100 x 50"), std::string::npos) << text;
     EXPECT_NE(text.find("80 x 40"), std::string::npos);
-    EXPECT_NE(text.find("ini-AB " + f->job.Text(185) + "-K1"), std::string::npos) << text;
+    EXPECT_NE(text.find("ini-AB " + f->document.job().Text(185) + "-K1"), std::string::npos) << text;
     EXPECT_NE(text.find("Kitchen"), std::string::npos);
     EXPECT_NE(text.find("Ana Ilic"), std::string::npos);
     EXPECT_NE(text.find("17/12/2026"), std::string::npos);
@@ -759,8 +759,8 @@ TEST_F(LabelPrinting, FramesLandOnTheirStickersInEveryShippedStyle)
     for (int style = 0; style < 3; ++style) {
         SCOPED_TRACE(style);
         const Sheet& sh = sheets[style];
-        f->job.PartTable.cell(pcQuantity, 1) = IntToStr(sh.rows * sh.columns);
-        f->job.PartTable.cell(pcQuantity, 2) = "0";
+        f->document.job().PartTable.cell(pcQuantity, 1) = IntToStr(sh.rows * sh.columns);
+        f->document.job().PartTable.cell(pcQuantity, 2) = "0";
         TestForms().labelPrint->FormActivate();
         TestForms().labelPrint->cmbLabelStyle->setCurrentIndex(style);
         QFile::remove(pdf);
@@ -833,7 +833,7 @@ TEST_F(LabelPrinting, AFailedPrintIsReportedAndTheDialogStays)
     TestForms().labelPrint->btnPrintClick();
     SetFileWriteFaultHook({});
     EXPECT_TRUE(TestForms().labelPrint->isVisible());
-    EXPECT_EQ(lastMessage().rfind(f->job.Text(423), 0), 0u) << lastMessage();
+    EXPECT_EQ(lastMessage().rfind(f->document.job().Text(423), 0), 0u) << lastMessage();
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "old");
@@ -874,7 +874,7 @@ TEST_F(LabelPrinting, AStyleThatDescribesNoSheetIsNotPrinted)
         QFile::remove(pdf);
         EXPECT_FALSE(TestForms().labelPrint->PrintLabels(true, false, false));
         EXPECT_FALSE(QFile::exists(pdf));
-        EXPECT_EQ(lastMessage(), f->job.Text(c.message));
+        EXPECT_EQ(lastMessage(), f->document.job().Text(c.message));
     }
 }
 
@@ -904,7 +904,7 @@ TEST_F(LabelPrinting, DialogStoresItsChoicesAndRefusesEmptyLayouts)
     // The settings buttons open the content setup with the kind's caption.
     TestForms().labelPrint->btnOffcutSettingsClick();
     EXPECT_EQ(TestForms().labelPrint->SetupKind, 3);
-    EXPECT_EQ(TestForms().labelItemSetup->windowTitle().toStdString(), f->job.Text(387));
+    EXPECT_EQ(TestForms().labelItemSetup->windowTitle().toStdString(), f->document.job().Text(387));
 
     // A style without columns prints nothing and says why.
     std::string file = File();
@@ -947,10 +947,10 @@ TEST_F(LabelPrinting, DesignerAndPrintButtonFollowTheProgram)
 
 TEST_F(LabelPrinting, AQuantityThatIsNotAWholeNumberIsReported)
 {
-    f->job.PartTable.cell(pcQuantity, 2) = "1.5";
+    f->document.job().PartTable.cell(pcQuantity, 2) = "1.5";
     TestForms().labelPrint->FormActivate();
     TestForms().labelPrint->PrintLabels(true, false, false);
-    EXPECT_EQ(lastMessage(), f->job.Text(207));
+    EXPECT_EQ(lastMessage(), f->document.job().Text(207));
     const std::string text = PdfText();
     EXPECT_NE(text.find("100 x 50"), std::string::npos) << "the labels before it are printed";
     EXPECT_EQ(text.find("80 x 40"), std::string::npos);
@@ -1053,7 +1053,7 @@ void TickPartFields(std::initializer_list<LabelField> fields, int points)
 // the print will cut, and the print cuts just those.
 TEST_F(LabelPrinting, TheDialogSaysWhatWillBeCutAndThePrintCutsJustThat)
 {
-    KitchenJob(f->job);
+    KitchenJob(f->document.job());
     TickPartFields({lfCompany, lfAddress, lfPhone, lfNote}, 20);
     choosePdf(ProgramPrinter());  // the printer chosen last time
     TfrmLabelPrint* dlg = TestForms().labelPrint;
@@ -1063,7 +1063,7 @@ TEST_F(LabelPrinting, TheDialogSaysWhatWillBeCutAndThePrintCutsJustThat)
     ASSERT_TRUE(dlg->PrintLabels(true, false, false));
 
     // What each label prints, against the values of its lines in their order.
-    const Job& job = f->job;
+    const Job& job = f->document.job();
     const JobDetails& det = job.Details;
     const auto labels = WordsByLabel(pdf, kShipped2x7);
     ASSERT_EQ(labels.size(), 35u);
@@ -1127,16 +1127,16 @@ TEST_F(LabelPrinting, TheDialogSaysWhatWillBeCutAndThePrintCutsJustThat)
 // address line starts where the first does.
 TEST_F(LabelPrinting, RoomyLabelsBreakTheBandLineAndAddressLinesAlign)
 {
-    KitchenJob(f->job);
-    for (int r = 2; r <= f->job.PartRowCount; ++r)
-        f->job.PartTable.cell(pcQuantity, r) = "0";
-    f->job.PartTable.cell(pcQuantity, 1) = "1";
+    KitchenJob(f->document.job());
+    for (int r = 2; r <= f->document.job().PartRowCount; ++r)
+        f->document.job().PartTable.cell(pcQuantity, r) = "0";
+    f->document.job().PartTable.cell(pcQuantity, 1) = "1";
     // Too wide for the label at 8 points, narrow enough at 6.
     for (int i = 0; i < 4; ++i)
-        f->job.PartTable.cell(pcBandCode1 + i, 1) = "ABS2";
+        f->document.job().PartTable.cell(pcBandCode1 + i, 1) = "ABS2";
     TickPartFields({lfAddress}, 8);
     choosePdf(ProgramPrinter());
-    const std::string band = BandLine(f->job, 1);
+    const std::string band = BandLine(f->document.job(), 1);
     for (const auto& [style, sheet] : {std::pair{0, kShipped2x7}, std::pair{2, kShipped2x4}}) {
         SCOPED_TRACE(style);
         TestForms().labelPrint->FormActivate();
@@ -1171,10 +1171,10 @@ TEST_F(LabelPrinting, RoomyLabelsBreakTheBandLineAndAddressLinesAlign)
 // alike: the same words at the same places in each label.
 TEST_F(LabelPrinting, IdenticalPartsPrintIdenticalLabels)
 {
-    KitchenJob(f->job);
-    f->job.PartTable.cell(pcQuantity, 1) = "40";
-    for (int r = 2; r <= f->job.PartRowCount; ++r)
-        f->job.PartTable.cell(pcQuantity, r) = "0";
+    KitchenJob(f->document.job());
+    f->document.job().PartTable.cell(pcQuantity, 1) = "40";
+    for (int r = 2; r <= f->document.job().PartRowCount; ++r)
+        f->document.job().PartTable.cell(pcQuantity, r) = "0";
     std::string file = Shipped();
     auto set = [&](const char* element, const char* value) {
         const std::string open = std::string("<") + element + ">";
@@ -1221,7 +1221,7 @@ TEST_F(LabelPrinting, IdenticalPartsPrintIdenticalLabels)
     // What the dialog said agrees with the labels: all cut alike, or none.
     EXPECT_EQ(said.empty(), cut == 0) << said;
     if (!said.empty()) {
-        EXPECT_NE(said.find(f->job.Text(kTextOnLabels) + "40"), std::string::npos) << said;
+        EXPECT_NE(said.find(f->document.job().Text(kTextOnLabels) + "40"), std::string::npos) << said;
     }
 }
 

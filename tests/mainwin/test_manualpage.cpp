@@ -23,8 +23,8 @@ protected:
     // Two 100 x 50 cm sheets and four 40 x 20 cm parts: one sheet takes all.
     void enterJob(const char* sheets = "2")
     {
-        ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", sheets}), 0);
-        ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "20", "4", "0", "0", 0}), 0);
+        ASSERT_EQ(AppendSheetRow(f->document.job(), {"board", "100", "50", sheets}), 0);
+        ASSERT_EQ(AppendPartRow(f->document.job(), {"AB", "40", "20", "4", "0", "0", 0}), 0);
         f->RefreshTables();
     }
     // A control of the manual page by its name.
@@ -82,7 +82,7 @@ TEST_F(ManualPage, FromStartToFinishEndsInTheReport)
     // manual optimisation finishes at once.
     click(manual<QPushButton>("BitBtn7"));
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.PlacedCount(), 4);
+    EXPECT_EQ(f->document.job().PlacedCount(), 4);
     EXPECT_FALSE(visible(f->pag2));
     EXPECT_TRUE(visible(f->pag1));
     EXPECT_TRUE(visible(f->pag3));
@@ -108,8 +108,8 @@ TEST_F(ManualPage, LastSheetNoticeAndCancel)
     click(manual<QPushButton>("Prekini"));
     for (const char* name : {"Label34", "Label33", "Label32", "Label31", "Label30", "Label29", "Label41", "Label55"})
         EXPECT_EQ(f->findChild<QLabel*>(name)->text(), "") << name;
-    EXPECT_EQ(f->job.Statistics, StatTexts{});
-    EXPECT_EQ(f->job.PlacedCount(), 0);
+    EXPECT_EQ(f->document.job().Statistics, StatTexts{});
+    EXPECT_EQ(f->document.job().PlacedCount(), 0);
     EXPECT_TRUE(visible(f->pag1));
     EXPECT_FALSE(visible(f->pag2));
     EXPECT_FALSE(visible(f->pag3));
@@ -121,8 +121,8 @@ TEST_F(ManualPage, LastSheetNoticeAndCancel)
 
 TEST_F(ManualPage, ShortResultStillReachesTheDiagramView)
 {
-    ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", "1"}), 0);
-    ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "20", "9", "0", "0", 0}), 0);
+    ASSERT_EQ(AppendSheetRow(f->document.job(), {"board", "100", "50", "1"}), 0);
+    ASSERT_EQ(AppendPartRow(f->document.job(), {"AB", "40", "20", "9", "0", "0", 0}), 0);
     f->RefreshTables();
     f->Button1Click();
     f->diagram.Join().selected = 0;  // a join half made on an earlier result
@@ -161,8 +161,8 @@ TEST_F(ManualPage, StopActsBetweenRoundsAndTheNoticeGoesOnTheSecondTick)
 
 TEST_F(ManualPage, NoSheetTakesAnyPart)
 {
-    ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", "1"}), 0);
-    ASSERT_EQ(AppendPartRow(f->job, {"AB", "40", "90", "1", "0", "0", 0}), 0);
+    ASSERT_EQ(AppendSheetRow(f->document.job(), {"board", "100", "50", "1"}), 0);
+    ASSERT_EQ(AppendPartRow(f->document.job(), {"AB", "40", "90", "1", "0", "0", 0}), 0);
     f->Button1Click();
     EXPECT_EQ(lastMessage(), text(3));
     EXPECT_EQ(messages.back().type, MsgType::Information);
@@ -172,7 +172,7 @@ TEST_F(ManualPage, NoSheetTakesAnyPart)
 
 TEST_F(ManualPage, EmptyTablesAreRefusedAsForTheAutomaticRun)
 {
-    ASSERT_EQ(AppendSheetRow(f->job, {"board", "100", "50", "1"}), 0);
+    ASSERT_EQ(AppendSheetRow(f->document.job(), {"board", "100", "50", "1"}), 0);
     f->Button1Click();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text(19));
@@ -205,36 +205,36 @@ TEST_F(ManualPage, AlphaButtonsAndBadNumbers)
 
 TEST_F(ManualPage, SoundThatCannotBePlayedSwitchesSoundOff)
 {
-    f->job.settings.Zvuk = true;
+    f->document.job().settings.Zvuk = true;
     f->manualPage()->PlayManualSound(data.path().toStdString() + "/missing.wav");
     EXPECT_EQ(lastMessage(), text(8));
-    EXPECT_FALSE(f->job.settings.Zvuk);
+    EXPECT_FALSE(f->document.job().settings.Zvuk);
 
     // A file that is no sound fails while loading, and again on every later try.
     const std::string notSound = data.path().toStdString() + "/Lang/English.bvl";
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         messages.clear();
-        f->job.settings.Zvuk = true;
+        f->document.job().settings.Zvuk = true;
         f->manualPage()->PlayManualSound(notSound);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 5000));
         EXPECT_EQ(lastMessage(), text(8));
-        EXPECT_FALSE(f->job.settings.Zvuk);
+        EXPECT_FALSE(f->document.job().settings.Zvuk);
     }
 }
 
 TEST_F(ManualPage, CancelLeavesTheTablesInTheirOrder)
 {
     // Typed largest first: preparation sorts the sheets smallest first.
-    ASSERT_EQ(AppendSheetRow(f->job, {"big", "200", "100", "1"}), 0);
-    ASSERT_EQ(AppendSheetRow(f->job, {"small", "100", "50", "1"}), 0);
-    ASSERT_EQ(AppendPartRow(f->job, {"S", "10", "10", "1", "0", "0", 0}), 0);
-    ASSERT_EQ(AppendPartRow(f->job, {"L", "40", "20", "1", "0", "0", 0}), 0);
+    ASSERT_EQ(AppendSheetRow(f->document.job(), {"big", "200", "100", "1"}), 0);
+    ASSERT_EQ(AppendSheetRow(f->document.job(), {"small", "100", "50", "1"}), 0);
+    ASSERT_EQ(AppendPartRow(f->document.job(), {"S", "10", "10", "1", "0", "0", 0}), 0);
+    ASSERT_EQ(AppendPartRow(f->document.job(), {"L", "40", "20", "1", "0", "0", 0}), 0);
     f->RefreshTables();
     const auto order = [this] {
-        return std::vector<std::string>{f->job.SheetTable.cell(scDescription, 1),
-                                        f->job.SheetTable.cell(scDescription, 2), f->job.PartTable.cell(pcInitials, 1),
-                                        f->job.PartTable.cell(pcInitials, 2)};
+        return std::vector<std::string>{f->document.job().SheetTable.cell(scDescription, 1),
+                                        f->document.job().SheetTable.cell(scDescription, 2), f->document.job().PartTable.cell(pcInitials, 1),
+                                        f->document.job().PartTable.cell(pcInitials, 2)};
     };
     const std::vector<std::string> typed = {"big", "small", "S", "L"};
     ASSERT_EQ(order(), typed);

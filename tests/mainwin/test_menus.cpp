@@ -116,7 +116,7 @@ TEST_F(Menus, HelpFileFollowsTheLanguage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         catcher.opened.clear();
-        f->job.LanguageName = c.language;
+        f->document.job().LanguageName = c.language;
         f->Ref1Click();
         ASSERT_EQ(catcher.opened.size(), 1u);
         EXPECT_EQ(catcher.opened[0].toLocalFile(), data.path() + "/Help/" + c.file);
@@ -126,7 +126,7 @@ TEST_F(Menus, HelpFileFollowsTheLanguage)
     // A missing help file: text 205, nothing opened.
     catcher.opened.clear();
     QFile::remove(data.path() + "/Help/bnvk_help_eng.html");
-    f->job.LanguageName = "English";
+    f->document.job().LanguageName = "English";
     f->Ref1Click();
     EXPECT_TRUE(catcher.opened.empty());
     EXPECT_EQ(lastMessage(), text(205));
@@ -136,7 +136,7 @@ TEST_F(Menus, HelpFileFollowsTheLanguage)
 TEST_F(Menus, HelpWithoutABrowserNamesTheFile)
 {
     const std::string file = data.path().toStdString() + "/Help/bnvk_help_eng.html";
-    f->job.LanguageName = "English";
+    f->document.job().LanguageName = "English";
     QDesktopServices::unsetUrlHandler("file");  // no desktop service opens it
     f->Ref1Click();
     ASSERT_EQ(messages.size(), 1u);

@@ -70,7 +70,7 @@ protected:
         showTwoSheetResult();
         if (HasFatalFailure())
             return;
-        f->job.Details.coverTitle = "Kitchen cabinets";
+        f->document.job().Details.coverTitle = "Kitchen cabinets";
         clock.emplace([] { return FixedTime(2026, 12, 17, 9, 5); });
         QPrinter& printer = ProgramPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -99,8 +99,8 @@ TEST_F(Printing, CoverReportAndDiagramsEachInTheirOwnFile)
 {
     TestForms().printOptions->chk_print_cover->click();
     TestForms().printOptions->chk_print_report->click();
-    EXPECT_TRUE(f->job.settings.PrintCover);
-    EXPECT_TRUE(f->job.settings.PrintReport);
+    EXPECT_TRUE(f->document.job().settings.PrintCover);
+    EXPECT_TRUE(f->document.job().settings.PrintReport);
     choosePerPage(2);
     f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
     f->Print1Click();
@@ -125,7 +125,7 @@ TEST_F(Printing, CoverReportAndDiagramsEachInTheirOwnFile)
     EXPECT_TRUE(PdfPageSize(diagrams).startsWith("842 ")) << PdfPageSize(diagrams).toStdString();
     const QString t = RunTool("pdftotext", {"-layout", diagrams, "-"});
     // The header is drawn once per diagram at the same place.
-    EXPECT_TRUE(t.contains("ID-01" + QString("%1").arg(f->job.settings.PrnCounter, 6, 10, QChar('0'))));
+    EXPECT_TRUE(t.contains("ID-01" + QString("%1").arg(f->document.job().settings.PrnCounter, 6, 10, QChar('0'))));
     EXPECT_TRUE(t.contains("PI%=16.05 (x1)")) << t.toStdString();
     EXPECT_TRUE(t.contains("PI%=32.1 (x1)"));
     EXPECT_TRUE(t.contains("Brenvik"));
@@ -162,7 +162,7 @@ TEST_F(Printing, CoverReportAndDiagramsEachInTheirOwnFile)
 TEST_F(Printing, NoReportToPrintGivesNoEmptyDocument)
 {
     TestForms().printOptions->chk_print_report->click();
-    ASSERT_TRUE(f->job.settings.PrintReport);
+    ASSERT_TRUE(f->document.job().settings.PrintReport);
     f->reportBox()->clear();
     f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
     f->Print1Click();
@@ -225,7 +225,7 @@ TEST_F(Printing, AFailedWriteKeepsTheOldFileAndReportsIt)
 
 TEST_F(Printing, PanelSurvivesTheDialogAndKeepsItsChoices)
 {
-    ASSERT_TRUE(f->job.settings.PrintCover == false);
+    ASSERT_TRUE(f->document.job().settings.PrintCover == false);
     TestForms().printOptions->chk_print_cover->click();  // on
     choosePerPage(2);
     QPointer<TPrnEx> panel = TestForms().printOptions;
@@ -246,7 +246,7 @@ TEST_F(Printing, PanelSurvivesTheDialogAndKeepsItsChoices)
     ASSERT_FALSE(panel.isNull());
     EXPECT_EQ(panel->parentWidget(), f);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(f->job.settings.PrintCover);
+    EXPECT_FALSE(f->document.job().settings.PrintCover);
     EXPECT_FALSE(QFile::exists(pdf));  // cancelled: nothing printed
     EXPECT_EQ(panel->LayoutsPerPage(), 4);
 
@@ -265,12 +265,12 @@ TEST_F(Printing, PanelSurvivesTheDialogAndKeepsItsChoices)
 TEST_F(Printing, SheetAndPartLists)
 {
     SetShortDateFormat("dd/mm/yyyy");
-    f->job.settings.DateFormat = "yyyy-mm-dd";
+    f->document.job().settings.DateFormat = "yyyy-mm-dd";
     ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
     f->BitBtn1Click();
     EXPECT_EQ(ShortDateFormat(), "yyyy-mm-dd");
     EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
-    std::vector<std::string> lines = SheetListLines(f->job, "2026-12-17");
+    std::vector<std::string> lines = SheetListLines(f->document.job(), "2026-12-17");
     std::string want;
     for (const std::string& l : lines)
         want += l + "\n";
@@ -282,7 +282,7 @@ TEST_F(Printing, SheetAndPartLists)
     EXPECT_TRUE(t.contains("board"));
 
     f->BitBtn2Click();
-    EXPECT_TRUE(f->ArhMemo->toPlainText().startsWith(QString::fromStdString(PartListLines(f->job, "2026-12-17")[0])));
+    EXPECT_TRUE(f->ArhMemo->toPlainText().startsWith(QString::fromStdString(PartListLines(f->document.job(), "2026-12-17")[0])));
     EXPECT_TRUE(RunTool("pdftotext", {"-layout", pdf, "-"}).contains("'AB'"));
 
     // Cancelled: nothing printed, the date format stays changed.
@@ -299,7 +299,7 @@ TEST_F(Printing, SheetAndPartLists)
 // the columns where they belong whatever letters the initials use.
 TEST_F(Printing, ListsFitThePageWithSerbianInitials)
 {
-    auto& t = f->job.PartTable;
+    auto& t = f->document.job().PartTable;
     const char* initials[] = {"ŠČ", "AB", "ĐŽ", "Ćuk"};
     for (int r = 1; r <= 4; ++r) {
         t.cell(1, r) = r % 2 ? "1200.5" : "720";
@@ -309,7 +309,7 @@ TEST_F(Printing, ListsFitThePageWithSerbianInitials)
         for (int c = 6; c <= 9; ++c)
             t.cell(c, r) = c == 7 ? "PVC2" : "-";
     }
-    f->job.PartRowCount = 4;
+    f->document.job().PartRowCount = 4;
     f->BitBtn2Click();
     const QStringList lines = RunTool("pdftotext", {"-layout", pdf, "-"}).split('\n');
     int rules = 0, rows = 0;
@@ -318,7 +318,7 @@ TEST_F(Printing, ListsFitThePageWithSerbianInitials)
         const QString trimmed = line.trimmed();
         if (!trimmed.isEmpty() && trimmed.count('-') == trimmed.size()) {
             ++rules;
-            EXPECT_EQ(trimmed.size(), QString::fromStdString(PartListLines(f->job, "x")[1]).trimmed().size())
+            EXPECT_EQ(trimmed.size(), QString::fromStdString(PartListLines(f->document.job(), "x")[1]).trimmed().size())
                 << "the whole rule on one line";
         }
         if (line.contains("(x")) {
@@ -470,9 +470,9 @@ TEST_F(Printing, ALongCoverTitleKeepsInsideThePrinterBorder)
 {
     const std::string title = "KUHINJA ĐORĐEVIĆ-STOJANOVIĆ, BULEVAR OSLOBOĐENJA 2, NOVI SAD";
     ASSERT_EQ(QString::fromStdString(title).size(), 60);
-    f->job.Details.coverTitle = title;
+    f->document.job().Details.coverTitle = title;
     TestForms().printOptions->chk_print_cover->click();
-    ASSERT_TRUE(f->job.settings.PrintCover);
+    ASSERT_TRUE(f->document.job().settings.PrintCover);
     f->ExecDiagramPrintDialog = [](TPrintDialogEx&) { return true; };
     PrinterBorderSeam() = [](const QPrinter&) { return QMarginsF(12, 12, 12, 12); };
     f->Print1Click();

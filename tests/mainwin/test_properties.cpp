@@ -240,13 +240,16 @@ TEST(SmallForms, ProgressWindowAndAboutBox)
     EXPECT_EQ(progress.size(), QSize(235, 46));
 
     // The about box's caption follows the table each time it is shown.
-    CurrentLanguageTable()[94] = "About";
+    LanguageTexts table = CurrentLanguageTable();
+    UseLanguageTable(&table);
+    table[94] = "About";
     TAboutBox about;
     about.show();
     EXPECT_EQ(about.windowTitle(), "About");
     about.hide();
-    CurrentLanguageTable()[94] = "O programu";
+    table[94] = "O programu";
     about.show();
     EXPECT_EQ(about.windowTitle(), "O programu");
     about.hide();
+    UseLanguageTable(nullptr);
 }

@@ -43,9 +43,9 @@ protected:
     // A job in centimetres: one banded part (band 1 on a length edge).
     void enterJob()
     {
-        ASSERT_EQ(f->job.settings.JedMere, luCentimetre);
-        ASSERT_EQ(AppendSheetRow(f->job, {"board", "275", "183", "1"}), 0);
-        ASSERT_EQ(AppendPartRow(f->job, {"AB", "60", "40", "2", "1", "0", 1}), 0);
+        ASSERT_EQ(f->document.job().settings.JedMere, luCentimetre);
+        ASSERT_EQ(AppendSheetRow(f->document.job(), {"board", "275", "183", "1"}), 0);
+        ASSERT_EQ(AppendPartRow(f->document.job(), {"AB", "60", "40", "2", "1", "0", 1}), 0);
         f->RefreshTables();
     }
     void chooseUnit(int unit) { d->RadioGroup2Buttons->button(unit)->click(); }
@@ -73,12 +73,12 @@ TEST_F(SettingsDialog, UnitChangeRewritesTablesBoxesAndBandFile)
     f->Button4Click();  // an automatic run: report and diagrams in centimetres
     ASSERT_TRUE(visible(f->pag3));
     messages.clear();
-    const std::string thickness = f->job.PartTable.cell(10, 1);
-    ASSERT_EQ(thickness, f->job.BandTable[1].thickness);
+    const std::string thickness = f->document.job().PartTable.cell(10, 1);
+    ASSERT_EQ(thickness, f->document.job().BandTable[1].thickness);
 
     chooseUnit(luMillimetre);
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.settings.JedMere, luMillimetre);
+    EXPECT_EQ(f->document.job().settings.JedMere, luMillimetre);
     EXPECT_EQ(store.values["JedMere"].toInt(), luMillimetre);  // written at once
     EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(0, 1).data().toString(), "2750");
     EXPECT_EQ(d->testera->text(), "0.4");
@@ -89,7 +89,7 @@ TEST_F(SettingsDialog, UnitChangeRewritesTablesBoxesAndBandFile)
     // Band types: the dialog's grid and the table read back from the file,
     // both in millimetres.
     const std::string mm = FormatLength(ParseLength(luCentimetre, thickness), luMillimetre, 2);
-    EXPECT_EQ(f->job.BandTable[1].thickness, mm);
+    EXPECT_EQ(f->document.job().BandTable[1].thickness, mm);
     EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), mm);
 
     // The report is rebuilt in the new unit and the diagram page stays.
@@ -100,13 +100,13 @@ TEST_F(SettingsDialog, UnitChangeRewritesTablesBoxesAndBandFile)
 TEST_F(SettingsDialog, UnitChangeWhoseBandFileCannotBeWrittenChangesNothing)
 {
     enterJob();
-    const Job before = f->job;
+    const Job before = f->document.job();
     SetFileWriteFaultHook([](std::string_view step) { return step != "rename"; });
     chooseUnit(luMillimetre);
     SetFileWriteFaultHook(nullptr);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().type, MsgType::Error);
-    EXPECT_EQ(f->job.settings.JedMere, luCentimetre);
+    EXPECT_EQ(f->document.job().settings.JedMere, luCentimetre);
     EXPECT_EQ(store.values["JedMere"].toInt(), luCentimetre);
     EXPECT_EQ(f->inputPage()->StringGrid1()->model()->index(0, 1).data().toString(), "275");
     EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), before.BandTable[1].thickness);
@@ -116,7 +116,7 @@ TEST_F(SettingsDialog, UnitChangeWhoseBandFileCannotBeWrittenChangesNothing)
     // The next try goes through.
     messages.clear();
     chooseUnit(luMillimetre);
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "2750");
 }
 
 // The user's band file could not be read at start, so the shipped table is
@@ -144,8 +144,8 @@ TEST_F(SettingsDialog, UnitChangeAsksBeforeReplacingAnUnreadBandFile)
     EXPECT_NE(messages[0].text.find(text(570)), std::string::npos);
     EXPECT_NE(messages[0].text.find("bands.bvh"), std::string::npos);
     EXPECT_EQ(bandFile(), own);
-    EXPECT_EQ(f->job.settings.JedMere, luCentimetre);
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "275");
+    EXPECT_EQ(f->document.job().settings.JedMere, luCentimetre);
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "275");
     EXPECT_TRUE(d->RadioGroup2Buttons->button(luCentimetre)->isChecked());
 
     messages.clear();
@@ -153,10 +153,10 @@ TEST_F(SettingsDialog, UnitChangeAsksBeforeReplacingAnUnreadBandFile)
     chooseUnit(luMillimetre);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0].type, MsgType::Confirmation);
-    EXPECT_EQ(f->job.settings.JedMere, luMillimetre);
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "2750");
+    EXPECT_EQ(f->document.job().settings.JedMere, luMillimetre);
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "2750");
     EXPECT_NE(bandFile(), own);
-    EXPECT_NE(bandFile().find(f->job.BandTable[1].code + "\r\n"), std::string::npos) << bandFile();
+    EXPECT_NE(bandFile().find(f->document.job().BandTable[1].code + "\r\n"), std::string::npos) << bandFile();
 }
 
 // The main window reads the band file back after a unit change wrote it; a
@@ -173,14 +173,14 @@ TEST_F(SettingsDialog, ABandReloadThatFailsAfterAUnitChangeIsNotDropped)
         EXPECT_STREQ(e.what(), "band file unreadable");
     }
     // The change itself holds: the file and the band dialog have the new unit.
-    EXPECT_EQ(f->job.settings.JedMere, luMillimetre);
-    EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), f->job.BandTable[1].thickness);
+    EXPECT_EQ(f->document.job().settings.JedMere, luMillimetre);
+    EXPECT_EQ(TestForms().bands->BandGrid.cell(1, 2), f->document.job().BandTable[1].thickness);
 }
 
 TEST_F(SettingsDialog, CellThatIsNoLengthKeepsItsTextWithAWarning)
 {
     enterJob();
-    f->job.SheetTable.cell(2, 1) = "abc";  // only a damaged file can leave this
+    f->document.job().SheetTable.cell(2, 1) = "abc";  // only a damaged file can leave this
     chooseUnit(luMillimetre);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, text(293));
@@ -211,7 +211,7 @@ TEST_F(SettingsDialog, LengthBoxesAreCheckedWhenLeft)
         messages.clear();
         enterLength(d->testera, c.typed);
         EXPECT_EQ(d->testera->text().toStdString(), c.boxAfter);
-        EXPECT_EQ(f->job.settings.Testera, c.kerfAfter);
+        EXPECT_EQ(f->document.job().settings.Testera, c.kerfAfter);
         if (c.message) {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].text, text(c.message));
@@ -221,7 +221,7 @@ TEST_F(SettingsDialog, LengthBoxesAreCheckedWhenLeft)
         }
     }
     enterLength(d->minviska2, "12.5");
-    EXPECT_EQ(f->job.settings.Visak2, 1250);
+    EXPECT_EQ(f->document.job().settings.Visak2, 1250);
 }
 
 TEST_F(SettingsDialog, KeyboardPathThroughALengthBox)
@@ -235,7 +235,7 @@ TEST_F(SettingsDialog, KeyboardPathThroughALengthBox)
     d->minviska->selectAll();
     QTest::keyClicks(d->minviska, "8.25");
     QTest::keyClick(d->minviska, Qt::Key_Return);
-    EXPECT_EQ(f->job.settings.Visak, 825);
+    EXPECT_EQ(f->document.job().settings.Visak, 825);
     EXPECT_TRUE(d->isVisible());  // Enter does not close the dialog
     d->hide();
 }
@@ -243,11 +243,11 @@ TEST_F(SettingsDialog, KeyboardPathThroughALengthBox)
 TEST_F(SettingsDialog, PricesSoundHatchAndChecks)
 {
     d->cena1->setText("12.5");
-    EXPECT_FLOAT_EQ(f->job.settings.CENA1, 12.5f);
+    EXPECT_FLOAT_EQ(f->document.job().settings.CENA1, 12.5f);
     d->cena1->setText("");
     EXPECT_EQ(lastMessage(), text(296));
     EXPECT_EQ(d->cena1->text(), "12.5");
-    EXPECT_FLOAT_EQ(f->job.settings.CENA1, 12.5f);
+    EXPECT_FLOAT_EQ(f->document.job().settings.CENA1, 12.5f);
 
     // A sound path is kept only when it names a file.
     const QString shipped = data.path() + "/Config/sound.wav";
@@ -261,33 +261,33 @@ TEST_F(SettingsDialog, PricesSoundHatchAndChecks)
         d->SoundPathExit();
         EXPECT_EQ(lastMessage(), typed == kept ? "" : text(243));
         EXPECT_EQ(d->SoundPath->text(), kept);
-        EXPECT_EQ(f->job.settings.SoundPath, kept.toStdString());
+        EXPECT_EQ(f->document.job().settings.SoundPath, kept.toStdString());
     }
 
     d->ScrollBar1->setValue(12);
-    EXPECT_EQ(f->job.settings.LayoutSrafura, 12);
+    EXPECT_EQ(f->document.job().settings.LayoutSrafura, 12);
     EXPECT_EQ(d->Label9->text(), "12");
 
     d->kantiranje->setChecked(true);
-    EXPECT_TRUE(f->job.settings.Kantiranje);
+    EXPECT_TRUE(f->document.job().settings.Kantiranje);
     EXPECT_TRUE(f->inputPage()->Edit16()->isEnabled());
     d->kantiranje->setChecked(false);
     EXPECT_FALSE(f->inputPage()->Edit16()->isEnabled());
 
     d->TrackBar2->setValue(0);
-    EXPECT_EQ(f->job.settings.autoparam, 0);
+    EXPECT_EQ(f->document.job().settings.autoparam, 0);
     d->RadioGroup1Buttons->button(2)->click();
-    EXPECT_EQ(f->job.settings.XlAutoPref, 2);
+    EXPECT_EQ(f->document.job().settings.XlAutoPref, 2);
 }
 
 TEST_F(SettingsDialog, LanguageChangeReloadsEveryForm)
 {
-    ASSERT_EQ(f->job.LanguageName, "English");
+    ASSERT_EQ(f->document.job().LanguageName, "English");
     ASSERT_GE(d->ComboBox1->findText("Srpski"), 0);
     const std::string englishAbout = text(94);
     d->ComboBox1Change("Srpski");
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.LanguageName, "Srpski");
+    EXPECT_EQ(f->document.job().LanguageName, "Srpski");
     EXPECT_NE(text(94), englishAbout);
     TestForms().about->show();
     EXPECT_EQ(TestForms().about->windowTitle().toStdString(), text(94));
@@ -300,7 +300,7 @@ TEST_F(SettingsDialog, LanguageChangeReloadsEveryForm)
     d->ComboBox1Change("Klingon");
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().type, MsgType::Error);
-    EXPECT_EQ(f->job.LanguageName, "Srpski");
+    EXPECT_EQ(f->document.job().LanguageName, "Srpski");
 
     // One that lacks the texts the forms need is refused the same way, named.
     {
@@ -315,7 +315,7 @@ TEST_F(SettingsDialog, LanguageChangeReloadsEveryForm)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].type, MsgType::Error);
     EXPECT_NE(messages[0].text.find("Kratki.bvl"), std::string::npos) << messages[0].text;
-    EXPECT_EQ(f->job.LanguageName, "Srpski");
+    EXPECT_EQ(f->document.job().LanguageName, "Srpski");
     EXPECT_EQ(menuTitle(), srpskiMenu);
     EXPECT_FALSE(srpskiMenu.empty());
 }
@@ -338,7 +338,7 @@ TEST_F(SettingsDialog, ALanguageChangeIsAnnouncedByTheDocument)
         announced.clear();
         d->ComboBox1Change(c.language);
         EXPECT_EQ(announced.count(), c.announced);
-        EXPECT_EQ(f->job.LanguageName, c.nameAfter);
+        EXPECT_EQ(f->document.job().LanguageName, c.nameAfter);
     }
 }
 
@@ -386,7 +386,7 @@ TEST_F(SettingsDialog, MainWindowFailureAfterAChangeIsNotDropped)
     }
     // The band dialog stays open; the language stays as it was.
     EXPECT_FALSE(bandsSaved);
-    EXPECT_EQ(f->job.LanguageName, "English");
+    EXPECT_EQ(f->document.job().LanguageName, "English");
     EXPECT_EQ(f->PageControl1->tabText(0), inputTab);
 }
 
@@ -438,10 +438,10 @@ TEST_F(SettingsDialog, LanguageChangeReachesQtTextsAndTheReport)
 // A new default sheet size reaches the sheet entry boxes at once.
 TEST_F(SettingsDialog, DefaultSheetSizeReachesTheEntryBoxes)
 {
-    ASSERT_EQ(f->job.settings.JedMere, luCentimetre);
+    ASSERT_EQ(f->document.job().settings.JedMere, luCentimetre);
     enterLength(d->defwidth, "244");
     enterLength(d->defheight, "122");
-    EXPECT_EQ(f->job.settings.DefSheetWidth, 24400);
+    EXPECT_EQ(f->document.job().settings.DefSheetWidth, 24400);
     EXPECT_EQ(f->inputPage()->Edit2()->text(), "244");
     EXPECT_EQ(f->inputPage()->Edit3()->text(), "122");
 }
@@ -449,19 +449,19 @@ TEST_F(SettingsDialog, DefaultSheetSizeReachesTheEntryBoxes)
 TEST_F(SettingsDialog, RoundTripThroughFractionInchesGivesBackWhatWasTyped)
 {
     chooseUnit(luMillimetre);
-    ASSERT_EQ(AppendSheetRow(f->job, {"board", "796", "720", "1"}), 0);
-    ASSERT_EQ(AppendPartRow(f->job, {"AB", "333.3", "111.1", "2", "1", "0", 1}), 0);
+    ASSERT_EQ(AppendSheetRow(f->document.job(), {"board", "796", "720", "1"}), 0);
+    ASSERT_EQ(AppendPartRow(f->document.job(), {"AB", "333.3", "111.1", "2", "1", "0", 1}), 0);
     TestForms().bands->BandGrid.cell(3, 2) = "20";  // a band's extra length
     ASSERT_TRUE(TestForms().bands->btnBandSaveClick());
     f->RefreshTables();
-    f->job.settings.DefSheetWidth = 27000;
+    f->document.job().settings.DefSheetWidth = 27000;
     f->inputPage()->Edit6()->setText("1600");
     f->inputPage()->Edit7()->setText("");
     messages.clear();
 
     chooseUnit(luInchFraction);
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "31 11/32\"");
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "31 11/32\"");
     // The part boxes follow the unit like the sheet boxes: Enter does not add
     // a part 1600 inches long.
     EXPECT_EQ(f->inputPage()->Edit6()->text().toStdString(), FormatLength(16000, luInchFraction));
@@ -469,7 +469,7 @@ TEST_F(SettingsDialog, RoundTripThroughFractionInchesGivesBackWhatWasTyped)
     EXPECT_EQ(f->inputPage()->Edit2()->text().toStdString(), FormatLength(27000, luInchFraction));
     // Leaving boxes that still show their values changes nothing.
     enterLength(d->defwidth, d->defwidth->text().toStdString().c_str());
-    EXPECT_EQ(f->job.settings.DefSheetWidth, 27000);
+    EXPECT_EQ(f->document.job().settings.DefSheetWidth, 27000);
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(f->inputPage()->Edit6(), &leave);
     QTest::qWait(10);
@@ -477,26 +477,26 @@ TEST_F(SettingsDialog, RoundTripThroughFractionInchesGivesBackWhatWasTyped)
 
     chooseUnit(luMillimetre);
     EXPECT_TRUE(messages.empty()) << lastMessage();
-    EXPECT_EQ(f->job.SheetTable.cell(1, 1), "796");
-    EXPECT_EQ(f->job.SheetTable.cell(2, 1), "720");
-    EXPECT_EQ(f->job.PartTable.cell(1, 1), "333.3");
-    EXPECT_EQ(f->job.PartTable.cell(2, 1), "111.1");
-    EXPECT_EQ(f->job.PartTable.cell(10, 1), "2");
-    EXPECT_EQ(f->job.BandTable[1].extraLength, "20");
+    EXPECT_EQ(f->document.job().SheetTable.cell(1, 1), "796");
+    EXPECT_EQ(f->document.job().SheetTable.cell(2, 1), "720");
+    EXPECT_EQ(f->document.job().PartTable.cell(1, 1), "333.3");
+    EXPECT_EQ(f->document.job().PartTable.cell(2, 1), "111.1");
+    EXPECT_EQ(f->document.job().PartTable.cell(10, 1), "2");
+    EXPECT_EQ(f->document.job().BandTable[1].extraLength, "20");
     EXPECT_EQ(TestForms().bands->BandGrid.cell(3, 2), "20");
     EXPECT_NE(bandFile().find("\r\n20\r\n"), std::string::npos) << bandFile();
     EXPECT_EQ(f->inputPage()->Edit6()->text(), "1600");
     EXPECT_EQ(f->inputPage()->Edit2()->text(), "2700");
-    EXPECT_EQ(f->job.settings.DefSheetWidth, 27000);
+    EXPECT_EQ(f->document.job().settings.DefSheetWidth, 27000);
 
     // A part added from the converted boxes keeps the exact size too.
     chooseUnit(luFeetInchFraction);
     type(f->inputPage()->Edit7(), "10");  // typed in feet and inches: 10 inches
     type(f->inputPage()->Edit8(), "1");
-    ASSERT_EQ(f->job.PartRowCount, 2);
+    ASSERT_EQ(f->document.job().PartRowCount, 2);
     chooseUnit(luMillimetre);
-    EXPECT_EQ(f->job.PartTable.cell(1, 2), "1600");
-    EXPECT_EQ(f->job.PartTable.cell(2, 2), "254");
+    EXPECT_EQ(f->document.job().PartTable.cell(1, 2), "1600");
+    EXPECT_EQ(f->document.job().PartTable.cell(2, 2), "254");
 }
 
 TEST_F(SettingsDialog, CaptionsFollowUnitAndLanguageWithoutAResult)
@@ -592,7 +592,7 @@ TEST(SettingsDialogAlone, EditsItsJobAndTellsTheWindow)
 TEST_F(SettingsDialog, SettingsChangesKeepTheEntryRowsBand)
 {
     d->kantiranje->setChecked(true);
-    ASSERT_TRUE(f->job.settings.Kantiranje);
+    ASSERT_TRUE(f->document.job().settings.Kantiranje);
     ASSERT_GE(f->inputPage()->ComboBox2()->count(), 2);
     f->inputPage()->ComboBox2()->setCurrentIndex(1);
     const QString band = f->inputPage()->ComboBox2()->currentText();
@@ -620,8 +620,8 @@ TEST_F(SettingsDialog, SettingsChangesKeepTheEntryRowsBand)
     type(f->inputPage()->Edit16(), "1");
     typeSheet("275", "183", "1");
     typePart("AB", "60", "40", "2");
-    ASSERT_EQ(f->job.PartRowCount, 1) << lastMessage();
-    EXPECT_EQ(f->job.PartTable.cell(pcBandCode1, 1), band.toStdString());
+    ASSERT_EQ(f->document.job().PartRowCount, 1) << lastMessage();
+    EXPECT_EQ(f->document.job().PartTable.cell(pcBandCode1, 1), band.toStdString());
 
     // A band type that is gone leaves the entry row without a band.
     TBands* bands = TestForms().bands;

@@ -86,7 +86,7 @@ public:
         std::ofstream(data.path().toStdString() + "/Lang/" + name + ".bvl", std::ios::binary)
             << content;
     }
-    std::string text(int i) { return TestForms().main->job.Text(i); }
+    std::string text(int i) { return TestForms().main->document.job().Text(i); }
 
     QTemporaryDir data, user;
     TestHome home;
@@ -119,7 +119,7 @@ TEST_F(Startup, FreshStartIsSerbianWithDefaultSheetSize)
     ASSERT_NO_THROW(CreateTestForms());
     ASSERT_NE(TestForms().main, nullptr);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(TestForms().main->job.LanguageName, "Srpski");
+    EXPECT_EQ(TestForms().main->document.job().LanguageName, "Srpski");
     EXPECT_EQ(TestForms().main->windowTitle().toStdString(), "Brenvik - " + text(248));
     EXPECT_EQ(TestForms().main->windowTitle(), "Brenvik - Novi projekat");
     EXPECT_EQ(tabText("pag1"), "Unos");
@@ -130,7 +130,7 @@ TEST_F(Startup, FreshStartIsSerbianWithDefaultSheetSize)
     EXPECT_EQ(TestForms().main->PageControl1->currentWidget(), TestForms().main->pag1);
     EXPECT_GE(TestForms().main->width(), 795);
     EXPECT_GE(TestForms().main->height(), 590);
-    EXPECT_EQ(TestForms().main->job.CurrentProjectFile, home.Documents().toStdString() + "/Brenvik/");
+    EXPECT_EQ(TestForms().main->document.job().CurrentProjectFile, home.Documents().toStdString() + "/Brenvik/");
     EXPECT_FALSE(store.Contains("Jezik"));
     EXPECT_EQ(store.values.size(), 47u);
     EXPECT_EQ(store.Read("HolzherPath").toString(), QDir::homePath() + "/Holzher-BNVK/");
@@ -182,7 +182,7 @@ TEST_F(Startup, ProjectsStartInTheDocumentsFolder)
         if (!c.stored.empty())
             store.values["ProjectPath"] = QString::fromStdString(c.stored);
         ASSERT_NO_THROW(CreateTestForms());
-        EXPECT_EQ(TestForms().main->job.CurrentProjectFile, c.expected);
+        EXPECT_EQ(TestForms().main->document.job().CurrentProjectFile, c.expected);
         EXPECT_EQ(TestForms().main->archivePage()->Folder(), projects);
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(projects)));  // not before it is needed
         DestroyTestForms();
@@ -207,8 +207,8 @@ TEST_F(Startup, CloseAndExitWriteTheSettings)
     for (const bool exit : {false, true}) {
         SCOPED_TRACE(exit ? "Exit" : "close");
         ASSERT_NO_THROW(CreateTestForms());
-        TestForms().main->job.settings.Visak = 123;
-        TestForms().main->job.CurrentProjectFile = "/work/a.bvr";
+        TestForms().main->document.job().settings.Visak = 123;
+        TestForms().main->document.job().CurrentProjectFile = "/work/a.bvr";
         store.writeLog.clear();
         if (exit)
             TestForms().main->Exit1Click();
@@ -234,7 +234,7 @@ TEST_F(Startup, ABrokenPerUserBandFileIsToldAndTheShippedOneUsed)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].type, MsgType::Error);
     EXPECT_NE(messages[0].text.find(userFile), std::string::npos) << messages[0].text;
-    EXPECT_EQ(TestForms().main->job.BandTable[1].code, "PVC2");   // the shipped table
+    EXPECT_EQ(TestForms().main->document.job().BandTable[1].code, "PVC2");   // the shipped table
     EXPECT_EQ(TestForms().bands->BandGrid.cell(0, 2), "PVC2");
     // Told once, not again when the table is loaded again; the file stays.
     TestForms().main->LoadBands();
@@ -304,7 +304,7 @@ TEST_F(Startup, SettingsThatCannotBeKeptOrReadAreToldOnce)
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].type, MsgType::Warning);
             EXPECT_EQ(messages[0].text.rfind(text(c.text), 0), 0u) << messages[0].text;
-            EXPECT_EQ(TestForms().main->job.settings.JedMere, 1);  // the default
+            EXPECT_EQ(TestForms().main->document.job().settings.JedMere, 1);  // the default
             TestForms().main->close();
             EXPECT_EQ(messages.size(), 1u) << messages.back().text;
             DestroyTestForms();
@@ -322,7 +322,7 @@ TEST_F(Startup, SettingsThatCannotBeKeptOrReadAreToldOnce)
 TEST_F(Startup, UnitChangeIsStoredAtOnce)
 {
     ASSERT_NO_THROW(CreateTestForms());
-    TestForms().main->job.settings.JedMere = 0;
+    TestForms().main->document.job().settings.JedMere = 0;
     TestForms().main->StoreUnitNow();
     EXPECT_EQ(store.Read("JedMere").toInt(), 0);
 }
@@ -398,8 +398,8 @@ TEST_F(Startup, MissingLanguageFallsBackToEnglish)
         if (std::string(c.missing) == "Srpski.bvl")
             QFile::remove(data.path() + "/Lang/Srpski.bvl");
         ASSERT_NO_THROW(CreateTestForms());
-        EXPECT_EQ(TestForms().main->job.LanguageName, "English");
-        EXPECT_EQ(tabText("pag1").toStdString(), TestForms().main->job.Text(97));
+        EXPECT_EQ(TestForms().main->document.job().LanguageName, "English");
+        EXPECT_EQ(tabText("pag1").toStdString(), TestForms().main->document.job().Text(97));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text.rfind(text(417), 0), 0u) << messages[0].text;
         EXPECT_NE(messages[0].text.find(c.missing), std::string::npos) << messages[0].text;
@@ -440,9 +440,9 @@ TEST_F(Startup, DamagedLanguageFileIsSaidOnceThenEnglish)
         messages.clear();
         writeLanguage("Srpski", c.content);
         ASSERT_NO_THROW(CreateTestForms());
-        EXPECT_EQ(TestForms().main->job.LanguageName, "English");
-        EXPECT_EQ(tabText("pag1").toStdString(), TestForms().main->job.Text(97));
-        EXPECT_FALSE(TestForms().main->job.Text(97).empty());
+        EXPECT_EQ(TestForms().main->document.job().LanguageName, "English");
+        EXPECT_EQ(tabText("pag1").toStdString(), TestForms().main->document.job().Text(97));
+        EXPECT_FALSE(TestForms().main->document.job().Text(97).empty());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text.rfind(text(490), 0), 0u) << messages[0].text;
         EXPECT_NE(messages[0].text.find("Srpski.bvl"), std::string::npos) << messages[0].text;
@@ -473,7 +473,7 @@ TEST_F(Startup, LanguageFileCaptionRules)
     // Form number 4 reads the table and sets nothing.
     writeLanguage("Test", "#254#\"Other\"\n#97#\"Tab\"\n#FINISH LINE#\n");
     LoadFormLanguage("Test", 4);
-    EXPECT_EQ(TestForms().main->job.Text(254), "Other");
+    EXPECT_EQ(TestForms().main->document.job().Text(254), "Other");
     EXPECT_EQ(TestForms().properties->lbl_title->text(), "T:");
     EXPECT_EQ(tabText("pag1"), "Unos");
 

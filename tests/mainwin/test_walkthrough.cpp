@@ -60,7 +60,7 @@ protected:
 
 TEST_F(Walkthrough, MainRoadInCentimetres)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     ASSERT_EQ(job.settings.JedMere, luCentimetre);
     typeShopJob();
     ASSERT_TRUE(messages.empty()) << lastMessage();
@@ -217,7 +217,7 @@ TEST_F(Walkthrough, MainRoadInCentimetres)
 // of the result shown before must not book it.
 TEST_F(Walkthrough, CancelledManualRunBooksNoStock)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     typeSheet("280", "207", "1");
     typeSheet("183", "122", "1");
     typePart("SIDE", "72", "56", "4");
@@ -262,9 +262,9 @@ TEST_F(Walkthrough, ReportRebuiltAfterTheStockCommandsKeepsItsSheets)
     ASSERT_NE(sheetsUsed().find("183 x"), std::string::npos) << report();
 
     click(f->inputPage()->TableMinus());  // the 183 x 122 row runs out and goes
-    ASSERT_EQ(f->job.SheetRowCount, 1);
+    ASSERT_EQ(f->document.job().SheetRowCount, 1);
     click(f->inputPage()->BitBtn15());    // offcut rows come in below
-    ASSERT_GT(f->job.SheetRowCount, 1);
+    ASSERT_GT(f->document.job().SheetRowCount, 1);
     TestForms().settings->areastyle_comboChange(auSquareMetre);
 
     const std::string offcut = "'" + text(21) + "'";
@@ -277,7 +277,7 @@ TEST_F(Walkthrough, ReportRebuiltAfterTheStockCommandsKeepsItsSheets)
 TEST_F(Walkthrough, SerbianRoad)
 {
     TestForms().settings->ComboBox1Change("Srpski");
-    ASSERT_EQ(f->job.LanguageName, "Srpski");
+    ASSERT_EQ(f->document.job().LanguageName, "Srpski");
     typeShopJob();
     ASSERT_TRUE(messages.empty()) << lastMessage();
     EXPECT_EQ(f->inputPage()->Label21()->text().toStdString(), "Elementi (17)");
@@ -291,7 +291,7 @@ TEST_F(Walkthrough, SerbianRoad)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(lastMessage(), "Vrednost nije ispravan broj ili je van dozvoljenog opsega.");
-    EXPECT_EQ(f->job.PartTable.cell(1, 4), "71.6");
+    EXPECT_EQ(f->document.job().PartTable.cell(1, 4), "71.6");
     messages.clear();
 
     click(f->inputPage()->Button4());

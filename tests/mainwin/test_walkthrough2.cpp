@@ -89,7 +89,7 @@ protected:
 // the box's last entry instead of running on from it.
 TEST_F(Walkthrough2, KeyboardRoadReplacesTheLastEntries)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     activate();
     f->inputPage()->Edit2()->setFocus();
     f->inputPage()->Edit2()->selectAll();
@@ -121,7 +121,7 @@ TEST_F(Walkthrough2, KeyboardRoadReplacesTheLastEntries)
 // message, and the report, statistics and stock rows speak the same unit.
 TEST_F(Walkthrough2, FractionUnitsInBoxesCellsAndReport)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     setUnit(luInchFraction);
     struct Case {
         const char* typed;
@@ -182,7 +182,7 @@ TEST_F(Walkthrough2, FractionUnitsInBoxesCellsAndReport)
 // before it are still found in the table and subtracted from the stock.
 TEST_F(Walkthrough2, UsedSheetsSubtractedAfterAUnitChange)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     typeSheet("280", "207", "3");
     typeSheet("183", "122", "2");
     typePart("SIDE", "72", "56", "4");
@@ -206,7 +206,7 @@ TEST_F(Walkthrough2, UsedSheetsSubtractedAfterAUnitChange)
 // sizes, the bill prices each band type, and a deleted type drops out.
 TEST_F(Walkthrough2, BandTypesFromTheDialogToTheBill)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     answer = mrYes;
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -305,7 +305,7 @@ TEST_F(Walkthrough2, BandTypesFromTheDialogToTheBill)
 // while its tables change is not booked into the stock any more.
 TEST_F(Walkthrough2, WrongInputIsRefusedAndSaysWhy)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     f->Button4Click();
     EXPECT_EQ(lastMessage(), text(19));
     f->Button1Click();
@@ -392,7 +392,7 @@ TEST_F(Walkthrough2, WrongInputIsRefusedAndSaysWhy)
 // The part table holds 499 rows; the next entry is refused with its message.
 TEST_F(Walkthrough2, FullPartTableRefusesTheNextEntry)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     for (int i = 0; i < 498; ++i)
         AppendPartRow(job, PartEntry{"P", "10", "5", "1", "0", "0", 0});
     f->RefreshTables();
@@ -409,7 +409,7 @@ TEST_F(Walkthrough2, FullPartTableRefusesTheNextEntry)
 // minimum take effect at the next run, the language and the area unit at once.
 TEST_F(Walkthrough2, SettingsChangedBetweenRuns)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     typeSheet("280", "207", "1");
     typePart("SIDE", "72", "56", "4");
     f->Button4Click();
@@ -445,7 +445,7 @@ TEST_F(Walkthrough2, SettingsChangedBetweenRuns)
 // result: stock already booked from it cannot be booked a second time.
 TEST_F(Walkthrough2, StockIsBookedOnceThoughTheResultIsShownAnew)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     typeSheet("280", "207", "2");
     typePart("SIDE", "72", "56", "4");
     f->Button4Click();
@@ -474,7 +474,7 @@ TEST_F(Walkthrough2, StockIsBookedOnceThoughTheResultIsShownAnew)
 // again from that result never names another part in the deleted one's place.
 TEST_F(Walkthrough2, RebuiltReportNamesNoPartInADeletedRowsPlace)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     typeSheet("280", "207", "1");
     typePart("SIDE", "72", "56", "4");
     typePart("TOP", "80", "50", "2");
@@ -501,7 +501,7 @@ TEST_F(Walkthrough2, RebuiltReportNamesNoPartInADeletedRowsPlace)
 // but its sheets and offcuts are already in the stock.
 TEST_F(Walkthrough2, JoinAfterBookingBooksNothingTwice)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     ResetRandom();
     typeShopJob("3");
     f->Button4Click();
@@ -541,7 +541,7 @@ TEST_F(Walkthrough2, JoinAfterBookingBooksNothingTwice)
 // no menu opens and no other row can be deleted by mistake.
 TEST_F(Walkthrough2, DeleteRowTakesTheRowPointedAt)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     typeSheet("280", "207", "1");
     typePart("A", "72", "56", "1");
     typePart("B", "40", "30", "1");

@@ -133,7 +133,7 @@ protected:
     // as an accepted result.
     void showTwoSheetResult()
     {
-        Job& job = f->job;
+        Job& job = f->document.job();
         ASSERT_EQ(AppendSheetRow(job, {"board", "100", "50", "2"}), 0);
         ASSERT_EQ(AppendPartRow(job, {"AB", "40", "20", "3", "0", "0", 0}), 0);
         f->RefreshTables();
@@ -145,7 +145,7 @@ protected:
         ASSERT_TRUE(messages.empty()) << lastMessage();
     }
     bool visible(QWidget* page) const { return f->PageControl1->isTabVisible(f->PageControl1->indexOf(page)); }
-    std::string text(int i) const { return f->job.Text(i); }
+    std::string text(int i) const { return f->document.job().Text(i); }
     std::string lastMessage() const { return messages.empty() ? "" : messages.back().text; }
 
     QTemporaryDir data, user;

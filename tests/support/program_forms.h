@@ -33,12 +33,23 @@ inline void CreateTestForms()
 }
 inline void DestroyTestForms() { DestroyForms(TestForms()); }
 
+// The texts messages read: the document's while the forms are made, else a
+// table of the tests' own.
+inline LanguageTexts& ProgramTexts()
+{
+    if (TestForms().document)
+        return TestForms().document->job().LanguageTable;
+    static LanguageTexts own;
+    UseLanguageTable(&own);
+    return own;
+}
+
 // Reads a language into the program's texts; when the file is sound, `form`
 // takes its captions from them.
 template <class Form>
 bool LoadFormLanguage(const std::string& languageName, Form* form)
 {
-    LanguageTexts& texts = CurrentLanguageTable();
+    LanguageTexts& texts = ProgramTexts();
     if (!ReadLanguage(languageName, texts))
         return false;
     if (form)

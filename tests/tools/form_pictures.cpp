@@ -64,7 +64,7 @@ void WithProgram(const std::function<void(TMainForm*)>& pictures)
 // second, shown as an accepted result.
 void ShowTwoSheetResult(TMainForm* f)
 {
-    Job& job = f->job;
+    Job& job = f->document.job();
     AppendSheetRow(job, {"board", "100", "50", "2"});
     AppendPartRow(job, {"AB", "40", "20", "3", "0", "0", 0});
     f->RefreshTables();
@@ -125,14 +125,14 @@ void LabelsInBothLanguages(TMainForm* f)
     // A printer of 600 dpi whose printable area starts 100 px (4.233 mm) in.
     TestForms().labelStyle->DefaultPrinter = [] { return PrinterGeometry{600, 600, 100, 100}; };
     for (const char* language : {"English", "Srpski"}) {
-        f->job.LanguageName = language;
+        f->document.job().LanguageName = language;
         for (int form : {10, 11, 12, 13})
             LoadFormLanguage(language, form);
         TestForms().labelPrint->show();
         TestForms().labelPrint->FormActivate();
         Save(TestForms().labelPrint, QString("labelprint_%1").arg(language));
         TestForms().labelPrint->SetupKind = 1;
-        TestForms().labelItemSetup->setWindowTitle(Q(f->job.Text(385)));
+        TestForms().labelItemSetup->setWindowTitle(Q(f->document.job().Text(385)));
         TestForms().labelItemSetup->show();
         Save(TestForms().labelItemSetup, QString("labelsetup_%1").arg(language));
         TestForms().labelItemSetup->hide();

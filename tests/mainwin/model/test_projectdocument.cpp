@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/filewriter.h"
@@ -561,4 +562,42 @@ TEST_F(Document, TheSaveOffersNoFileOfAnotherJob)
     enterJob();
     ASSERT_TRUE(save(true).saved);
     EXPECT_EQ(doc.ProposedSaveName(folder, "xml"), "Petrović.xml");
+}
+
+// A click on the diagram that joins two offcuts changes the result and says
+// so; a click that only picks an offcut changes nothing. A read-only view of
+// the job then groups the changed result again.
+TEST_F(Document, ADiagramJoinIsToldAsAChangedResult)
+{
+    job.settings.Testera = 0;
+    job.SheetRowCount = 1;
+    job.SheetTable.cell(1, 1) = "100";
+    job.SheetTable.cell(2, 1) = "100";
+    job.SheetTable.cell(3, 1) = "1";
+    job.PartRowCount = 1;
+    job.PartTable.cell(1, 1) = "20";
+    job.PartTable.cell(2, 1) = "100";
+    job.PartTable.cell(3, 1) = "1";
+    job.SheetInstances = {{1000, 1000, 1, 1, 1}};
+    job.PlacedParts = {{1, 800, 0, 1000, 1000, 0, 1}};
+    job.Offcuts = {{1, 0, 0, 500, 300}, {1, 500, 0, 800, 1000}};
+    const Job& shown = std::as_const(doc).job();
+    DiagramView view(shown);
+    ASSERT_EQ(view.SetLayout(0), 0);
+    ASSERT_EQ(shown.Layouts().size(), 1u);
+
+    view.Join() = {kNoOffcut, 0};
+    EXPECT_EQ(doc.ClickDiagram(view), JoinOutcome::Selected);
+    EXPECT_TRUE(told.empty());
+    view.Join().hovered = 1;
+    EXPECT_EQ(doc.ClickDiagram(view), JoinOutcome::Joined);
+    EXPECT_EQ(told, std::vector<DocumentChange>{DocumentChange::Result});
+    ASSERT_EQ(shown.Offcuts.size(), 2u);
+    EXPECT_EQ(shown.Offcuts[0].x1, 800);
+
+    // A second sheet of its own: the read-only job's layouts follow.
+    job.SheetInstances.push_back({1000, 1000, 1, 1, 1});
+    job.PlacedParts.push_back({2, 800, 0, 1000, 1000, 0, 1});
+    job.settings.PrintDuplicate = false;
+    EXPECT_EQ(shown.Layouts().size(), 2u);
 }
