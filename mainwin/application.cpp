@@ -183,7 +183,7 @@ ProgramForms CreateForms()
             job.Details, [doc = f.document.get()](const JobDetails& d) { doc->SetDetails(d); }, &main));
         f.printOptions = captioned(new TPrnEx(f.document->settings(), &main));
         f.progress = new TwndProgress(&main);
-        f.exportDxf = captioned(new TExportDXF(*f.document, &main));
+        f.exportDxf = captioned(new TExportDXF(job, &main));
         f.labelStyle = captioned(new TcstLabel(&main));
         f.labelNew = captioned(new TLabelNew(&main));
         f.labelPrint = captioned(new TfrmLabelPrint(job, &main));

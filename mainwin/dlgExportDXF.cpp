@@ -23,7 +23,6 @@
 #include "mainwin/keeponscreen.h"
 #include "mainwin/loadlanguage.h"
 #include "mainwin/messages.h"
-#include "mainwin/model/projectdocument.h"
 #include "mainwin/widgets.h"
 
 
@@ -62,8 +61,7 @@ QIcon Swatch(const QColor& colour)
 }
 }  // namespace
 
-TExportDXF::TExportDXF(ProjectDocument& document, QWidget* parent)
-    : TCaptionedDialog(kCaptionsExportDxf, parent), document_(document), job_(document.job())
+TExportDXF::TExportDXF(const Job& job, QWidget* parent) : TCaptionedDialog(kCaptionsExportDxf, parent), job_(job)
 {
     setObjectName("ExportDXF");
     setFixedSize(420, kShortHeight);
@@ -320,7 +318,7 @@ void TExportDXF::btnExportClick()
     std::string error;
     // The current result's layouts: a table left from an earlier result
     // must not be drawn against this one.
-    if (!WriteDxfFile(LastDxfFile, job_, document_.Layouts(), choices, templates, &error)) {
+    if (!WriteDxfFile(LastDxfFile, job_, job_.Layouts(), choices, templates, &error)) {
         ShowErrorBox(error);
         return;
     }

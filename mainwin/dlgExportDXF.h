@@ -17,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 struct DxfChoices;
-class ProjectDocument;
 
 // The DXF export dialog: the version, the six drawing items with their
 // layers and output switches, and (customised) the six layers' names and
@@ -25,8 +24,8 @@ class ProjectDocument;
 class TExportDXF : public TCaptionedDialog {
     Q_OBJECT
 public:
-    // Exports the document's result.
-    explicit TExportDXF(ProjectDocument& document, QWidget* parent = nullptr);
+    // Exports the job's result.
+    explicit TExportDXF(const Job& job, QWidget* parent = nullptr);
 
     static constexpr int kShortHeight = 336;
     static constexpr int kTallHeight = 568;
@@ -78,7 +77,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ProjectDocument& document_;
     const Job& job_;
     // The layer names last loaded or accepted: a refused name gives way to these.
     std::array<QString, 6> acceptedLayerNames_;

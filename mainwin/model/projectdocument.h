@@ -147,9 +147,7 @@ public:
     void SetPrintable(bool on) { printable_ = on; }
     bool Printable() const { return printable_; }
 
-    // -- the result's layouts and the project's details --
-    // The result's layout groups, grouped again when they are stale.
-    const std::vector<LayoutGroup>& Layouts() { return job_.Layouts(); }
+    // -- the project's details, the diagram and the panel-saw export --
     // The details as the properties dialog leaves them.
     void SetDetails(const JobDetails& details);
     // A click on the diagram `view` of this job: a join re-divides the
