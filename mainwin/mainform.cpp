@@ -96,7 +96,6 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
     SettingsStore& store = settingsStore();
     Settings stored = job.settings;
     std::string language = ReadLanguageHandOff(store, stored);
-    document.settings().Replace(stored);
     // A language whose file is gone must not stop every start: the shipped
     // English file stands in (and is stored as the language at close).
     // A damaged one does the same, said once; a damaged English file ends
@@ -121,26 +120,21 @@ TMainForm::TMainForm(ProjectDocument& shown, const ProjectDocumentSignals& chang
         if (CheckLanguageFile(kFallbackLanguage, &why) == LanguageFileState::Damaged)
             throw std::runtime_error(why);
     }
+    document.settings().Replace(stored);
     document.StartInLanguage(language);
     ShowLanguageTexts(job.LanguageName);
 
-    // Every other setting, with the side effects that follow some of them.
+    // Every other setting, then what the window shows of them.
     SettingsFolderDefaults folders;
     folders.soundPath = ShippedSoundFile();
     folders.projectPath = ProjectsFolder();
     folders.holzherPath = QDir::homePath().toStdString() + "/Holzher-BNVK/";
-    // What follows a setting reads it from the document.
-    ReadSettings(store, stored, folders, [this, &stored](const std::string& name) {
-        document.settings().Replace(stored);
-        if (name == "StatFontSize") {
-            ApplyReportFontSize();
-        } else if (name == "Kantiranje") {
-            ApplyBandingEnabled();
-        } else if (name == "frmstate") {
-            ApplyWindowPlacement();
-        }
-    });
+    stored = job.settings;
+    ReadSettings(store, stored, folders, {});
     document.settings().Replace(stored);
+    ApplyReportFontSize();
+    ApplyBandingEnabled();
+    ApplyWindowPlacement();
     // The hidden default folder of earlier versions was nobody's choice; it
     // stays only where projects were kept in it.
     if (job.settings.ProjectPath == FormerProjectsFolder() &&

@@ -399,6 +399,7 @@ TEST_F(Startup, MissingLanguageFallsBackToEnglish)
             QFile::remove(data.path() + "/Lang/Srpski.bvl");
         ASSERT_NO_THROW(CreateTestForms());
         EXPECT_EQ(TestForms().main->document.job().LanguageName, "English");
+        EXPECT_EQ(TestForms().main->document.job().settings.Jezik, "English");
         EXPECT_EQ(tabText("pag1").toStdString(), TestForms().main->document.job().Text(97));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text.rfind(text(417), 0), 0u) << messages[0].text;
