@@ -601,14 +601,15 @@ void TFSettings::ComboBox1Change(const std::string& languageName)
         if (CheckLanguageFile(languageName, &why) == LanguageFileState::Damaged)
             throw std::runtime_error(why);
         // The window reads the language into the document and shows it; a
-        // window that fails leaves the language as it was.
+        // window that fails leaves the language as it was. Without a window
+        // the dialog reads it (a damaged file leaves every caption as it was).
         TellLanguageChanged(languageName);
-        // The dialogs take their texts from the file as it reads now (a
-        // damaged one leaves every caption as it was).
-        LanguageTexts texts = j.LanguageTable;
-        const bool sound = ReadLanguage(languageName, texts);
-        if (j.LanguageName != languageName || texts != j.LanguageTable)
+        bool sound = true;
+        if (j.LanguageName != languageName) {
+            LanguageTexts texts = j.LanguageTable;
+            sound = ReadLanguage(languageName, texts);
             document_.ChangeLanguage(languageName, texts);
+        }
         if (sound) {
             Retranslate(j.LanguageTable);
             // The default company details read in the new language.
