@@ -29,14 +29,21 @@ const ReportOutput& Report()
     return out;
 }
 
-void BM_ShowReport_Workshop5000(benchmark::State& state)
+// The report box in a shown window of its own, as large as on the page.
+QPlainTextEdit* ShownReportBox(QWidget& window)
 {
-    const ReportOutput& out = Report();
-    QWidget window;
     auto* box = MakeReportBox(&window, "RichEdit1");
     box->resize(600, 400);
     window.resize(620, 420);
     window.show();
+    return box;
+}
+
+void BM_ShowReport_Workshop5000(benchmark::State& state)
+{
+    const ReportOutput& out = Report();
+    QWidget window;
+    QPlainTextEdit* box = ShownReportBox(window);
     for (auto _ : state) {
         FillReportBox(box, out.report);
         box->repaint();
@@ -55,10 +62,7 @@ void BM_RestoreOldReportTexts(benchmark::State& state)
     for (int i = 0; i < state.range(0); ++i)
         lines.push_back(ReportLine{"  " + std::to_string(i) + "   600.0 x 400.0    2   Oak 18 mm   edge 2 / 1"});
     QWidget window;
-    auto* box = MakeReportBox(&window, "RichEdit1");
-    box->resize(600, 400);
-    window.resize(620, 420);
-    window.show();
+    QPlainTextEdit* box = ShownReportBox(window);
     for (auto _ : state) {
         box->clear();
         FillReportBox(box, lines);
