@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
 #include <stdexcept>
 #include <utility>
 
@@ -61,6 +62,39 @@ void AddLabelled(QGridLayout* grid, int row, const char* label, QWidget* field)
 {
     grid->addWidget(NamedLabel(label, field->parentWidget()), row, 0);
     grid->addWidget(field, row, 1);
+}
+
+// A group of captioned entry boxes, one under the other.
+struct LabelledBox {
+    const char* label;
+    const char* name;
+    QLineEdit** box;
+};
+QGroupBox* BoxGroup(const char* group, QWidget* parent, std::initializer_list<LabelledBox> rows)
+{
+    QGroupBox* g = Group(group, parent);
+    auto* grid = new QGridLayout(g);
+    int row = 0;
+    for (const LabelledBox& r : rows) {
+        *r.box = Named(new QLineEdit(g), r.name);
+        AddLabelled(grid, row++, r.label, *r.box);
+    }
+    return g;
+}
+
+// A group of `count` radio buttons named "<group>_<i>", one under the other,
+// with ids 0 to count - 1 in `buttons`.
+QGroupBox* RadioGroup(const char* group, int count, QButtonGroup* buttons, QWidget* parent)
+{
+    QGroupBox* g = Group(group, parent);
+    auto* column = new QVBoxLayout(g);
+    for (int i = 0; i < count; ++i) {
+        auto* b = new QRadioButton(g);
+        b->setObjectName(QString("%1_%2").arg(group).arg(i));
+        buttons->addButton(b, i);
+        column->addWidget(b);
+    }
+    return g;
 }
 
 QSlider* Slider(const char* name, QWidget* parent)
@@ -126,24 +160,13 @@ TFSettings::TFSettings(ProjectDocument& document, QWidget* parent)
 void TFSettings::BuildGeneralTab()
 {
     auto* grid = new QGridLayout(TabSheet1);
-    RadioGroup2 = Group("RadioGroup2", TabSheet1);
     RadioGroup2Buttons = new QButtonGroup(this);
-    auto* units = new QVBoxLayout(RadioGroup2);
-    for (int i = 0; i < 6; ++i) {
-        auto* b = new QRadioButton(RadioGroup2);
-        b->setObjectName(QString("RadioGroup2_%1").arg(i));
-        RadioGroup2Buttons->addButton(b, i);
-        units->addWidget(b);
-    }
+    RadioGroup2 = RadioGroup("RadioGroup2", 6, RadioGroup2Buttons, TabSheet1);
     grid->addWidget(RadioGroup2, 0, 0, 3, 1);
 
-    QGroupBox* g5 = Group("GroupBox5", TabSheet1);
-    auto* f5 = new QGridLayout(g5);
-    defwidth = Named(new QLineEdit(g5), "defwidth");
-    defheight = Named(new QLineEdit(g5), "defheight");
-    AddLabelled(f5, 0, "Label10", defwidth);
-    AddLabelled(f5, 1, "Label12", defheight);
-    grid->addWidget(g5, 0, 1);
+    grid->addWidget(BoxGroup("GroupBox5", TabSheet1,
+                             {{"Label10", "defwidth", &defwidth}, {"Label12", "defheight", &defheight}}),
+                    0, 1);
 
     QGroupBox* g10 = Group("GroupBox10", TabSheet1);
     auto* f10 = new QHBoxLayout(g10);
@@ -220,15 +243,8 @@ void TFSettings::BuildSaveLoadTab()
     CheckBox3 = Named(new QCheckBox(g2), "CheckBox3");
     f2->addWidget(CheckBox2);
     f2->addWidget(CheckBox3);
-    RadioGroup1 = Group("RadioGroup1", g2);
     RadioGroup1Buttons = new QButtonGroup(this);
-    auto* modes = new QVBoxLayout(RadioGroup1);
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QRadioButton(RadioGroup1);
-        b->setObjectName(QString("RadioGroup1_%1").arg(i));
-        RadioGroup1Buttons->addButton(b, i);
-        modes->addWidget(b);
-    }
+    RadioGroup1 = RadioGroup("RadioGroup1", 3, RadioGroup1Buttons, g2);
     f2->addWidget(RadioGroup1);
     box->addWidget(g2);
     box->addStretch(1);
@@ -237,21 +253,11 @@ void TFSettings::BuildSaveLoadTab()
 void TFSettings::BuildViewTab()
 {
     auto* grid = new QGridLayout(TabSheet4);
-    QGroupBox* g8 = Group("GroupBox8", TabSheet4);
-    auto* f8 = new QGridLayout(g8);
-    cena1 = Named(new QLineEdit(g8), "cena1");
-    cena2 = Named(new QLineEdit(g8), "cena2");
-    AddLabelled(f8, 0, "Label50", cena1);
-    AddLabelled(f8, 1, "Label42", cena2);
-    grid->addWidget(g8, 0, 0);
-
-    QGroupBox* g9 = Group("GroupBox9", TabSheet4);
-    auto* f9 = new QGridLayout(g9);
-    minviska = Named(new QLineEdit(g9), "minviska");
-    minviska2 = Named(new QLineEdit(g9), "minviska2");
-    AddLabelled(f9, 0, "Label2", minviska);
-    AddLabelled(f9, 1, "Label3", minviska2);
-    grid->addWidget(g9, 0, 1);
+    grid->addWidget(BoxGroup("GroupBox8", TabSheet4, {{"Label50", "cena1", &cena1}, {"Label42", "cena2", &cena2}}),
+                    0, 0);
+    grid->addWidget(BoxGroup("GroupBox9", TabSheet4,
+                             {{"Label2", "minviska", &minviska}, {"Label3", "minviska2", &minviska2}}),
+                    0, 1);
 
     QGroupBox* g3 = Group("GroupBox3", TabSheet4);
     auto* f3 = new QGridLayout(g3);
